@@ -1,0 +1,103 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+
+namespace nf {
+
+AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                                       const std::string& source, double time, AudioRecord::Kind kind) {
+    std::lock_guard lock(m_mutex);
+    m_records.push_back({kind, source, clip ? clip->name : std::string(), time, m_muted});
+    if (!clip || clip->samples.empty()) return 0;
+    VoiceId id = m_next++;
+    m_voices.push_back({id, std::move(clip), 0.0, volume, loop});
+    return id;
+}
+
+void AudioSystem::stop(VoiceId voice, const std::string& source, double time) {
+    std::lock_guard lock(m_mutex);
+    auto it = std::find_if(m_voices.begin(), m_voices.end(), [&](const Voice& v) { return v.id == voice; });
+    m_records.push_back({AudioRecord::Kind::stop, source, it != m_voices.end() ? it->clip->name : std::string(), time, m_muted});
+    if (it != m_voices.end()) m_voices.erase(it);
+}
+
+bool AudioSystem::is_playing(VoiceId voice) const {
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice& v) { return v.id == voice; });
+}
+
+void AudioSystem::set_muted(bool muted) { std::lock_guard lock(m_mutex); m_muted = muted; }
+bool AudioSystem::muted() const { std::lock_guard lock(m_mutex); return m_muted; }
+void AudioSystem::set_paused(bool paused) { std::lock_guard lock(m_mutex); m_paused = paused; }
+bool AudioSystem::paused() const { std::lock_guard lock(m_mutex); return m_paused; }
+void AudioSystem::set_master_volume(float v) { std::lock_guard lock(m_mutex); m_master = std::clamp(v, 0.0f, 1.0f); }
+void AudioSystem::set_device_driven(bool on) { std::lock_guard lock(m_mutex); m_device = on; }
+
+void AudioSystem::mix(float* out, int frames) {
+    std::fill(out, out + frames, 0.0f);
+    std::lock_guard lock(m_mutex);
+    if (m_paused) return;
+    const float gain = m_muted ? 0.0f : m_master;
+    for (auto& v : m_voices) {
+        const auto& s = v.clip->samples;
+        const auto n = static_cast<double>(s.size());
+        for (int i = 0; i < frames; ++i) {
+            if (v.cursor >= n) {
+                if (!v.loop) break;
+                v.cursor = 0.0;
+            }
+            out[i] += s[static_cast<std::size_t>(v.cursor)] * v.volume * gain;
+            v.cursor += 1.0;
+        }
+    }
+    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->samples.size()); });
+}
+
+void AudioSystem::advance(double dt) {
+    std::lock_guard lock(m_mutex);
+    if (m_device || m_paused) return;
+    for (auto& v : m_voices) {
+        v.cursor += dt * AudioClip::sample_rate;
+        if (v.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.clip->samples.size()));
+    }
+    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->samples.size()); });
+}
+
+std::vector<AudioRecord> AudioSystem::records() const { std::lock_guard lock(m_mutex); return m_records; }
+void AudioSystem::clear_records() { std::lock_guard lock(m_mutex); m_records.clear(); }
+std::size_t AudioSystem::voice_count() const { std::lock_guard lock(m_mutex); return m_voices.size(); }
+void AudioSystem::stop_all() { std::lock_guard lock(m_mutex); m_voices.clear(); }
+
+// ---- AudioSource ----
+
+void AudioSource::play() {
+    AudioSystem& a = engine().audio();
+    if (m_voice) a.stop(m_voice, name(), engine().time().time);
+    m_voice = a.play(clip, volume, loop, name(), engine().time().time);
+}
+
+void AudioSource::stop() {
+    if (!m_voice) return;
+    engine().audio().stop(m_voice, name(), engine().time().time);
+    m_voice = 0;
+}
+
+void AudioSource::play_one_shot(std::shared_ptr<const AudioClip> other, float volume_scale) {
+    engine().audio().play(std::move(other), volume * volume_scale, false, name(), engine().time().time,
+                          AudioRecord::Kind::one_shot);
+}
+
+bool AudioSource::is_playing() const { return m_voice && engine().audio().is_playing(m_voice); }
+
+void AudioSource::on_enable() {
+    if (play_on_awake && clip) play();
+}
+
+void AudioSource::on_disable() {
+    if (m_voice) stop();
+}
+
+}  // namespace nf

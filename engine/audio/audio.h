@@ -1,0 +1,99 @@
+#pragma once
+// Audio model: clips synthesised in code, sources that play them, and the mixer the
+// window frontend's audio device pulls from. Headless runs have no device: voices then
+// advance with game frames, and the recording keeps every play and stop call.
+//
+// Muting silences the mix but the game still plays its sources (the recording shows the
+// calls). Pausing (the app in the background) freezes every voice where it is.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+
+namespace nf {
+
+struct AudioClip {
+    static constexpr int sample_rate = 44100;
+    std::string name;
+    std::vector<float> samples;  // mono, [-1, 1]
+    double length() const { return static_cast<double>(samples.size()) / sample_rate; }
+};
+
+struct AudioRecord {
+    enum class Kind { play, stop, one_shot } kind;
+    std::string source;  // the source object's name
+    std::string clip;
+    double time;         // game time of the call
+    bool muted;          // the mix was muted when it was called
+};
+
+class AudioSystem {
+public:
+    using VoiceId = std::uint64_t;
+
+    VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, const std::string& source, double time,
+                 AudioRecord::Kind kind = AudioRecord::Kind::play);
+    void stop(VoiceId voice, const std::string& source, double time);
+    bool is_playing(VoiceId voice) const;
+
+    void set_muted(bool muted);
+    bool muted() const;
+    void set_paused(bool paused);
+    bool paused() const;
+    void set_master_volume(float v);
+
+    // The frontend's device callback (any thread): mixes `frames` mono samples into out.
+    void mix(float* out, int frames);
+    // True once a device pulls the mix; voices then advance only through mix().
+    void set_device_driven(bool on);
+    // Headless: advances voices by dt seconds (engine, once per frame).
+    void advance(double dt);
+
+    std::vector<AudioRecord> records() const;
+    void clear_records();
+    std::size_t voice_count() const;
+    void stop_all();
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const AudioClip> clip;
+        double cursor;  // samples
+        float volume;
+        bool loop;
+    };
+    mutable std::mutex m_mutex;
+    std::vector<Voice> m_voices;
+    std::vector<AudioRecord> m_records;
+    VoiceId m_next = 1;
+    bool m_muted = false;
+    bool m_paused = false;
+    bool m_device = false;
+    float m_master = 0.8f;
+};
+
+class AudioSource final : public Component {
+public:
+    NF_CLONEABLE(AudioSource)
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool play_on_awake = false;
+
+    void play();
+    void stop();
+    void play_one_shot(std::shared_ptr<const AudioClip> other, float volume_scale = 1.0f);
+    bool is_playing() const;
+
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    AudioSystem::VoiceId m_voice = 0;
+};
+
+}  // namespace nf

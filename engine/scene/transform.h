@@ -1,0 +1,76 @@
+#pragma once
+// Placement of a game object. The world is left-handed, as on the engines this game's
+// content was laid out for: +X right, +Y up, +Z forward. Euler angles are degrees, applied
+// Z first, then X, then Y (q = qY * qX * qZ).
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace nf {
+
+class GameObject;
+
+glm::quat quat_from_euler(const glm::vec3& degrees);
+// Euler angles in [0, 360) for a rotation, in the order above.
+glm::vec3 euler_from_quat(const glm::quat& q);
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : m_owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& game_object() const { return *m_owner; }
+
+    const glm::vec3& local_position() const { return m_local_position; }
+    const glm::quat& local_rotation() const { return m_local_rotation; }
+    const glm::vec3& local_scale() const { return m_local_scale; }
+    glm::vec3 local_euler_angles() const { return euler_from_quat(m_local_rotation); }
+    void set_local_position(const glm::vec3& p) { m_local_position = p; }
+    void set_local_rotation(const glm::quat& q) { m_local_rotation = glm::normalize(q); }
+    void set_local_scale(const glm::vec3& s) { m_local_scale = s; }
+    void set_local_euler_angles(const glm::vec3& degrees) { m_local_rotation = quat_from_euler(degrees); }
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 euler_angles() const { return euler_from_quat(rotation()); }
+    glm::vec3 lossy_scale() const;
+    void set_position(const glm::vec3& world);
+    void set_rotation(const glm::quat& world);
+    void set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    glm::mat4 local_matrix() const;
+    glm::mat4 local_to_world() const;
+    glm::mat4 world_to_local() const { return glm::inverse(local_to_world()); }
+    glm::vec3 transform_point(const glm::vec3& local) const { return glm::vec3(local_to_world() * glm::vec4(local, 1)); }
+    glm::vec3 inverse_transform_point(const glm::vec3& world) const { return glm::vec3(world_to_local() * glm::vec4(world, 1)); }
+    glm::vec3 transform_direction(const glm::vec3& local) const { return rotation() * local; }
+
+    // Turns forward (+Z) towards the point, keeping world up as close to `up` as possible.
+    void look_at(const glm::vec3& world_point, const glm::vec3& up = {0, 1, 0});
+    void translate(const glm::vec3& world_delta) { set_position(position() + world_delta); }
+    void rotate(const glm::vec3& local_degrees) { m_local_rotation = glm::normalize(m_local_rotation * quat_from_euler(local_degrees)); }
+
+    // Hierarchy, through the owning game objects.
+    Transform* parent() const;
+    std::size_t child_count() const;
+    Transform* child(std::size_t index) const;
+    // keep_world: the object stays where it is in the world; otherwise its local
+    // coordinates are kept and it moves with its new parent. nullptr = scene root.
+    void set_parent(Transform* parent, bool keep_world = true);
+
+private:
+    GameObject* m_owner;
+    glm::vec3 m_local_position{0.0f};
+    glm::quat m_local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_local_scale{1.0f};
+};
+
+}  // namespace nf
