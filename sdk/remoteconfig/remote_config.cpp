@@ -1,0 +1,349 @@
+#include "sdk/remoteconfig/remote_config.h"
+
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <fstream>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace nf::remoteconfig {
+namespace {
+
+// The compiled-in document: what the game uses until a fetch has activated remote values.
+constexpr std::string_view bundled_json = R"json({
+  "config_level_open": "1,2,3,4,5,6,7,8,9"
+})json";
+
+struct FetchResult {
+    bool ok = false;
+    Values values;
+    std::string error;
+};
+
+std::string json_type_name(const nlohmann::json& value) {
+    if (value.is_null()) return "null";
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
+    return value.type_name();
+}
+
+FetchResult parse_result(const std::string& text, const std::string& source) {
+    FetchResult result;
+    std::string error;
+    if (auto values = parse_document(text, &error)) {
+        result.ok = true;
+        result.values = std::move(*values);
+    } else {
+        result.error = source + ": " + error;
+    }
+    return result;
+}
+
+FetchResult read_file(const std::string& path) {
+    FetchResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = "cannot open " + path;
+        return result;
+    }
+    std::string text;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > max_document_bytes) {
+            result.error = path + " is larger than " + std::to_string(max_document_bytes) + " bytes";
+            return result;
+        }
+    }
+    if (in.bad()) {
+        result.error = "cannot read " + path;
+        return result;
+    }
+    return parse_result(text, path);
+}
+
+struct HttpTarget {
+    std::string host;
+    int port = 80;
+    std::string path = "/";
+};
+
+// "http://host[:port][/path]". Only plain http: this build has no TLS.
+std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& error) {
+    constexpr std::string_view scheme = "http://";
+    url.remove_prefix(scheme.size());
+    HttpTarget target;
+    const auto slash = url.find('/');
+    std::string_view authority = url.substr(0, slash);
+    if (slash != std::string_view::npos) target.path = std::string(url.substr(slash));
+    const auto colon = authority.rfind(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view port = authority.substr(colon + 1);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value <= 0 || value > 65535) {
+            error = "bad port in " + std::string(scheme) + std::string(url);
+            return std::nullopt;
+        }
+        target.port = value;
+        authority = authority.substr(0, colon);
+    }
+    if (authority.empty()) {
+        error = "no host in " + std::string(scheme) + std::string(url);
+        return std::nullopt;
+    }
+    target.host = std::string(authority);
+    return target;
+}
+
+FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout,
+                       std::chrono::steady_clock::time_point deadline) {
+    FetchResult result;
+    std::string error;
+    const auto target = parse_http_url(url, error);
+    if (!target) {
+        result.error = error;
+        return result;
+    }
+    httplib::Client client(target->host, target->port);
+    client.set_connection_timeout(timeout);
+    client.set_read_timeout(timeout);
+    client.set_write_timeout(timeout);
+    std::string body;
+    bool too_big = false;
+    bool late = false;
+    auto response = client.Get(target->path, [&](const char* data, std::size_t length) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            late = true;
+            return false;
+        }
+        if (body.size() + length > max_document_bytes) {
+            too_big = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (too_big) {
+        result.error = url + ": the document is larger than " + std::to_string(max_document_bytes) + " bytes";
+    } else if (late) {
+        result.error = url + ": timed out after " + std::to_string(timeout.count()) + " ms";
+    } else if (!response) {
+        const auto code = response.error();
+        result.error = url + ": " +
+                       (code == httplib::Error::Read || code == httplib::Error::ConnectionTimeout
+                            ? "timed out after " + std::to_string(timeout.count()) + " ms (" + httplib::to_string(code) + ")"
+                            : httplib::to_string(code));
+    } else if (response->status != 200) {
+        result.error = url + ": the server answered HTTP " + std::to_string(response->status);
+    } else {
+        result = parse_result(body, url);
+    }
+    return result;
+}
+
+FetchResult fetch_source(const std::string& source, std::chrono::milliseconds timeout,
+                         std::chrono::steady_clock::time_point deadline) {
+    if (source.empty()) return {false, {}, "no source given"};
+    if (source.starts_with("http://")) return fetch_http(source, timeout, deadline);
+    if (source.starts_with("https://")) {
+        return {false, {}, source + ": https is not supported by this build; serve the document over http or use a file"};
+    }
+    if (source.starts_with("file://")) return read_file(source.substr(std::string_view("file://").size()));
+    return read_file(source);
+}
+
+}  // namespace
+
+std::string_view bundled_defaults_json() { return bundled_json; }
+
+std::optional<Values> parse_document(std::string_view text, std::string* error) {
+    auto fail = [&](std::string message) -> std::optional<Values> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        return fail(std::string("malformed JSON: ") + e.what());
+    }
+    if (!document.is_object()) {
+        return fail("the document must be a JSON object of key -> text value, not " + json_type_name(document));
+    }
+    Values values;
+    for (const auto& [key, value] : document.items()) {
+        if (key.empty()) return fail("the document holds an empty key");
+        if (value.is_string()) {
+            values[key] = value.get<std::string>();
+        } else if (value.is_number_integer()) {
+            values[key] = value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                                     : std::to_string(value.get<std::int64_t>());
+        } else if (value.is_number_float()) {
+            values[key] = value.dump();
+        } else if (value.is_boolean()) {
+            values[key] = value.get<bool>() ? "true" : "false";
+        } else {
+            return fail("key '" + key + "': a value must be text, a number or true/false, not " + json_type_name(value));
+        }
+    }
+    return values;
+}
+
+struct RemoteConfig::State {
+    State(Log& l, MainLoopDispatcher& d, Values v) : log(l), dispatcher(d), defaults(std::move(v)) {}
+
+    Log& log;
+    MainLoopDispatcher& dispatcher;
+
+    mutable std::mutex mutex;
+    Values defaults;
+    Values active;
+    bool activated = false;
+    int in_flight = 0;
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::mutex workers_mutex;
+    std::list<Worker> workers;
+
+    void join_finished() {
+        std::lock_guard lock(workers_mutex);
+        for (auto it = workers.begin(); it != workers.end();) {
+            if (it->finished->load()) {
+                it->thread.join();
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+RemoteConfig::RemoteConfig(Log& log, MainLoopDispatcher& dispatcher, Values defaults)
+    : m_state(std::make_shared<State>(log, dispatcher, std::move(defaults))) {}
+
+RemoteConfig::~RemoteConfig() {
+    std::lock_guard lock(m_state->workers_mutex);
+    for (auto& worker : m_state->workers) worker.thread.join();
+}
+
+void RemoteConfig::set_defaults(Values defaults) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->defaults = std::move(defaults);
+}
+
+void RemoteConfig::set_defaults_from_bundle() {
+    std::string error;
+    auto values = parse_document(bundled_json, &error);
+    if (!values) {
+        m_state->log.error("[remoteconfig] the bundled defaults are broken: {}", error);
+        return;
+    }
+    std::lock_guard lock(m_state->mutex);
+    for (auto& [key, value] : *values) m_state->defaults[key] = std::move(value);
+}
+
+void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseconds timeout, Callback done) {
+    auto state = m_state;
+    state->join_finished();
+    {
+        std::lock_guard lock(state->mutex);
+        ++state->in_flight;
+    }
+    state->log.info("[remoteconfig] fetch from {} started (timeout {} ms)", source, timeout.count());
+
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([state, source, timeout, done = std::move(done), finished]() mutable {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        // The request runs on a helper thread so that the answer, success or time-out, is
+        // given by the deadline even when a server trickles its reply.
+        struct Shared {
+            std::mutex mutex;
+            std::condition_variable ready;
+            bool has_result = false;
+            FetchResult result;
+        };
+        auto shared = std::make_shared<Shared>();
+        std::thread request([shared, source, timeout, deadline] {
+            FetchResult result = fetch_source(source, timeout, deadline);
+            std::lock_guard lock(shared->mutex);
+            shared->result = std::move(result);
+            shared->has_result = true;
+            shared->ready.notify_all();
+        });
+        FetchResult result;
+        {
+            std::unique_lock lock(shared->mutex);
+            // A little grace past the deadline lets the client's own time-out report first.
+            if (shared->ready.wait_until(lock, deadline + std::chrono::milliseconds(50),
+                                         [&] { return shared->has_result; })) {
+                result = std::move(shared->result);
+            } else {
+                result.error = source + ": timed out after " + std::to_string(timeout.count()) + " ms";
+            }
+        }
+        state->dispatcher.post([state, source, result, done = std::move(done)]() mutable {
+            std::size_t count = 0;
+            {
+                std::lock_guard lock(state->mutex);
+                --state->in_flight;
+                if (result.ok) {
+                    state->active = std::move(result.values);
+                    state->activated = true;
+                    count = state->active.size();
+                }
+            }
+            if (result.ok) {
+                state->log.info("[remoteconfig] activated {} keys from {}", count, source);
+            } else {
+                state->log.error("[remoteconfig] fetch failed: {}; keeping the last activated values", result.error);
+            }
+            if (done) done(result.ok, result.ok ? std::string() : result.error);
+        });
+        request.join();
+        finished->store(true);
+    });
+    std::lock_guard lock(state->workers_mutex);
+    state->workers.push_back({std::move(thread), finished});
+}
+
+std::string RemoteConfig::get_value(std::string_view key) const {
+    std::lock_guard lock(m_state->mutex);
+    const std::string k(key);
+    if (auto it = m_state->active.find(k); it != m_state->active.end()) return it->second;
+    if (auto it = m_state->defaults.find(k); it != m_state->defaults.end()) return it->second;
+    return {};
+}
+
+bool RemoteConfig::has_key(std::string_view key) const {
+    std::lock_guard lock(m_state->mutex);
+    const std::string k(key);
+    return m_state->active.contains(k) || m_state->defaults.contains(k);
+}
+
+std::vector<std::string> RemoteConfig::keys() const {
+    std::lock_guard lock(m_state->mutex);
+    std::vector<std::string> out;
+    for (const auto& [key, value] : m_state->active) out.push_back(key);
+    return out;
+}
+
+bool RemoteConfig::has_activated() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->activated;
+}
+
+int RemoteConfig::fetches_in_flight() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->in_flight;
+}
+
+}  // namespace nf::remoteconfig
