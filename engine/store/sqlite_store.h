@@ -1,0 +1,78 @@
+#pragma once
+// The game's preferences on disk: one SQLite database (prefs.sqlite3 in the data folder)
+// with one table, prefs(key TEXT PRIMARY KEY, value), the value an INTEGER or a TEXT.
+//
+// Every value is read into memory when the store opens; reads never touch the disk.
+// Writes go to memory and are committed together by save(), in one transaction, so a
+// crash loses at most the writes since the last save point and never what was committed
+// (WAL journal: a killed process cannot corrupt the file). The destructor saves.
+//
+// A database that cannot be used (not a database, corrupt, failing its integrity check,
+// a table layout this store did not write) is moved aside as
+// "<file>.damaged-<unix ms>" together with its journal files, never deleted; the error
+// log names both paths and a fresh, empty database takes its place, so the game starts
+// from defaults. When not even a fresh database can be made (no writable folder, disk
+// full, the file locked by another process) the store runs from memory only and says so
+// in the log. open() never fails and never throws. Main thread only.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/store/key_value_store.h"
+#include "engine/store/store_cache.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace nf {
+
+class SqliteStore final : public KeyValueStore {
+public:
+    // Creates the folder of `file` when it is missing.
+    static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, Log& log);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::int32_t get_int(std::string_view key, std::int32_t fallback) const override;
+    std::string get_string(std::string_view key, std::string_view fallback) const override;
+    bool has_key(std::string_view key) const override;
+    void set_int(std::string_view key, std::int32_t value) override;
+    void set_string(std::string_view key, std::string_view value) override;
+    std::vector<StoreEntry> entries() const override;
+    // A failed commit is rolled back, logged once (not every frame) and retried, with
+    // everything still unsaved, at the next save.
+    void save() override;
+
+    // False when the store runs from memory only (see above): nothing will be kept.
+    bool persistent() const { return m_db != nullptr; }
+    const std::filesystem::path& file() const { return m_file; }
+    // Transactions committed to disk.
+    std::size_t commit_count() const { return m_commits; }
+    // Keys changed since the last successful save.
+    std::size_t pending_writes() const { return m_cache.unsaved().size(); }
+
+private:
+    struct Failure;
+
+    SqliteStore(std::filesystem::path file, Log& log);
+    void start();
+    bool connect(Failure& failure);
+    bool load(Failure& failure);
+    void disconnect();
+    bool move_aside(const std::string& reason);
+    bool commit(std::string& error);
+
+    std::filesystem::path m_file;
+    Log& m_log;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    StoreCache m_cache;
+    std::size_t m_commits = 0;
+    bool m_save_failing = false;  // a failure was logged; the next success says so too
+};
+
+}  // namespace nf
