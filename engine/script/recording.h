@@ -1,0 +1,53 @@
+#pragma once
+// Session recordings (--record FILE / --replay FILE): the seed, the command line that
+// shapes the run, and for every frame its frame time, the pointer events applied in it
+// and the advertisements closed before it. Replaying feeds the same frames back, so the
+// same log lines and the same stored table follow.
+//
+// Text format, version 1:
+//   ninefold-recording 1
+//   seed 7
+//   arg --level
+//   arg 1
+//   f 0.016666666666666666          one line per frame: its frame time
+//   p 0 540 1500                    pointer events of that frame: p/m/r finger x y
+//   c                               an advertisement closed before that frame
+//   end 1234 9f3a…                  frame count and a checksum of everything above
+// A file from another version, or one that is cut short or altered, is refused.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace nf {
+
+struct RecordedFrame {
+    double dt = 0.0;
+    std::vector<PointerEvent> events;
+    int closed_ads = 0;
+};
+
+struct Recording {
+    static constexpr int version = 1;
+    std::uint64_t seed = 1;
+    std::vector<std::string> args;
+    std::vector<RecordedFrame> frames;
+};
+
+class RecordingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string serialize_recording(const Recording& r);
+// Throws RecordingError with a message that says what is wrong.
+Recording parse_recording(const std::string& text);
+
+void save_recording(const Recording& r, const std::filesystem::path& file);
+Recording load_recording(const std::filesystem::path& file);
+
+}  // namespace nf

@@ -1,0 +1,13 @@
+#include "engine/script/trace.h"
+
+#include <fmt/format.h>
+
+namespace nf {
+
+void Trace::write(std::string_view kind, std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    m_out << fmt::format("{:.3f} f{} {} {}\n", m_time.time, m_time.frame, kind, text);
+    m_out.flush();
+}
+
+}  // namespace nf

@@ -1,0 +1,61 @@
+#include "engine/script/recording.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+nf::Recording sample() {
+    nf::Recording r;
+    r.seed = 42;
+    r.args = {"--level", "1", "--autoplay=win"};
+    r.frames.push_back({1.0 / 60.0, {}, 0});
+    r.frames.push_back({0.0213456789012345, {{nf::PointerAction::press, 0, {540.25f, 1500.5f}}}, 1});
+    r.frames.push_back({0.01, {{nf::PointerAction::move, 0, {541, 1400}}, {nf::PointerAction::release, 0, {541, 1400}}}, 0});
+    return r;
+}
+
+TEST(Recording, RoundTripsExactly) {
+    const nf::Recording r = sample();
+    const nf::Recording back = nf::parse_recording(nf::serialize_recording(r));
+    EXPECT_EQ(back.seed, 42u);
+    EXPECT_EQ(back.args, r.args);
+    ASSERT_EQ(back.frames.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.frames[i].dt, r.frames[i].dt) << i;  // bit-exact frame times
+        EXPECT_EQ(back.frames[i].closed_ads, r.frames[i].closed_ads) << i;
+        ASSERT_EQ(back.frames[i].events.size(), r.frames[i].events.size());
+        for (std::size_t j = 0; j < r.frames[i].events.size(); ++j) {
+            EXPECT_EQ(back.frames[i].events[j].action, r.frames[i].events[j].action);
+            EXPECT_EQ(back.frames[i].events[j].position, r.frames[i].events[j].position);
+        }
+    }
+}
+
+TEST(Recording, RefusesOtherVersionsAndDamagedFiles) {
+    const std::string good = nf::serialize_recording(sample());
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {replace("ninefold-recording 1", "ninefold-recording 0"), "version 0 is not supported"},  // older format
+        {"hello\n", "not a Ninefold recording"},                                                // another file
+        {good.substr(0, good.size() / 2), "cut short"},                                         // truncated
+        {replace("p 0 540.25", "p 0 940.25"), "checksum"},                                      // altered
+        {"", "not a Ninefold recording"},                                                       // empty
+    };
+    for (const Case& c : cases) {
+        try {
+            nf::parse_recording(c.text);
+            ADD_FAILURE() << "accepted a bad recording expecting: " << c.expected;
+        } catch (const nf::RecordingError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
