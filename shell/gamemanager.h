@@ -1,0 +1,105 @@
+#pragma once
+// Gamemanager: the stage manager, one per level scene. It is the scene's shared state
+// (stage kind, started / decided flags, the shop's display figure, the lists the stage
+// components share, owned hair, the open-level order) and the one place that sends
+// analytics events.
+//
+// Instance: a handle to the stage manager created last. It is replaced by the next
+// scene's manager at its creation and never cleared; once its scene is gone it reads
+// null (so `if (auto* gm = Gamemanager::Instance.get())` is the safe form, and `->`
+// on a dead one throws instead of touching freed memory).
+//
+// The red-light crowd operations (StopAI, StartAI, Alert, DestroyAI, AiDead) are
+// declared here because the watcher reaches them through Instance; they are defined
+// with the crowd in stages/redlight/. The candy stage's touch handling joins later.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/render.h"
+#include "engine/render/render_settings.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/game_object.h"
+#include "shell/stages.h"
+
+namespace game {
+
+class enemies;  // a crowd runner of the red-light stage (stages/redlight/)
+
+class Gamemanager final : public nf::Component {
+public:
+    static nf::Handle<Gamemanager> Instance;
+
+    bool stopmovement = false;                               // red light: nobody may move
+    std::vector<nf::Handle<enemies>> enemiesList;            // crowd runners still running
+    std::vector<nf::Handle<enemies>> DummyList;              // runners marked for the next volley
+    bool gameOver = false;                                   // the level is decided
+    nf::Handle<nf::GameObject> winObject;                    // shown by the win step
+    nf::Handle<nf::GameObject> FailObject;                   // shown by the fail step
+    nf::Handle<nf::GameObject> SkinObject;                   // the shop's display figure
+    std::vector<std::shared_ptr<nf::Material>> list_skin_other;  // looks for other figures
+    std::vector<nf::Handle<nf::GameObject>> list_hair;       // display figure's hair, by style index
+    stages levels = stages::green;                           // stage kind of this scene
+    bool startLevel = false;                                 // the player started the level
+private:
+    bool okTouchCandy = false;                               // candy stage: touches accepted
+public:
+    bool openSkin = false;                                   // the hair shop is open
+    std::vector<std::shared_ptr<nf::SkyMaterial>> list_skybox;  // one is picked at creation
+    std::vector<int> list_my_hair;                           // owned styles, acquisition order
+private:
+    bool _isFetchDone = false;                               // remote configuration fetched
+    std::vector<std::string> _keyConfigs;                    // keys the remote configuration holds
+public:
+    std::vector<int> list_lvl_open;                          // open levels (build indices), play order
+
+    // ---- engine hooks ----
+    void awake() override;
+    void start() override;
+
+    // ---- shop support ----
+    void showSkinObject();
+    void hideSkinObject();
+    void ShowHairIndex(int index);
+
+    // ---- analytics ----
+    void LogAnalyticsEventLevel(const std::string& event_name);
+    void LogAnalyticsEventBuyItem(const std::string& event_name, int item);
+    void LogAnalyticsEventBuyItemStatus(const std::string& event_name, int item, const std::string& status);
+
+    // ---- remote lookup ----
+    // Polls the fetch-done flag every 1000 ms of wall clock for at most 360 000 ms, then
+    // calls waitOnDone with the remote value (or logs why not). Runs detached on the main
+    // loop and holds this manager by shared ownership, so it outlives the scene safely.
+    nf::RoutineId GetValueRemoteAsync(std::string key, std::function<void(std::string)> waitOnDone);
+
+    // ---- level start ----
+    void StartGame();
+
+    // ---- red-light crowd (defined in stages/redlight/) ----
+    void StopAI();
+    void StartAI(float delay);
+    void Alert();
+    void DestroyAI();
+    nf::Routine AiDead();
+
+    // ---- remote configuration wiring (our own addition) ----
+    // The fetch has completed and activated; keys are the keys the remote holds. Called on
+    // the main loop by RemoteFetch, at scene start or when the fetch ends later.
+    void apply_remote_fetch(const std::vector<std::string>& keys);
+    bool fetch_done() const { return _isFetchDone; }
+    const std::vector<std::string>& key_configs() const { return _keyConfigs; }
+    // Scene-preset keys (set while the scene is built).
+    void preset_key_configs(std::vector<std::string> keys) { _keyConfigs = std::move(keys); }
+    bool touch_candy_open() const { return okTouchCandy; }
+
+private:
+    static nf::Routine remote_lookup(std::shared_ptr<Gamemanager> self, std::string key,
+                                     std::function<void(std::string)> waitOnDone);
+    void build_open_levels();
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// The frame every level scene is built in: one Gamemanager, one canvasmanager, the
+// portrait HUD (level label, cash, pre-start menu with the full-screen start control and
+// the shop button, gameplay panel, win / fail panels, banner and ad-inspector buttons,
+// mute button), the hair shop and its display figure.
+//
+// A stage's scene builder calls build_level_scaffold first, then builds its own world
+// and fills the manager's scene-set fields (winObject, FailObject, enemiesList...)
+// through the returned handles, and adds its own start operation to the start control:
+//
+//     auto hud = game::build_level_scaffold(engine, {.kind = game::stages::green});
+//     hud.start_button->add_listener([doll] { ... });
+//
+// Everything is created inside the scene build, so awake runs after the builder has
+// set the fields. The display figure has its own preview camera (priority 100) that is
+// active only while the shop is open, so it does not depend on the stage's camera.
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/render.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/template.h"
+#include "engine/ui/ui.h"
+#include "shell/stages.h"
+
+namespace nf { class Engine; }
+
+namespace game {
+
+class Gamemanager;
+class canvasmanager;
+
+struct LevelScaffoldOptions {
+    stages kind = stages::green;
+    // Skies to pick from at creation; empty: the shell's own set of skies.
+    std::vector<std::shared_ptr<nf::SkyMaterial>> skies;
+    bool default_skies = true;  // false with empty skies: keep the scene's own sky
+    // Looks for figures that are not the player (random_skin_other_player).
+    std::vector<std::shared_ptr<nf::Material>> list_skin_other;
+    // Hair-set model for the display figure; invalid: the shell's hair set.
+    nf::Template hair_set;
+};
+
+struct LevelScaffold {
+    nf::Handle<Gamemanager> manager;
+    nf::Handle<canvasmanager> canvas;
+    nf::Handle<nf::GameObject> canvas_root;     // the HUD's UiCanvas object
+    nf::Handle<nf::GameObject> menu_panel;      // pre-start menu
+    nf::Handle<nf::GameObject> gameplay_panel;  // in-play HUD: stages may add their own widgets here
+    nf::Handle<nf::UiButton> start_button;      // ClickFunction: Gamemanager::StartGame is its first listener
+    nf::Handle<nf::GameObject> display_figure;  // SkinObject
+};
+
+LevelScaffold build_level_scaffold(nf::Engine& engine, const LevelScaffoldOptions& options = {});
+
+// The shell's hair set: nine styles, one child each, in shop order (all hidden).
+nf::Template default_hair_set();
+
+}  // namespace game
