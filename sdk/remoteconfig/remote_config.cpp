@@ -68,16 +68,23 @@ FetchResult read_file(const std::string& path) {
 }
 
 struct HttpTarget {
+    bool tls = false;
     std::string host;
     int port = 80;
     std::string path = "/";
 };
 
-// "http://host[:port][/path]". Only plain http: this build has no TLS.
+// "http[s]://host[:port][/path]".
 std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& error) {
-    constexpr std::string_view scheme = "http://";
-    url.remove_prefix(scheme.size());
     HttpTarget target;
+    const std::string whole(url);
+    if (url.starts_with("https://")) {
+        target.tls = true;
+        target.port = 443;
+        url.remove_prefix(std::string_view("https://").size());
+    } else {
+        url.remove_prefix(std::string_view("http://").size());
+    }
     const auto slash = url.find('/');
     std::string_view authority = url.substr(0, slash);
     if (slash != std::string_view::npos) target.path = std::string(url.substr(slash));
@@ -87,14 +94,14 @@ std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& erro
         int value = 0;
         const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
         if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value <= 0 || value > 65535) {
-            error = "bad port in " + std::string(scheme) + std::string(url);
+            error = "bad port in " + whole;
             return std::nullopt;
         }
         target.port = value;
         authority = authority.substr(0, colon);
     }
     if (authority.empty()) {
-        error = "no host in " + std::string(scheme) + std::string(url);
+        error = "no host in " + whole;
         return std::nullopt;
     }
     target.host = std::string(authority);
@@ -110,7 +117,15 @@ FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout
         result.error = error;
         return result;
     }
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    httplib::Client client((target->tls ? "https://" : "http://") + target->host + ":" + std::to_string(target->port));
+#else
+    if (target->tls) {
+        result.error = url + ": https is not supported by this build; serve the document over http or use a file";
+        return result;
+    }
     httplib::Client client(target->host, target->port);
+#endif
     client.set_connection_timeout(timeout);
     client.set_read_timeout(timeout);
     client.set_write_timeout(timeout);
@@ -135,10 +150,15 @@ FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout
         result.error = url + ": timed out after " + std::to_string(timeout.count()) + " ms";
     } else if (!response) {
         const auto code = response.error();
-        result.error = url + ": " +
-                       (code == httplib::Error::Read || code == httplib::Error::ConnectionTimeout
-                            ? "timed out after " + std::to_string(timeout.count()) + " ms (" + httplib::to_string(code) + ")"
-                            : httplib::to_string(code));
+        const std::string ms = std::to_string(timeout.count()) + " ms";
+        std::string why;
+        switch (code) {
+            case httplib::Error::Connection: why = "cannot connect (nothing answers at that address)"; break;
+            case httplib::Error::ConnectionTimeout: why = "timed out after " + ms + " while connecting"; break;
+            case httplib::Error::Read: why = "timed out after " + ms + " waiting for the answer, or the server hung up"; break;
+            default: why = "request failed"; break;
+        }
+        result.error = url + ": " + why + " (" + httplib::to_string(code) + ")";
     } else if (response->status != 200) {
         result.error = url + ": the server answered HTTP " + std::to_string(response->status);
     } else {
@@ -150,10 +170,7 @@ FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout
 FetchResult fetch_source(const std::string& source, std::chrono::milliseconds timeout,
                          std::chrono::steady_clock::time_point deadline) {
     if (source.empty()) return {false, {}, "no source given"};
-    if (source.starts_with("http://")) return fetch_http(source, timeout, deadline);
-    if (source.starts_with("https://")) {
-        return {false, {}, source + ": https is not supported by this build; serve the document over http or use a file"};
-    }
+    if (source.starts_with("http://") || source.starts_with("https://")) return fetch_http(source, timeout, deadline);
     if (source.starts_with("file://")) return read_file(source.substr(std::string_view("file://").size()));
     return read_file(source);
 }

@@ -57,7 +57,8 @@ public:
     void set_defaults_from_bundle();  // adds the bundled document's values to the defaults
 
     // source: "http://host[:port]/path" (fetched with cpp-httplib; timeout bounds connect,
-    // read and the whole fetch), "file://path", or a plain file path. done runs on the main
+    // read and the whole fetch; "https://" too when the library was built with TLS, which
+    // Debian's is), "file://path", or a plain file path. done runs on the main
     // loop (through the dispatcher) with ok and, on failure, the reason. done may be empty.
     // Fetches may overlap; each activates in the order its completion runs.
     void fetch_and_activate(std::string source, std::chrono::milliseconds timeout, Callback done);
