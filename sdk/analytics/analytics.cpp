@@ -346,6 +346,8 @@ void Analytics::remove_listener(int id) {
 }
 
 void Analytics::flush() {
+    // From the service's own thread (a dependency answer) the wait could never end.
+    if (std::this_thread::get_id() == m_impl->writer.get_id()) return;
     std::unique_lock lock(m_impl->mutex);
     const std::int64_t target = m_impl->next_sequence - 1;
     ++m_impl->flush_waiters;

@@ -89,7 +89,8 @@ public:
     int add_listener(Listener listener);
     void remove_listener(int id);
 
-    // Waits until every event accepted before the call is committed to the file.
+    // Waits until every event accepted before the call is committed to the file. Called
+    // from inside a dependency-check callback it returns at once (it would wait on itself).
     void flush();
 
     std::filesystem::path database_path() const;

@@ -16,8 +16,9 @@
 // objects are refused, and so is the whole document with them.
 //
 // Lifetime. The dispatcher and log must outlive the service. The destructor waits for
-// fetches still running (each ends by its deadline); their completions, if already posted,
-// still run safely and still call their callbacks.
+// fetches still running (each answers by its deadline; the http client then needs at most
+// one more time-out to let go of a silent server); their completions, once posted, still
+// run safely and still call their callbacks.
 
 #include <chrono>
 #include <functional>

@@ -161,6 +161,21 @@ TEST_F(AnalyticsTest, TheDependencyCheckAnswersLaterOnAnotherThread) {
     EXPECT_FALSE(parse_dependency_status("available"));
 }
 
+TEST_F(AnalyticsTest, TheGamesReadinessHandlerMayLogAndFlushFromTheAnswer) {
+    auto analytics = open();
+    std::promise<void> answered;
+    analytics->check_and_fix_dependencies([&](DependencyStatus) {
+        // What the game's readiness check does, plus a flush that must not wait on itself.
+        analytics->set_collection_enabled(true);
+        analytics->log_event("Level_1_Start");
+        analytics->flush();
+        answered.set_value();
+    });
+    answered.get_future().get();
+    analytics->flush();
+    EXPECT_EQ(events_report(), "Level_1_Start\n");
+}
+
 TEST_F(AnalyticsTest, BadNamesAreRefusedAndLogged) {
     struct Case {
         std::string name;
