@@ -1,0 +1,136 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+template <class T>
+T parse_number(const std::string& option, const std::string& text) {
+    T v{};
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size())
+        throw OptionsError(option + " expects a number, got '" + text + "'");
+    return v;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: ninefold [--headless] [--autoplay[=win|lose]] [--shop] [--level N] [--levels K]\n"
+           "                [--seconds S] [--seed N] [--data-dir DIR] [--ads fill|nofill|slow|fail-show]\n"
+           "                [--remote-config FILE|http://URL] [--screenshot FILE --at SECONDS]\n"
+           "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--bench-frames N]\n"
+           "       ninefold prefs [--data-dir DIR]\n"
+           "       ninefold analytics [--data-dir DIR] [--events]\n";
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options o;
+    std::size_t i = 0;
+    if (!args.empty() && (args[0] == "prefs" || args[0] == "analytics")) {
+        o.command = args[0] == "prefs" ? Command::prefs : Command::analytics;
+        for (i = 1; i < args.size(); ++i) {
+            if (args[i] == "--data-dir") {
+                if (i + 1 >= args.size()) throw OptionsError("--data-dir expects a folder");
+                o.data_dir = args[++i];
+            } else {
+                o.rest.push_back(args[i]);
+            }
+        }
+        if (o.command == Command::prefs && !o.rest.empty()) throw OptionsError("prefs takes only --data-dir");
+        return o;
+    }
+    auto value = [&](const std::string& name) -> std::string {
+        if (i + 1 >= args.size()) throw OptionsError(name + " expects a value");
+        return args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const std::size_t first = i;
+        bool shaping = true;
+        if (a == "--help" || a == "-h") {
+            o.command = Command::help;
+            shaping = false;
+        } else if (a == "--headless") {
+            o.headless = true;
+            shaping = false;
+        } else if (a == "--autoplay" || a == "--autoplay=win") {
+            // Bots act through the input queue, so a recording already holds what they did.
+            o.autoplay = game::AutoplayGoal::win;
+            shaping = false;
+        } else if (a == "--autoplay=lose") {
+            o.autoplay = game::AutoplayGoal::lose;
+            shaping = false;
+        } else if (a.rfind("--autoplay=", 0) == 0) {
+            throw OptionsError("--autoplay takes win or lose, got '" + a.substr(11) + "'");
+        } else if (a == "--shop") {
+            o.shop = true;
+            shaping = false;
+        } else if (a == "--level") {
+            o.level = parse_number<int>(a, value(a));
+        } else if (a == "--levels") {
+            o.levels = parse_number<int>(a, value(a));
+            if (*o.levels < 1) throw OptionsError("--levels expects a count of at least 1");
+            shaping = false;
+        } else if (a == "--seconds") {
+            o.seconds = parse_number<double>(a, value(a));
+            if (!(*o.seconds > 0)) throw OptionsError("--seconds expects a positive number");
+            shaping = false;
+        } else if (a == "--seed") {
+            o.seed = parse_number<std::uint64_t>(a, value(a));
+        } else if (a == "--data-dir") {
+            o.data_dir = value(a);
+            shaping = false;
+        } else if (a == "--ads") {
+            o.ads_mode = value(a);
+            if (o.ads_mode != "fill" && o.ads_mode != "nofill" && o.ads_mode != "slow" && o.ads_mode != "fail-show")
+                throw OptionsError("--ads takes fill, nofill, slow or fail-show, got '" + o.ads_mode + "'");
+        } else if (a == "--remote-config") {
+            o.remote_config = value(a);
+        } else if (a == "--screenshot") {
+            o.screenshot = value(a);
+            shaping = false;
+        } else if (a == "--at") {
+            o.screenshot_at = parse_number<double>(a, value(a));
+            shaping = false;
+        } else if (a == "--input") {
+            o.input = value(a);
+            shaping = false;
+        } else if (a == "--trace") {
+            o.trace = true;
+            shaping = false;
+        } else if (a == "--record") {
+            o.record = value(a);
+            shaping = false;
+        } else if (a == "--replay") {
+            o.replay = value(a);
+            shaping = false;
+        } else if (a == "--bench-frames") {
+            o.bench_frames = parse_number<int>(a, value(a));
+            shaping = false;
+        } else {
+            throw OptionsError("unknown option '" + a + "'");
+        }
+        if (shaping)
+            for (std::size_t k = first; k <= i; ++k) o.shaping_args.push_back(args[k]);
+    }
+    if (o.screenshot.has_value() != o.screenshot_at.has_value())
+        throw OptionsError("--screenshot FILE and --at SECONDS go together");
+    if (o.record && o.replay) throw OptionsError("--record and --replay cannot be used together");
+    if (o.replay && (o.input || o.autoplay))
+        throw OptionsError("--replay repeats a session's own input: drop --input and --autoplay");
+    return o;
+}
+
+std::filesystem::path data_dir(const Options& o) {
+    if (o.data_dir) return *o.data_dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ninefold";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "ninefold";
+    return std::filesystem::current_path() / "ninefold-data";
+}
+
+}  // namespace app
