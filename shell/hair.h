@@ -20,6 +20,9 @@ namespace nf { class Engine; }
 
 namespace game {
 
+// Styles the shop offers (indices 0 to 8); every hair-set model has a child per style.
+inline constexpr int hair_style_count = 9;
+
 enum class HairGate {
     every_frame,               // player_die, player_boken
     before_start_shop_closed,  // only while startLevel and openSkin are both false

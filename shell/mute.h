@@ -15,6 +15,12 @@ void restore_mute(nf::Engine& engine);
 // Flips the state, applies and stores it. Returns the new state.
 bool toggle_mute(nf::Engine& engine);
 
+// In the boot scene: restores the stored state when the scene starts (launch).
+class MuteRestore final : public nf::Component {
+public:
+    void start() override;
+};
+
 // Keeps a mute button's icon in step with the audio state (it may change elsewhere).
 class MuteButton final : public nf::Component {
 public:

@@ -30,6 +30,7 @@ public:
     void start();
     bool started() const { return m_started; }
     bool done() const { return m_done; }          // fetched and activated
+    bool failed() const { return m_failed; }
     const std::string& error() const { return m_error; }  // why the fetch failed, if it did
 
     // A stage manager at its scene start: applied now when the fetch is done, else when it
@@ -44,6 +45,7 @@ private:
     std::chrono::milliseconds m_timeout;
     bool m_started = false;
     bool m_done = false;
+    bool m_failed = false;
     std::string m_error;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // guards the completion
     std::vector<std::weak_ptr<Gamemanager>> m_waiting;

@@ -1,0 +1,15 @@
+#pragma once
+// The shell's calls into the ad manager (Advertisements::Instance), in one place. Each
+// call does nothing (or answers "no advertisement") when the ad manager does not exist,
+// so a level scene built alone in a test runs without one.
+
+namespace game {
+
+void ads_show_banner();             // Advertisements::ShowBanner
+void ads_show_interstitial();       // Advertisements::ShowInterstitialAd
+bool ads_interstitial_open();       // Advertisements::isInterstitalOpen
+void ads_show_rewarded();           // Advertisements::ShowRewardedAd
+void ads_open_inspector();          // Advertisements::OnButtonClick
+bool ads_app_open_available();      // Advertisements::IsAppOpenAdAvailable
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// The scenes around the levels: boot, loading ("Menu") and consent ("GoogleUmpScene").
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/render/render.h"
+#include "shell/game_scenes.h"
+#include "shell/init.h"
+#include "shell/levelloader.h"
+#include "shell/mute.h"
+#include "shell/splash.h"
+#include "shell/texts.h"
+#include "shell/ui_kit.h"
+#include "shell/ui_names.h"
+
+namespace game {
+
+namespace {
+
+using namespace ui;
+
+// The loading bar's fill: its right edge is at its local X (the value the loading
+// controller animates to 264 and sets to 529, the full width), its left edge at the start
+// of the track, so the bar grows from the left.
+class LoadingFill final : public nf::Component {
+public:
+    void late_update() override {
+        if (auto* r = get_component<nf::UiRect>()) r->size.x = std::max(0.0f, transform().local_position().x);
+    }
+};
+
+constexpr float bar_width = 529.0f;  // full bar: Loading at local X 529
+constexpr float bar_height = 44.0f;
+
+nf::GameObject* make_canvas(nf::Engine& e, std::string_view name, int sort_order) {
+    nf::GameObject* g = e.create_object(std::string(name));
+    g->add_component<nf::UiCanvas>()->sort_order = sort_order;
+    return g;
+}
+
+void backdrop(nf::Engine& e, nf::GameObject& canvas) {
+    fill(e, canvas, "Backdrop", {0.13f, 0.09f, 0.24f, 1.0f});
+    // Two soft discs behind the title give the flat backdrop some depth.
+    panel(e, canvas, "GlowTop", {0.5f, 0.0f}, {0.0f, 560.0f}, {900.0f, 900.0f}, {0.93f, 0.20f, 0.47f, 0.18f}, 450.0f);
+    panel(e, canvas, "GlowLow", {0.5f, 1.0f}, {0.0f, -380.0f}, {1300.0f, 700.0f}, {0.20f, 0.70f, 0.75f, 0.12f}, 350.0f);
+}
+
+void title(nf::Engine& e, nf::GameObject& canvas) {
+    label(e, canvas, "Title", "NINEFOLD", 150.0f, palette::white, {0.5f, 0.0f}, {0.0f, 560.0f}, {1000.0f, 200.0f});
+    label(e, canvas, "Subtitle", "NINE TINY GAMES", 48.0f, {1.0f, 0.78f, 0.88f, 1.0f}, {0.5f, 0.0f},
+          {0.0f, 690.0f}, {1000.0f, 80.0f});
+}
+
+}  // namespace
+
+void build_boot_scene(nf::Engine& e) {
+    nf::GameObject* boot = e.create_object("Boot");
+    boot->add_component<MuteRestore>();
+    auto* splash = boot->add_component<Splash>();
+    splash->Time = 1.0f;
+    // HOOK(ads): the ad manager (ads/) joins here, created only when
+    // Advertisements::Instance does not exist yet, so a second visit never makes another.
+    boot->add_component<init>();
+
+    nf::GameObject* canvas = make_canvas(e, "SplashCanvas", 0);
+    backdrop(e, *canvas);
+    title(e, *canvas);
+}
+
+void build_loading_scene(nf::Engine& e) {
+    nf::GameObject* root = e.create_object("Loader");
+    auto* loader = root->add_component<levelloader>();
+    // HOOK(ads): AppOpenManager (ads/) shares this object.
+
+    nf::GameObject* camera = e.create_object("LoadingCamera");
+    camera->add_component<nf::Camera>()->clear_color = {0.13f, 0.09f, 0.24f, 1.0f};
+
+    nf::GameObject* canvas = make_canvas(e, ui_names::LoadingCanvas, 0);
+    backdrop(e, *canvas);
+    title(e, *canvas);
+
+    // The bar: a track of 529 units; the frame (Slider) sits around it, the fill (Loading)
+    // is its sibling so it stays when the frame hides.
+    nf::GameObject* bar = rect(e, *canvas, "Bar", {0.5f, 1.0f}, {0.0f, -520.0f}, {bar_width, bar_height});
+    nf::GameObject* frame = panel(e, *bar, ui_names::LoadingSlider, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                  {bar_width + 36.0f, bar_height + 36.0f}, palette::ink_soft, 40.0f);
+    auto* frame_img = frame->get_component<nf::UiImage>();
+    frame_img->outline = 6.0f;
+    frame_img->outline_color = {1.0f, 1.0f, 1.0f, 0.9f};
+    nf::GameObject* fill_obj = panel(e, *bar, ui_names::LoadingBar, {0.0f, 0.5f}, {24.0f, 0.0f}, {24.0f, bar_height},
+                                     palette::pink, 22.0f, {1.0f, 0.5f});
+    fill_obj->add_component<LoadingFill>();
+    auto* caption = label(e, *canvas, ui_names::LoadingCaption, texts::loading, 56.0f, palette::white, {0.5f, 1.0f},
+                          {0.0f, -420.0f}, {900.0f, 90.0f});
+
+    loader->Slider = frame;
+    loader->Loading = fill_obj;
+    loader->txt_load = caption;
+
+    add_mute_button(e, *canvas);
+}
+
+void build_consent_scene(nf::Engine& e) {
+    nf::GameObject* camera = e.create_object("ConsentCamera");
+    camera->add_component<nf::Camera>()->clear_color = {0.13f, 0.09f, 0.24f, 1.0f};
+    nf::GameObject* canvas = make_canvas(e, "ConsentCanvas", 0);
+    backdrop(e, *canvas);
+    nf::GameObject* card = panel(e, *canvas, "ConsentCard", {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 1020.0f}, palette::card, 56.0f);
+    label(e, *card, "ConsentTitle", "YOUR PRIVACY", 80.0f, palette::text_dark, {0.5f, 0.0f}, {0.0f, 120.0f}, {820.0f, 110.0f});
+    const char* lines[] = {"We show ads to keep Ninefold free.", "Ads may use this device's identifier",
+                           "to choose what you see.", "You can change this at any time."};
+    for (int i = 0; i < 4; ++i)
+        label(e, *card, "ConsentLine" + std::to_string(i), lines[i], 46.0f, palette::text_dark, {0.5f, 0.0f},
+              {0.0f, 300.0f + i * 84.0f}, {820.0f, 80.0f})
+            ->shadow = false;
+    nf::GameObject* accept = button(e, *card, ui_names::ConsentAccept, "CONTINUE", {0.5f, 1.0f}, {0.0f, -150.0f},
+                                    {640.0f, 170.0f}, {.color = palette::green, .icon = "check"});
+    nf::Engine* engine = &e;
+    accept->get_component<nf::UiButton>()->add_listener([engine] { engine->scenes().load(texts::scene_menu); });
+}
+
+}  // namespace game

@@ -1,0 +1,391 @@
+#include "shell/level_scaffold.h"
+
+#include "engine/engine.h"
+#include "shell/canvasmanager.h"
+#include "shell/display_figure.h"
+#include "shell/gamemanager.h"
+#include "shell/hair.h"
+#include "shell/mute.h"
+#include "shell/texts.h"
+#include "shell/ui_kit.h"
+#include "shell/ui_names.h"
+
+namespace game {
+
+namespace {
+
+using namespace ui;
+namespace names = ui_names;
+
+constexpr float sheet_height = 1130.0f;   // the shop sheet, from the bottom
+constexpr float banner_strip = 170.0f;    // kept clear at the bottom for the banner
+constexpr glm::vec3 display_spot{0.0f, -500.0f, 0.0f};  // out of every stage's sight
+
+std::vector<std::shared_ptr<nf::SkyMaterial>> shell_skies() {
+    auto sky = [](const char* name, glm::vec3 top, glm::vec3 horizon, glm::vec3 bottom) {
+        auto s = std::make_shared<nf::SkyMaterial>();
+        s->name = name;
+        s->top = top;
+        s->horizon = horizon;
+        s->bottom = bottom;
+        return s;
+    };
+    return {sky("Noon", {0.30f, 0.56f, 0.95f}, {0.80f, 0.90f, 1.00f}, {0.55f, 0.62f, 0.68f}),
+            sky("Dusk", {0.34f, 0.25f, 0.62f}, {1.00f, 0.66f, 0.52f}, {0.45f, 0.35f, 0.45f}),
+            sky("Mint", {0.22f, 0.62f, 0.66f}, {0.82f, 0.97f, 0.90f}, {0.50f, 0.62f, 0.60f}),
+            sky("Blush", {0.60f, 0.45f, 0.85f}, {1.00f, 0.84f, 0.90f}, {0.60f, 0.55f, 0.65f})};
+}
+
+nf::UiText* cash_pill(nf::Engine& e, nf::GameObject& parent, std::string_view text_name, glm::vec2 anchor,
+                      glm::vec2 offset, glm::vec4 color) {
+    nf::GameObject* pill = panel(e, parent, std::string(text_name) + "Pill", anchor, offset, {330.0f, 110.0f}, color, 55.0f,
+                                 {1.0f, 0.5f});
+    icon(e, *pill, "Coin", "coin", {0.0f, 0.5f}, {62.0f, 0.0f}, {84.0f, 84.0f}, palette::gold);
+    auto* t = label(e, *pill, text_name, "0", 64.0f, palette::white, {1.0f, 0.5f}, {-36.0f, 0.0f}, {210.0f, 100.0f},
+                    nf::TextAlign::right);
+    t->game_object().get_component<nf::UiRect>()->pivot = {1.0f, 0.5f};
+    return t;
+}
+
+nf::GameObject* result_panel(nf::Engine& e, nf::GameObject& canvas, std::string_view name, std::string_view ribbon_text,
+                             glm::vec4 ribbon, std::string_view badge_icon, nf::GameObject** card_out,
+                             nf::GameObject** glow_out = nullptr) {
+    nf::GameObject* p = e.create_object(std::string(name), &canvas);
+    p->add_component<nf::UiRect>()->stretch();
+    auto* dim = p->add_component<nf::UiImage>();
+    dim->color = palette::dim;
+    dim->shape = nf::UiShape::rect;
+    dim->raycast_target = true;  // the level below takes no touches while a result shows
+    if (glow_out) {
+        // Behind the card's badge, so drawn before the card.
+        nf::GameObject* glow = panel(e, *p, ui_names::GlowWin, {0.5f, 0.5f}, {0.0f, -160.0f}, {640.0f, 640.0f},
+                                     {1.0f, 0.86f, 0.30f, 0.5f}, 320.0f);
+        glow->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        glow->add_component<Pulse>()->amount = 0.08f;
+        *glow_out = glow;
+    }
+    nf::GameObject* card = panel(e, *p, "Card", {0.5f, 0.5f}, {0.0f, -20.0f}, {860.0f, 880.0f}, palette::card, 64.0f);
+    auto* card_img = card->get_component<nf::UiImage>();
+    card_img->outline = 8.0f;
+    card_img->outline_color = palette::card_line;
+    nf::GameObject* rib = panel(e, *card, "Ribbon", {0.5f, 0.0f}, {0.0f, 0.0f}, {760.0f, 150.0f}, ribbon, 48.0f);
+    label(e, *rib, "RibbonText", ribbon_text, 76.0f, palette::white, {0.5f, 0.5f}, {0.0f, -4.0f}, {720.0f, 140.0f});
+    nf::GameObject* badge = panel(e, *card, "Badge", {0.5f, 0.0f}, {0.0f, 320.0f}, {250.0f, 250.0f}, ribbon, 125.0f);
+    badge->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    icon(e, *badge, "BadgeIcon", badge_icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+    p->set_active(false);
+    *card_out = card;
+    return p;
+}
+
+struct Shop {
+    nf::GameObject* panel = nullptr;
+    nf::GameObject* buy = nullptr;
+    nf::GameObject* get = nullptr;
+    nf::GameObject* equip = nullptr;
+    nf::GameObject* back = nullptr;
+    nf::UiText* price = nullptr;
+    nf::UiText* cash = nullptr;
+    std::vector<nf::GameObject*> slots;  // style 0..8
+    nf::GameObject* none_slot = nullptr;
+    std::vector<nf::Handle<nf::GameObject>> locks;
+    std::vector<nf::Handle<nf::GameObject>> marks;
+    nf::GameObject* none_mark = nullptr;
+    nf::GameObject* selection = nullptr;
+};
+
+nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view name, glm::vec2 offset, int style,
+                          Shop& shop) {
+    nf::GameObject* slot = button(e, grid, name, "", {0.5f, 0.0f}, offset, {184.0f, 196.0f},
+                                  {.color = palette::white, .radius = 36.0f});
+    slot->get_component<nf::UiImage>()->color = palette::card_line;
+    nf::GameObject* face = slot->find_child("Face");
+    if (style >= 0) {
+        const HairLook& look = hair_looks[static_cast<std::size_t>(style)];
+        auto* swatch = panel(e, *face, "Swatch", {0.5f, 0.0f}, {0.0f, 78.0f}, {104.0f, 104.0f}, look.color, 52.0f);
+        swatch->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        label(e, *face, "Name", look.name, 30.0f, palette::text_dark, {0.5f, 1.0f}, {0.0f, -28.0f}, {176.0f, 44.0f})->shadow =
+            false;
+        // The lock covers the slot until the style is owned; it takes no touches, so the
+        // slot under it still previews the style.
+        nf::GameObject* lock = panel(e, *slot, names::HairLock[static_cast<std::size_t>(style)], {0.5f, 0.5f},
+                                     {0.0f, 0.0f}, {184.0f, 196.0f}, {0.10f, 0.11f, 0.20f, 0.45f}, 36.0f);
+        icon(e, *lock, "LockIcon", "lock", {1.0f, 0.0f}, {-34.0f, 34.0f}, {52.0f, 52.0f});
+        shop.locks.emplace_back(lock);
+        nf::GameObject* mark = panel(e, *slot, names::HairEquipped[static_cast<std::size_t>(style)], {1.0f, 0.0f},
+                                     {-14.0f, 14.0f}, {64.0f, 64.0f}, palette::green, 32.0f);
+        mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        icon(e, *mark, "Check", "check", {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+        mark->set_active(false);
+        shop.marks.emplace_back(mark);
+    } else {
+        auto* ring = panel(e, *face, "Swatch", {0.5f, 0.0f}, {0.0f, 78.0f}, {104.0f, 104.0f}, palette::clear, 52.0f);
+        auto* img = ring->get_component<nf::UiImage>();
+        img->shape = nf::UiShape::circle;
+        img->outline = 8.0f;
+        img->outline_color = {0.70f, 0.68f, 0.80f, 1.0f};
+        label(e, *face, "Name", "NONE", 30.0f, palette::text_dark, {0.5f, 1.0f}, {0.0f, -28.0f}, {176.0f, 44.0f})->shadow =
+            false;
+        nf::GameObject* mark = panel(e, *slot, names::HairEquippedNone, {1.0f, 0.0f}, {-14.0f, 14.0f}, {64.0f, 64.0f},
+                                     palette::green, 32.0f);
+        mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        icon(e, *mark, "Check", "check", {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+        mark->set_active(false);
+        shop.none_mark = mark;
+    }
+    return slot;
+}
+
+Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
+    Shop shop;
+    shop.panel = e.create_object(std::string(names::SkinPanel), &canvas);
+    shop.panel->add_component<nf::UiRect>()->stretch();
+
+    shop.back = button(e, *shop.panel, names::ShopBack, "BACK", {0.0f, 0.0f}, {160.0f, 150.0f}, {240.0f, 140.0f},
+                       {.color = palette::ink, .font_size = 56.0f});
+
+    nf::GameObject* sheet = e.create_object("Sheet", shop.panel);
+    auto* rect = sheet->add_component<nf::UiRect>();
+    rect->anchor_min = {0.0f, 1.0f};
+    rect->anchor_max = {1.0f, 1.0f};
+    rect->pivot = {0.5f, 1.0f};
+    rect->size = {0.0f, sheet_height};
+    auto* sheet_img = sheet->add_component<nf::UiImage>();
+    sheet_img->color = palette::card;
+    sheet_img->corner_radius = 64.0f;
+    sheet_img->raycast_target = true;
+
+    label(e, *sheet, "ShopTitle", "HAIR SHOP", 72.0f, palette::text_dark, {0.0f, 0.0f}, {330.0f, 86.0f},
+          {560.0f, 100.0f}, nf::TextAlign::left)->shadow = false;
+    shop.cash = cash_pill(e, *sheet, names::CashText2, {1.0f, 0.0f}, {-50.0f, 86.0f}, palette::ink);
+
+    // Ten slots in two rows of five: no hair first, then the nine styles in shop order.
+    const float step_x = 204.0f;
+    for (int k = 0; k < 10; ++k) {
+        const int style = k - 1;
+        const glm::vec2 offset{(k % 5 - 2) * step_x, 260.0f + (k / 5) * 222.0f};
+        std::string_view name = style < 0 ? names::HairSlotNone : names::HairSlot[static_cast<std::size_t>(style)];
+        nf::GameObject* slot = hair_slot(e, *sheet, name, offset, style, shop);
+        if (style >= 0) shop.slots.push_back(slot);
+        else shop.none_slot = slot;
+    }
+    // The ring on the slot last touched.
+    shop.selection = e.create_object("Selection", shop.none_slot);
+    shop.selection->add_component<nf::UiRect>()->stretch({-10.0f, -10.0f}, {-10.0f, -10.0f});
+    auto* ring = shop.selection->add_component<nf::UiImage>();
+    ring->color = palette::clear;
+    ring->corner_radius = 44.0f;
+    ring->outline = 8.0f;
+    ring->outline_color = palette::pink;
+
+    // One action row: buy (coin and price) beside unlock-by-ad, or equip alone.
+    const float row_y = 790.0f;
+    shop.buy = button(e, *sheet, names::BuyButton, "", {0.5f, 0.0f}, {-225.0f, row_y}, {420.0f, 170.0f},
+                      {.color = palette::green, .icon = "coin"});
+    shop.price = label(e, *shop.buy->find_child("Face"), names::PriceText, "0", 68.0f, palette::white, {0.5f, 0.5f},
+                       {40.0f, -5.0f}, {300.0f, 150.0f});
+    shop.buy->find_child("Face")->find_child("Icon")->transform().set_local_position({-110.0f, -5.0f, 0.0f});
+    shop.buy->find_child("Face")->find_child("Icon")->get_component<nf::UiRect>()->anchor_min = {0.5f, 0.5f};
+    shop.buy->find_child("Face")->find_child("Icon")->get_component<nf::UiRect>()->anchor_max = {0.5f, 0.5f};
+    shop.buy->find_child("Face")->find_child("Icon")->get_component<nf::UiImage>()->color = palette::gold;
+    shop.get = button(e, *sheet, names::GetByAdButton, "FREE", {0.5f, 0.0f}, {225.0f, row_y}, {420.0f, 170.0f},
+                      {.color = palette::violet, .icon = "ad"});
+    shop.equip = button(e, *sheet, names::EquipButton, "EQUIP", {0.5f, 0.0f}, {0.0f, row_y}, {600.0f, 170.0f},
+                        {.color = palette::green, .icon = "check"});
+    // Hidden until a slot is touched: buy and unlock act on the touched style.
+    shop.buy->set_active(false);
+    shop.get->set_active(false);
+    shop.equip->set_active(false);
+
+    shop.panel->set_active(false);
+    return shop;
+}
+
+// The display figure on its own little stage, with the camera that shows it while the
+// shop is open (the camera is a child, so it is active exactly when the figure is).
+struct Display {
+    nf::GameObject* root = nullptr;
+    std::vector<nf::Handle<nf::GameObject>> hair;
+};
+
+Display build_display(nf::Engine& e, const nf::Template& hair_set) {
+    Display d;
+    d.root = e.create_object(std::string(names::DisplayFigure));
+    d.root->transform().set_position(display_spot);
+
+    nf::GameObject* pedestal = e.create_object("Pedestal", d.root);
+    pedestal->transform().set_local_position({0.0f, -0.08f, 0.0f});
+    pedestal->transform().set_local_scale({1.5f, 0.08f, 1.5f});
+    auto* pr = pedestal->add_component<nf::MeshRenderer>();
+    pr->mesh = nf::primitives::cylinder();
+    pr->set_shared_material(nf::Material::make("Pedestal", palette::pink));
+
+    nf::GameObject* turn = e.create_object("Turntable", d.root);
+    turn->transform().set_local_euler_angles({0.0f, -20.0f, 0.0f});
+    nf::GameObject* figure = e.instantiate(shell_figure(), turn);
+    nf::GameObject* head = figure->find_descendant("HeadTop_End");
+    nf::GameObject* set = e.instantiate(hair_set.valid() ? hair_set : shell_hair_set(), head ? head : figure);
+    for (std::size_t i = 0; i < set->child_count(); ++i) d.hair.emplace_back(set->child(i));
+
+    nf::GameObject* camera = e.create_object(std::string(names::DisplayCamera), d.root);
+    // Looking level at a point below the figure puts it in the screen's upper part, above
+    // the shop sheet (the sheet covers the lower 59 %).
+    camera->transform().set_local_position({0.0f, -0.78f, 6.6f});
+    camera->transform().look_at(display_spot + glm::vec3(0.0f, -0.78f, 0.0f));
+    auto* cam = camera->add_component<nf::Camera>();
+    cam->priority = 100;
+    cam->clear_color = {0.93f, 0.86f, 0.96f, 1.0f};
+
+    d.root->set_active(false);
+    return d;
+}
+
+}  // namespace
+
+nf::Template default_hair_set() { return shell_hair_set(); }
+
+LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& options) {
+    LevelScaffold out;
+
+    // ---- the stage manager ----
+    nf::GameObject* gm_obj = e.create_object("Gamemanager");
+    auto* gm = gm_obj->add_component<Gamemanager>();
+    gm->levels = options.kind;
+    gm->list_skybox = options.skies.empty() && options.default_skies ? shell_skies() : options.skies;
+    gm->list_skin_other = options.list_skin_other;
+
+    Display display = build_display(e, options.hair_set);
+    gm->SkinObject = display.root;
+    gm->list_hair = display.hair;
+
+    // ---- the HUD ----
+    nf::GameObject* cm_obj = e.create_object("canvasmanager");
+    auto* cm = cm_obj->add_component<canvasmanager>();
+
+    nf::GameObject* canvas = e.create_object(std::string(names::Canvas));
+    canvas->add_component<nf::UiCanvas>()->sort_order = 10;
+
+    // Full-screen start control: fires on press, so the touch is held when play begins.
+    nf::GameObject* start = e.create_object(std::string(names::StartButton), canvas);
+    start->add_component<nf::UiRect>()->stretch();
+    auto* start_img = start->add_component<nf::UiImage>();
+    start_img->color = palette::clear;
+    start_img->shape = nf::UiShape::rect;
+    auto* start_button = start->add_component<nf::UiButton>();
+    start_button->fire_on_press = true;
+
+    // Gameplay panel: level label and cash, for the whole level until a result shows.
+    nf::GameObject* gameplay = e.create_object(std::string(names::GameplayPanel), canvas);
+    gameplay->add_component<nf::UiRect>()->stretch();
+    nf::GameObject* level_pill = panel(e, *gameplay, "LevelPill", {0.5f, 0.0f}, {0.0f, 150.0f}, {440.0f, 120.0f},
+                                       palette::ink_soft, 60.0f);
+    auto* level_text = label(e, *level_pill, names::LevelText, "LEVEL 1", 70.0f, palette::white, {0.5f, 0.5f},
+                             {0.0f, 0.0f}, {420.0f, 110.0f});
+    auto* cash_text = cash_pill(e, *gameplay, names::CashText, {1.0f, 0.0f}, {-40.0f, 150.0f}, palette::ink_soft);
+
+    // Pre-start menu: the start hint, the shop, and the two small ad buttons.
+    nf::GameObject* menu = e.create_object(std::string(names::MenuPanel), canvas);
+    menu->add_component<nf::UiRect>()->stretch();
+    nf::GameObject* hint = rect(e, *menu, "StartHint", {0.5f, 1.0f}, {0.0f, -640.0f}, {700.0f, 330.0f});
+    hint->add_component<Pulse>();
+    nf::GameObject* play = panel(e, *hint, "PlayBadge", {0.5f, 0.0f}, {0.0f, 90.0f}, {180.0f, 180.0f}, palette::pink, 90.0f);
+    play->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    icon(e, *play, "PlayIcon", "play", {0.5f, 0.5f}, {8.0f, 0.0f}, {100.0f, 100.0f});
+    label(e, *hint, "HintText", "TAP TO PLAY", 84.0f, palette::white, {0.5f, 1.0f}, {0.0f, -60.0f}, {700.0f, 110.0f});
+    nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {0.0f, 1.0f}, {200.0f, -290.0f},
+                                         {320.0f, 170.0f}, {.color = palette::pink, .icon = "cart"});
+    nf::GameObject* banner_button = button(e, *menu, names::BannerButton, "", {0.0f, 0.0f}, {110.0f, 300.0f},
+                                           {140.0f, 140.0f}, {.color = palette::violet, .icon = "ad", .radius = 36.0f});
+    nf::GameObject* inspector_button = button(e, *menu, names::AdInspectorButton, "DBG", {0.0f, 0.0f}, {110.0f, 460.0f},
+                                              {140.0f, 140.0f}, {.color = palette::ink, .font_size = 40.0f, .radius = 36.0f});
+
+    add_mute_button(e, *canvas);
+
+    // Result panels.
+    nf::GameObject* win_card = nullptr;
+    nf::GameObject* glow = nullptr;
+    nf::GameObject* win =
+        result_panel(e, *canvas, names::WinPanel, "LEVEL CLEAR", palette::green, "check", &win_card, &glow);
+    nf::GameObject* reward = rect(e, *win_card, "Reward", {0.5f, 0.0f}, {0.0f, 540.0f}, {400.0f, 110.0f});
+    icon(e, *reward, "Coin", "coin", {0.0f, 0.5f}, {60.0f, 0.0f}, {90.0f, 90.0f}, palette::gold);
+    label(e, *reward, "RewardText", "+150", 80.0f, palette::gold, {0.5f, 0.5f}, {50.0f, 0.0f}, {280.0f, 110.0f})->color =
+        {0.85f, 0.60f, 0.05f, 1.0f};
+    nf::GameObject* next = button(e, *win_card, names::NextButton, "NEXT", {0.5f, 1.0f}, {0.0f, -140.0f},
+                                  {600.0f, 180.0f}, {.color = palette::green, .icon = "next", .font_size = 76.0f});
+
+    nf::GameObject* fail_card = nullptr;
+    nf::GameObject* fail = result_panel(e, *canvas, names::FailPanel, "LEVEL FAILED", palette::orange, "retry", &fail_card);
+    label(e, *fail_card, "FailText", "SO CLOSE!", 64.0f, palette::text_dark, {0.5f, 0.0f}, {0.0f, 540.0f},
+          {700.0f, 100.0f})->shadow = false;
+    nf::GameObject* retry = button(e, *fail_card, names::RetryButton, "RETRY", {0.5f, 1.0f}, {0.0f, -140.0f},
+                                   {600.0f, 180.0f}, {.color = palette::orange, .icon = "retry", .font_size = 76.0f});
+
+    Shop shop = build_shop(e, *canvas);
+
+    // ---- wiring ----
+    cm->ClickFunction = start;
+    cm->levelWinPanel = win;
+    cm->levelFailPanel = fail;
+    cm->gameplayPanel = gameplay;
+    cm->MenuPanel = menu;
+    cm->SkinPanel = shop.panel;
+    cm->glowWin = glow;
+    cm->btn_Buy_hair = shop.buy;
+    cm->btn_Get_hair = shop.get;
+    cm->btn_Equip = shop.equip;
+    cm->lb_price = shop.price;
+    cm->list_lock_item = shop.locks;
+    cm->list_chose_item = shop.marks;
+    cm->chose_default = shop.none_mark;
+    cm->cashText = cash_text;
+    cm->cashText2 = shop.cash;
+    cm->levelText = level_text;
+
+    nf::Handle<Gamemanager> gmh(gm);
+    nf::Handle<canvasmanager> cmh(cm);
+    nf::Handle<nf::GameObject> menu_h(menu), start_h(start);
+    start_button->add_listener([gmh] {
+        if (auto* m = gmh.get()) m->StartGame();
+    });
+    // Once play begins the pre-start menu and the start control leave the screen.
+    start_button->add_listener([menu_h, start_h] {
+        if (auto* m = menu_h.get()) m->set_active(false);
+        if (auto* s = start_h.get()) s->set_active(false);
+    });
+    auto bind = [cmh](nf::GameObject* g, void (canvasmanager::*op)()) {
+        g->get_component<nf::UiButton>()->add_listener([cmh, op] {
+            if (auto* c = cmh.get()) (c->*op)();
+        });
+    };
+    bind(shop_button, &canvasmanager::OpenSkin);
+    bind(banner_button, &canvasmanager::LoadBanner);
+    bind(inspector_button, &canvasmanager::openDebugModeAds);
+    bind(next, &canvasmanager::NextLevel);
+    bind(retry, &canvasmanager::RetryLevel);
+    bind(shop.back, &canvasmanager::backPlayGame);
+    bind(shop.buy, &canvasmanager::buyNewHair);
+    bind(shop.get, &canvasmanager::RewardGetNewHair);
+    bind(shop.equip, &canvasmanager::SetUseHair);
+    nf::Handle<nf::GameObject> selection(shop.selection);
+    auto bind_slot = [&](nf::GameObject* slot, int item) {
+        nf::Handle<nf::GameObject> slot_h(slot);
+        slot->get_component<nf::UiButton>()->add_listener([cmh, item, selection, slot_h] {
+            if (auto* c = cmh.get()) c->onTouchChoseHair(item);
+            if (auto* ring = selection.get())
+                if (auto* s = slot_h.get()) ring->set_parent(s, false);
+        });
+    };
+    for (int i = 0; i < static_cast<int>(shop.slots.size()); ++i) bind_slot(shop.slots[static_cast<std::size_t>(i)], i);
+    bind_slot(shop.none_slot, -1);
+
+    out.manager = gm;
+    out.canvas = cm;
+    out.canvas_root = canvas;
+    out.menu_panel = menu;
+    out.gameplay_panel = gameplay;
+    out.start_button = start_button;
+    out.display_figure = display.root;
+    return out;
+}
+
+}  // namespace game
