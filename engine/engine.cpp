@@ -180,6 +180,10 @@ std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
     return out;
 }
 
+RoutineId Engine::spawn(Routine routine, std::string name) {
+    return m_scheduler.start(std::move(routine), nullptr, std::move(name));
+}
+
 // ---- lifecycle ----
 
 void Engine::register_component(Component& c) {
@@ -214,7 +218,11 @@ void Engine::on_activation_changed(GameObject& g, bool active) {
         if (c.m_destroyed) continue;
         if (active) {
             if (!c.m_awoken) {
-                if (m_build_depth == 0) awaken(c);
+                // Inside a build the awake waits for the build's end like every other.
+                if (m_build_depth == 0)
+                    awaken(c);
+                else
+                    m_pending_awake.push_back(&c);
             } else if (c.m_enabled && !c.m_enabled_called) {
                 c.m_enabled_called = true;
                 guarded(*m_log, c, "on_enable", [&] { c.on_enable(); });
@@ -265,6 +273,9 @@ void Engine::destroy_component_now(Component& c) {
     if (c.m_awoken) guarded(*m_log, c, "on_destroy", [&] { c.on_destroy(); });
     c.m_destroyed = true;
     m_scheduler.stop_all(&c);
+    // Its timed calls would never run; dropping them keeps is_invoking honest for a new
+    // component that happens to reuse the address.
+    m_scheduler.cancel_invoke(&c);
     c.end_life();
     m_components_dirty = true;
 }
@@ -277,7 +288,8 @@ void Engine::destroy_now(GameObject& g) {
         destroy_now(last);
     }
     for (auto& s : m_systems) s->on_object_destroyed(g);
-    for (auto& c : g.m_components) destroy_component_now(*c);
+    // By index: an on_destroy may add a component to its own object.
+    for (std::size_t i = 0; i < g.m_components.size(); ++i) destroy_component_now(*g.m_components[i]);
     g.end_life();
     auto& list = g.m_parent ? g.m_parent->m_children : m_roots;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -333,7 +345,9 @@ void Engine::load_scene_now(int index) {
     for (auto& r : m_roots)
         if (!r->m_persistent) doomed.push_back(r.get());
     for (GameObject* g : doomed) destroy_now(*g);
-    compact_components();
+    // on_destroy calls during the teardown may have asked for more destroys; settle them
+    // now, while every target's memory is still held, not next frame.
+    flush_destroys();
     m_fixed_accumulator = 0.0;
     m_scenes.m_active = index;
     ++m_build_depth;
@@ -365,10 +379,12 @@ void Engine::set_background(bool background) {
     if (background == m_background) return;
     m_background = background;
     m_audio.set_paused(background);
-    if (background)
+    if (background) {
         m_input.reset();
-    else
+        m_ui.cancel_presses();
+    } else {
         m_resumed = true;
+    }
     for (auto& [id, l] : m_app_state_listeners) l(background);
 }
 

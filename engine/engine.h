@@ -138,6 +138,14 @@ public:
     }
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return m_roots; }
 
+    // ---- detached main-loop tasks ----
+    // Starts a routine that no component owns: it runs on the main loop until it ends,
+    // is stopped through scheduler().stop(id), or the engine shuts down. Its scene may
+    // be unloaded first, so it must hold what it writes by shared_ptr (pass
+    // Component::shared_self<T>() as a parameter, never capture `this`). Wall-clock waits
+    // (wait_wall_seconds) read clock(), which is virtual in headless runs.
+    RoutineId spawn(Routine routine, std::string name = {});
+
     // ---- the frame ----
     // Runs one frame of `real_dt` seconds (the headless driver passes a fixed value).
     void step(double real_dt);

@@ -1,6 +1,7 @@
 #include "engine/routine/scheduler.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace nf {
 
@@ -8,6 +9,8 @@ namespace {
 // Frame times are sums of doubles; a wait of 0.5 s at 60 frames per second must end on
 // frame 30, not 31.
 constexpr double due_epsilon = 1e-9;
+
+const char* label(const std::string& name) { return name.empty() ? "(unnamed)" : name.c_str(); }
 }  // namespace
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
@@ -65,9 +68,9 @@ void Scheduler::report_error(RoutineRoot& root) {
     try {
         std::rethrow_exception(root.top.promise().error);
     } catch (const std::exception& e) {
-        m_log.error("Routine {} stopped by an exception: {}", root.name.empty() ? "(unnamed)" : root.name, e.what());
+        m_log.error("Routine {} stopped by an exception: {}", label(root.name), e.what());
     } catch (...) {
-        m_log.error("Routine {} stopped by an unknown exception", root.name.empty() ? "(unnamed)" : root.name);
+        m_log.error("Routine {} stopped by an unknown exception", label(root.name));
     }
     root.top.promise().error = nullptr;
 }
@@ -138,7 +141,12 @@ void Scheduler::run_due() {
             due = m_time.time;
             break;
         case WaitKind::until:
-            ready = !r.wait.condition || r.wait.condition();
+            try {
+                ready = !r.wait.condition || r.wait.condition();
+            } catch (const std::exception& e) {
+                m_log.error("Routine {} stopped: its wait condition threw: {}", label(r.name), e.what());
+                r.cancelled = true;
+            }
             due = m_time.time;
             break;
         }
@@ -159,7 +167,12 @@ void Scheduler::run_due() {
         } else {
             TimedCall& c = calls[item.call_index];
             if (c.owner && !c.owner_handle) continue;  // its object was destroyed
-            c.call();
+            // One faulty call must not take the rest of the frame's calls with it.
+            try {
+                c.call();
+            } catch (const std::exception& e) {
+                m_log.error("Timed call {} stopped by an exception: {}", label(c.name), e.what());
+            }
         }
     }
     collect();

@@ -61,9 +61,15 @@ std::shared_ptr<TweenState> TweenManager::add(std::shared_ptr<TweenState> s) {
     return s;
 }
 
+namespace {
+// Frame times are sums of doubles: sixty frames of 1/60 s must finish a one-second tween
+// on the sixtieth frame, not the sixty-first.
+constexpr double time_epsilon = 1e-9;
+}  // namespace
+
 void TweenManager::advance(double dt) {
     const std::size_t n = m_tweens.size();  // tweens made by callbacks start next frame
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && i < m_tweens.size(); ++i) {
         std::shared_ptr<TweenState> s = m_tweens[i];
         if (s->killed || s->done) continue;
         if (s->target && !s->alive) {
@@ -72,11 +78,11 @@ void TweenManager::advance(double dt) {
         }
         double step = dt;
         if (!s->started) {
-            if (s->waited + step < s->delay) {
+            if (s->waited + step + time_epsilon < s->delay) {
                 s->waited += step;
                 continue;
             }
-            step -= s->delay - s->waited;
+            step = std::max(0.0, step - (s->delay - s->waited));
             s->waited = s->delay;
             s->started = true;
             if (s->capture) s->capture();
@@ -84,7 +90,7 @@ void TweenManager::advance(double dt) {
         s->elapsed += step;
         while (true) {
             const double d = std::max(s->duration, 1e-9);
-            if (s->elapsed < d) {
+            if (s->elapsed + time_epsilon < d) {
                 s->apply(apply_ease(s->ease, static_cast<float>(s->elapsed / d)));
                 break;
             }
@@ -96,7 +102,7 @@ void TweenManager::advance(double dt) {
                 break;
             }
             // Restart from the captured start value; carry the overshoot into the next loop.
-            s->elapsed -= d;
+            s->elapsed = std::max(0.0, s->elapsed - d);
             if (s->duration <= 0.0) break;
         }
     }

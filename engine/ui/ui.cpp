@@ -99,6 +99,17 @@ UiButton* UiSystem::button_at(const Engine& engine, glm::vec2 canvas_point) cons
     return b && b->interactable && b->enabled() ? b : nullptr;
 }
 
+void UiSystem::cancel_presses() {
+    for (Press& press : m_presses) {
+        if (UiButton* b = press.button.get()) b->m_pressed = false;
+        if (Joystick* stick = press.stick.get()) {
+            stick->m_axes = {0, 0};
+            stick->m_finger = -1;
+        }
+    }
+    m_presses.clear();
+}
+
 void UiSystem::dispatch(Engine& engine) {
     for (const PointerEvent& e : engine.input().frame_events()) {
         const glm::vec2 p = screen_to_canvas(e.position);

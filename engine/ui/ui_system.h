@@ -33,6 +33,9 @@ public:
     // Engine.
     void set_screen(glm::vec2 screen);
     void dispatch(Engine& engine);
+    // Lets go of every held control without a click (the app went to the background
+    // with a finger down: that finger's release will never arrive).
+    void cancel_presses();
 
 private:
     GameObject* hit(const Engine& engine, glm::vec2 canvas_point) const;
