@@ -1,0 +1,39 @@
+#pragma once
+// Sound clips synthesised in code, so the game ships no audio files and headless runs
+// hear (and record) exactly what a window run plays.
+//
+// Every function builds its clip once, on first use, and returns the same shared clip
+// afterwards (safe from any thread). Samples are mono at AudioClip::sample_rate, peak
+// below 1. The music and footstep clips loop without a seam: their last sample leads
+// back into the first.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio.h"
+
+namespace nf::synth {
+
+std::shared_ptr<const AudioClip> shot();         // a gunshot: crack and low thump
+std::shared_ptr<const AudioClip> buzzer();       // the time-running-out warning
+std::shared_ptr<const AudioClip> glass_break();  // glass shattering into shards
+std::shared_ptr<const AudioClip> crack();        // a brittle sweet snapping
+std::shared_ptr<const AudioClip> cheer();        // a crowd cheering at a win
+// A falling cry; three voices (variant modulo 3) so a crowd does not sound cloned.
+std::shared_ptr<const AudioClip> cry(int variant = 0);
+std::shared_ptr<const AudioClip> click();        // a UI tap
+std::shared_ptr<const AudioClip> coin();         // cash collected
+std::shared_ptr<const AudioClip> doll_song();    // the watcher's sing-song phrase
+std::shared_ptr<const AudioClip> chime();        // a soft bell (level start, unlock)
+std::shared_ptr<const AudioClip> pop();          // a bubbly pop (effects, confetti)
+std::shared_ptr<const AudioClip> footsteps();    // a loop of running steps
+// Background music loops; track modulo 3 (0 bright, 1 tense, 2 calm).
+std::shared_ptr<const AudioClip> music(int track = 0);
+
+// The clip of this name ("shot", "cry_1", "music_2"...), or nullptr when none has it.
+std::shared_ptr<const AudioClip> by_name(std::string_view name);
+// Every clip name by_name knows.
+const std::vector<std::string_view>& names();
+
+}  // namespace nf::synth
