@@ -1,0 +1,247 @@
+#include <cmath>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace nf::test {
+namespace {
+
+using RigidBodyTest = PhysicsFixture;
+
+TEST_F(RigidBodyTest, DroppedBoxComesToRestOnTheGround) {
+    ground();
+    GameObject* b = box("Box", {0.3f, 5.0f, -0.2f});
+    // Falling: after half a second it has dropped but not yet landed.
+    steps(25);
+    EXPECT_LT(b->transform().position().y, 4.0f);
+    EXPECT_GT(b->transform().position().y, 2.0f);
+    // Three seconds later it lies on the ground: centre half its height above it, still.
+    steps(150);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(b->transform().position().x, 0.3f, 0.01f);
+    EXPECT_LT(glm::length(b->get_component<RigidBody>()->velocity()), 0.05f);
+    // It stays there, and Bullet lets it sleep.
+    steps(150);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+    EXPECT_TRUE(b->get_component<RigidBody>()->is_sleeping());
+}
+
+TEST_F(RigidBodyTest, ScaledColliderRestsAtItsScaledSize) {
+    ground();
+    GameObject* b = box("Big", {0, 4, 0});
+    b->transform().set_local_scale({3, 2, 3});  // a 3 x 2 x 3 box
+    steps(200);
+    EXPECT_NEAR(b->transform().position().y, 1.0f, 0.03f);
+}
+
+TEST_F(RigidBodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    ground();
+    GameObject* paddle = box("Paddle", {-6, 0.5f, 0});
+    auto* rb = paddle->get_component<RigidBody>();
+    rb->set_kinematic(true);
+    GameObject* pushed = box("Pushed", {-3, 0.5f, 0});
+    steps(5);
+    for (int i = 0; i < 150; ++i) {
+        paddle->transform().set_position({-6 + 0.04f * static_cast<float>(i), 0.5f, 0});
+        steps(1);
+        // The body is where the transform was put before this step, not where physics says.
+        ASSERT_NEAR(rb->world_center_of_mass().x, -6 + 0.04f * static_cast<float>(i), 1e-4f);
+    }
+    EXPECT_NEAR(paddle->transform().position().x, 0.0f, 0.05f);  // gravity never moved it
+    EXPECT_NEAR(paddle->transform().position().y, 0.5f, 1e-5f);
+    // The paddle swept through x = -3: the dynamic box was pushed ahead of it.
+    EXPECT_GT(pushed->transform().position().x, 0.4f);
+}
+
+TEST_F(RigidBodyTest, DragBrakesAFallByTheDocumentedRule) {
+    // Two bodies fall in empty space for one second, one with drag 50, one without.
+    struct Case {
+        float drag;
+    } cases[] = {
+        {0.0f},   // free fall: v = -g t
+        {50.0f},  // braked: v tends to -g (1 + d dt) / d
+        {2.0f},   // mild drag in between
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        Harness fresh(options());
+        GameObject* g = fresh.engine().create_object("Falling");
+        g->add_component<SphereCollider>(0.5f);
+        auto* rb = g->add_component<RigidBody>();
+        rb->drag = c.drag;
+        rb->angular_drag = 0.0f;
+        fresh.run_frames(50);
+        // The rule, step by step: v' = v / (1 + d dt) - g dt.
+        const double dt = 0.02, gravity = 9.81;
+        double v = 0.0;
+        for (int i = 0; i < 50; ++i) v = v / (1.0 + c.drag * dt) - gravity * dt;
+        EXPECT_NEAR(rb->velocity().y, v, 1e-3);
+        EXPECT_NEAR(rb->velocity().x, 0.0, 1e-6);
+    }
+    // And the braked body really is slower than the free one, by a lot.
+    Harness a(options()), b(options());
+    GameObject* free_body = a.engine().create_object("Free");
+    free_body->add_component<SphereCollider>(0.5f);
+    free_body->add_component<RigidBody>();
+    GameObject* braked = b.engine().create_object("Braked");
+    braked->add_component<SphereCollider>(0.5f);
+    braked->add_component<RigidBody>()->drag = 50.0f;
+    a.run_frames(50);
+    b.run_frames(50);
+    EXPECT_NEAR(free_body->get_component<RigidBody>()->velocity().y, -9.81f, 0.01f);
+    EXPECT_GT(braked->get_component<RigidBody>()->velocity().y, -0.5f);
+    EXPECT_GT(braked->transform().position().y, free_body->transform().position().y + 4.0f);
+}
+
+TEST_F(RigidBodyTest, ImpulseDependsOnMassVelocityChangeDoesNot) {
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float push;
+        float expected_speed;
+    } cases[] = {
+        {ForceMode::impulse, 0.5f, 2.0f, 4.0f},          // dv = J / m
+        {ForceMode::impulse, 4.0f, 2.0f, 0.5f},          // a heavier body moves less
+        {ForceMode::velocity_change, 4.0f, 2.0f, 2.0f},  // dv = J whatever the mass
+        {ForceMode::force, 2.0f, 100.0f, 1.0f},          // over one step: dv = F / m * dt
+        {ForceMode::acceleration, 7.0f, 50.0f, 1.0f},    // over one step: dv = a * dt
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Harness fresh(options());
+        GameObject* g = fresh.engine().create_object("Body");
+        g->add_component<SphereCollider>(0.5f);
+        auto* rb = g->add_component<RigidBody>();
+        rb->set_mass(c.mass);
+        rb->set_use_gravity(false);
+        rb->angular_drag = 0.0f;
+        rb->add_force({c.push, 0, 0}, c.mode);
+        fresh.run_frames(1);
+        EXPECT_NEAR(rb->velocity().x, c.expected_speed, 1e-4f);
+        fresh.run_frames(10);  // forces last one step; nothing slows it afterwards
+        EXPECT_NEAR(rb->velocity().x, c.expected_speed, 1e-4f);
+    }
+}
+
+TEST_F(RigidBodyTest, ImpulseBeforeTheFirstStepIsKept) {
+    // Game code releases a figure in the frame its bodies were created.
+    GameObject* g = engine().create_object("Bone");
+    g->add_component<CapsuleCollider>(0.1f, 0.5f);
+    auto* rb = g->add_component<RigidBody>();
+    rb->set_mass(2.0f);
+    rb->set_use_gravity(false);
+    rb->set_kinematic(true);
+    rb->set_kinematic(false);
+    rb->add_force({0, 0, -2}, ForceMode::impulse);
+    EXPECT_NEAR(rb->velocity().z, -1.0f, 1e-5f);
+    steps(5);
+    EXPECT_NEAR(rb->velocity().z, -1.0f, 1e-4f);
+    EXPECT_NEAR(g->transform().position().z, -0.1f, 1e-3f);
+}
+
+TEST_F(RigidBodyTest, ForcesOnAKinematicBodyAreIgnored) {
+    GameObject* g = box("Held", {0, 3, 0});
+    auto* rb = g->get_component<RigidBody>();
+    rb->set_kinematic(true);
+    rb->add_force({0, 0, 10}, ForceMode::impulse);
+    rb->set_velocity({5, 0, 0});
+    steps(10);
+    EXPECT_EQ(g->transform().position(), glm::vec3(0, 3, 0));
+}
+
+TEST_F(RigidBodyTest, SwitchingKinematicStopsAndRestartsFromTheCurrentPose) {
+    GameObject* g = box("Switch", {0, 10, 0});
+    auto* rb = g->get_component<RigidBody>();
+    steps(25);  // half a second of fall
+    const float y_when_held = g->transform().position().y;
+    EXPECT_LT(y_when_held, 9.0f);
+    rb->set_kinematic(true);  // stops at once
+    steps(25);
+    EXPECT_FLOAT_EQ(g->transform().position().y, y_when_held);
+    // Moved by hand while held, then let go: it starts where it was put, at rest.
+    g->transform().set_position({2, 20, 0});
+    steps(1);
+    rb->set_kinematic(false);
+    EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+    steps(1);
+    EXPECT_NEAR(g->transform().position().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.02f, 1e-4f);
+    EXPECT_NEAR(g->transform().position().y, 20.0f - 9.81f * 0.02f * 0.02f, 1e-4f);
+}
+
+TEST_F(RigidBodyTest, GravityCanBeSwitchedOff) {
+    GameObject* g = box("Floating", {0, 2, 0});
+    g->get_component<RigidBody>()->set_use_gravity(false);
+    steps(50);
+    EXPECT_FLOAT_EQ(g->transform().position().y, 2.0f);
+    g->get_component<RigidBody>()->set_use_gravity(true);
+    steps(10);
+    EXPECT_LT(g->transform().position().y, 1.99f);
+}
+
+TEST_F(RigidBodyTest, WakeUpAfterSleepingOnAMovingGround) {
+    GameObject* floor = ground();
+    GameObject* b = box("Sleeper", {0, 0.5f, 0});
+    auto* rb = b->get_component<RigidBody>();
+    steps(200);
+    ASSERT_TRUE(rb->is_sleeping());
+    // The ground drops away; a sleeping body does not notice until woken.
+    floor->transform().set_position({0, -3.5f, 0});
+    steps(20);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.01f);
+    rb->wake_up();
+    EXPECT_FALSE(rb->is_sleeping());
+    steps(100);
+    EXPECT_NEAR(b->transform().position().y, -2.5f, 0.05f);
+}
+
+TEST_F(RigidBodyTest, MeshColliderMakesAFloorAndAConvexBody) {
+    // A ramp-less floor from a plane mesh (10 x 10 at y = 0) and a body from a cube mesh.
+    GameObject* floor = engine().create_object("Road");
+    floor->add_component<MeshCollider>(primitives::plane());
+    GameObject* b = engine().create_object("Piece");
+    b->transform().set_position({1, 3, 1});
+    b->add_component<MeshCollider>(primitives::cube());
+    b->add_component<RigidBody>();
+    steps(200);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(RigidBodyTest, SameInputsGiveTheSameResult) {
+    auto run = [] {
+        Harness one(options());
+        Engine& e = one.engine();
+        GameObject* g = e.create_object("Ground");
+        g->transform().set_position({0, -0.5f, 0});
+        g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
+        std::vector<GameObject*> boxes;
+        for (int i = 0; i < 12; ++i) {
+            GameObject* b = e.create_object("Box");
+            b->transform().set_position({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f});
+            b->transform().set_euler_angles({10.0f * static_cast<float>(i), 7.0f * static_cast<float>(i), 0});
+            b->add_component<BoxCollider>(glm::vec3(1.0f));
+            b->add_component<RigidBody>();
+            boxes.push_back(b);
+        }
+        one.run_frames(150);
+        std::vector<glm::vec3> out;
+        for (auto* b : boxes) out.push_back(b->transform().position());
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST_F(RigidBodyTest, DestroyedBodyLeavesTheWorld) {
+    ground();
+    GameObject* b = box("Gone", {0, 3, 0});
+    steps(5);
+    EXPECT_EQ(world().stats().dynamic_bodies, 1);
+    engine().destroy(b);
+    steps(1);
+    EXPECT_EQ(world().stats().dynamic_bodies, 0);
+    EXPECT_EQ(world().stats().objects, 1);  // the ground
+    EXPECT_FALSE(world().raycast({{0, 5, 0}, {0, -1, 0}})->object == nullptr);
+    EXPECT_EQ(world().raycast({{0, 5, 0}, {0, -1, 0}})->object->name(), "Ground");
+}
+
+}  // namespace
+}  // namespace nf::test
