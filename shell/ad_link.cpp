@@ -1,15 +1,28 @@
 #include "shell/ad_link.h"
 
-// HOOK(ads): the ad manager lands in ads/; until then the shell runs as with no ad
-// manager at all (nothing shown, nothing ready).
+#include "ads/advertisements.h"
 
 namespace game {
 
-void ads_show_banner() {}
-void ads_show_interstitial() {}
-bool ads_interstitial_open() { return false; }
-void ads_show_rewarded() {}
-void ads_open_inspector() {}
-bool ads_app_open_available() { return false; }
+void ads_show_banner() {
+    if (auto* a = Advertisements::Instance.get()) a->ShowBanner();
+}
+void ads_show_interstitial() {
+    if (auto* a = Advertisements::Instance.get()) a->ShowInterstitialAd();
+}
+bool ads_interstitial_open() {
+    auto* a = Advertisements::Instance.get();
+    return a && a->isInterstitalOpen;
+}
+void ads_show_rewarded() {
+    if (auto* a = Advertisements::Instance.get()) a->ShowRewardedAd();
+}
+void ads_open_inspector() {
+    if (auto* a = Advertisements::Instance.get()) a->OnButtonClick();
+}
+bool ads_app_open_available() {
+    auto* a = Advertisements::Instance.get();
+    return a && a->IsAppOpenAdAvailable();
+}
 
 }  // namespace game

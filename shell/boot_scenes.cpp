@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/advertisements.h"
+#include "ads/app_open_manager.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "shell/game_scenes.h"
@@ -58,8 +60,9 @@ void build_boot_scene(nf::Engine& e) {
     boot->add_component<MuteRestore>();
     auto* splash = boot->add_component<Splash>();
     splash->Time = 1.0f;
-    // HOOK(ads): the ad manager (ads/) joins here, created only when
-    // Advertisements::Instance does not exist yet, so a second visit never makes another.
+    // Created only when none exists yet: a second visit of the boot scene never makes
+    // another (the manager survives every load).
+    Advertisements::ensure(e);
     boot->add_component<init>();
 
     nf::GameObject* canvas = make_canvas(e, "SplashCanvas", 0);
@@ -70,7 +73,7 @@ void build_boot_scene(nf::Engine& e) {
 void build_loading_scene(nf::Engine& e) {
     nf::GameObject* root = e.create_object("Loader");
     auto* loader = root->add_component<levelloader>();
-    // HOOK(ads): AppOpenManager (ads/) shares this object.
+    root->add_component<AppOpenManager>();
 
     nf::GameObject* camera = e.create_object("LoadingCamera");
     camera->add_component<nf::Camera>()->clear_color = {0.13f, 0.09f, 0.24f, 1.0f};

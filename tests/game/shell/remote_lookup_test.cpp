@@ -123,12 +123,14 @@ TEST_F(RemoteLookup, OrderFetchedDuringTheSceneTakesEffectThereAndInTheNext) {
     h.run_frames(2);
     EXPECT_EQ(h.engine().scenes().active_index(), 3);
     EXPECT_EQ(store().get_int(keys::level, -7), 3);
-    // Next scene: the stored order from its start; from 3 the next is 2.
+    // Next scene: the stored order from its start. From 3, not below the last entry 2,
+    // the rule wraps to 1 (with the default order it would have gone on to 4).
     h.run_frames(1);
     EXPECT_EQ(manager().list_lvl_open, (std::vector<int>{1, 3, 2}));
     hud().NextLevel();
     h.run_frames(2);
-    EXPECT_EQ(h.engine().scenes().active_index(), 2);
+    EXPECT_EQ(h.engine().scenes().active_index(), 1);
+    EXPECT_EQ(store().get_int(keys::level, -7), 1);
 }
 
 TEST_F(RemoteLookup, BadRemoteOrderIsMendedLikeAStoredOne) {

@@ -13,7 +13,9 @@
 
 #include <unistd.h>
 
+#include "ads/ad_wiring.h"
 #include "engine/testing/harness.h"
+#include "sdk/ads/ad_network.h"
 #include "sdk/analytics/analytics.h"
 #include "shell/canvasmanager.h"
 #include "shell/game_scenes.h"
@@ -53,9 +55,21 @@ public:
         set_services(services_table);
     }
     virtual ~ShellGame() {
+        // The ad network outlives the engine's scene, as in the app.
+        h.engine().shutdown();
         set_services({});
+        network.reset();
         analytics.reset();
         std::filesystem::remove_all(dir);
+    }
+
+    // The local ad network in this mode, pumped every frame; the boot scene's ad manager
+    // takes it from the service table.
+    void use_ads(nf::ads::AdMode mode) {
+        network = std::make_unique<nf::ads::AdNetwork>(h.engine().clock(), h.log(), mode, 7);
+        attach_ad_network(h.engine(), *network);
+        services_table.ad_network = network.get();
+        set_services(services_table);
     }
 
     // Boot scene, test levels at the given build indices, Menu, consent.
@@ -95,6 +109,7 @@ public:
     std::unique_ptr<nf::analytics::Analytics> analytics;
     Services services_table;
     std::vector<RecordedEvent> events;
+    std::unique_ptr<nf::ads::AdNetwork> network;
 };
 
 class ShellTest : public ::testing::Test, public ShellGame {};
