@@ -50,7 +50,7 @@ Advertisements* Advertisements::ensure(nf::Engine& engine, nf::ads::AdNetwork* n
     nf::GameObject* holder = engine.create_object("Advertisements");
     engine.dont_destroy_on_load(holder);
     auto* ads = holder->add_component<Advertisements>(configure);
-    ads->m_network = network;
+    if (network) ads->m_network = network;
     return ads;
 }
 
@@ -78,6 +78,7 @@ void Advertisements::awake() {
     }
     Instance = this;
     engine().dont_destroy_on_load(&game_object());
+    if (!m_network) m_network = services().ad_network;
     m_mailbox = std::make_shared<MainLoopMailbox>(engine().dispatcher());
     if (is_test) {
         adUnitBanner = std::string(nf::ads::sample_units::banner);

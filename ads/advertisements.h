@@ -45,7 +45,7 @@ public:
 
     // Creates the ad manager on a root object that survives scene loads, unless a live one
     // exists already (entering the boot scene again must not make a second). network:
-    // nullptr takes services().ad_network when the manager starts. configure runs on a new
+    // nullptr takes services().ad_network at its creation. configure runs on a new
     // manager before its creation hook (so it may clear is_test or set the ad units); it
     // is not called when the existing manager is returned.
     static Advertisements* ensure(nf::Engine& engine, nf::ads::AdNetwork* network = nullptr,
