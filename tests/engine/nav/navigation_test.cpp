@@ -1,0 +1,231 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/render/render.h"
+#include "engine/testing/harness.h"
+
+namespace nf::test {
+namespace {
+
+class NavigationTest : public ::testing::Test {
+protected:
+    Engine& engine() { return h.engine(); }
+    NavigationSystem& nav() { return engine().system<NavigationSystem>(); }
+
+    // A 20 x 40 field of ground (x in [-10, 10], z in [-5, 35]) whose top is at y = 0.
+    GameObject* field() {
+        GameObject* g = engine().create_object("Field");
+        g->transform().set_position({0, -0.5f, 15});
+        g->add_component<BoxCollider>(glm::vec3(20, 1, 40));
+        g->add_component<NavSurface>();
+        return g;
+    }
+    NavMeshAgent* agent(const std::string& name, glm::vec3 at, float speed = 3.0f, float radius = 0.4f) {
+        GameObject* g = engine().create_object(name);
+        g->transform().set_position(at);
+        auto* a = g->add_component<NavMeshAgent>();
+        a->speed = speed;
+        a->radius = radius;
+        return a;
+    }
+    static std::string numbered(const char* prefix, int i) {
+        std::string s(prefix);
+        s += std::to_string(i);
+        return s;
+    }
+    static float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+    Harness h;
+};
+
+TEST_F(NavigationTest, AgentsReachDistinctDestinationsWithoutOverlapping) {
+    field();
+    // Ten runners side by side, each sent to the far end on the mirrored side, so every
+    // path crosses the others in the middle of the field.
+    std::vector<NavMeshAgent*> agents;
+    std::vector<glm::vec3> goals;
+    for (int i = 0; i < 10; ++i) {
+        const float x = -4.5f + static_cast<float>(i);
+        agents.push_back(agent(numbered("Runner", i), {x, 0, 0}, 2.5f + 0.05f * static_cast<float>(i)));
+        goals.push_back({-x, 0, 25});
+    }
+    h.run_frames(1);
+    for (std::size_t i = 0; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->set_destination(goals[i]));
+    float closest = std::numeric_limits<float>::max();
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        // Crowd runners renew their destination every frame; that must not disturb them.
+        for (std::size_t i = 0; i < agents.size(); ++i) agents[i]->set_destination(goals[i]);
+        h.run_frames(1);
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            for (std::size_t j = i + 1; j < agents.size(); ++j)
+                closest = std::min(closest, flat_distance(agents[i]->transform().position(),
+                                                          agents[j]->transform().position()));
+    }
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Close enough for a runner's arrival check (within 0.1).
+        EXPECT_LT(flat_distance(agents[i]->transform().position(), goals[i]), 0.1f);
+        EXPECT_NEAR(agents[i]->transform().position().y, 0.0f, 0.15f);
+        EXPECT_LT(agents[i]->remaining_distance(), 0.1f);
+    }
+    // Bodies of radius 0.4 (0.8 apart when touching) never sank into each other.
+    EXPECT_GT(closest, 0.75f);
+}
+
+TEST_F(NavigationTest, SpeedZeroStopsTheAgentAtOnce) {
+    field();
+    NavMeshAgent* a = agent("Runner", {0, 0, 0});
+    h.run_frames(1);
+    ASSERT_TRUE(a->set_destination({0, 0, 30}));
+    h.run_for(1.0);
+    EXPECT_GT(a->transform().position().z, 1.5f);
+    EXPECT_GT(glm::length(a->velocity()), 2.5f);
+    a->speed = 0.0f;
+    h.run_frames(1);
+    const glm::vec3 stopped = a->transform().position();
+    EXPECT_EQ(a->velocity(), glm::vec3(0.0f));
+    h.run_for(1.0);
+    EXPECT_LT(glm::distance(a->transform().position(), stopped), 1e-4f);
+    EXPECT_TRUE(a->has_path());
+    // Given its speed back it runs on to the same destination.
+    a->speed = 3.0f;
+    h.run_for(12.0);
+    EXPECT_LT(flat_distance(a->transform().position(), {0, 0, 30}), 0.3f);
+}
+
+TEST_F(NavigationTest, AgentFacesWhereItRuns) {
+    field();
+    NavMeshAgent* a = agent("Runner", {0, 0, 10});
+    h.run_frames(1);
+    a->set_destination({8, 0, 10});  // due +x
+    h.run_for(1.5);
+    const glm::vec3 f = a->transform().forward();
+    EXPECT_GT(f.x, 0.95f);
+    EXPECT_NEAR(f.y, 0.0f, 1e-4f);
+}
+
+TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
+    field();
+    NavMeshAgent* a = agent("Runner", {0, 0, 0});
+    h.run_frames(1);
+    a->set_destination({0, 0, 30});
+    h.run_for(0.5);
+    engine().time().time_scale = 0.0;
+    const glm::vec3 frozen = a->transform().position();
+    h.run_for(1.0);
+    EXPECT_EQ(a->transform().position(), frozen);
+}
+
+TEST_F(NavigationTest, MovedObjectTakesItsAgentAlong) {
+    field();
+    NavMeshAgent* a = agent("Runner", {0, 0, 0});
+    h.run_frames(2);
+    a->transform().set_position({5, 0, 20});  // put back to a start line by game code
+    h.run_frames(2);
+    EXPECT_LT(flat_distance(a->transform().position(), {5, 0, 20}), 0.05f);
+    ASSERT_TRUE(a->set_destination({5, 0, 25}));
+    h.run_for(4.0);
+    EXPECT_LT(flat_distance(a->transform().position(), {5, 0, 25}), 0.3f);
+}
+
+TEST_F(NavigationTest, DestinationsOffTheMeshAreRefused) {
+    field();
+    NavMeshAgent* a = agent("Runner", {0, 0, 0});
+    h.run_frames(1);
+    EXPECT_FALSE(a->set_destination({0, 0, 200}));
+    EXPECT_FALSE(a->has_path());
+    EXPECT_TRUE(a->set_destination({0, 0, 10}));
+    EXPECT_FALSE(a->set_destination({500, 0, 10}));
+    EXPECT_EQ(a->destination(), glm::vec3(0, 0, 10));  // the old one stands
+}
+
+TEST_F(NavigationTest, ObstaclesAreWalkedAround) {
+    field();
+    // A wall across the middle of the field with a gap only at its right end.
+    GameObject* wall = engine().create_object("Wall");
+    wall->transform().set_position({-1.5f, 1, 12});
+    wall->add_component<BoxCollider>(glm::vec3(17, 2, 1));
+    wall->add_component<NavSurface>()->walkable = false;
+    auto path = nav().find_path({-5, 0, 2}, {-5, 0, 22});
+    ASSERT_GE(path.size(), 3u);  // not a straight line
+    for (auto& p : path) EXPECT_FALSE(p.x < 6.0f && std::abs(p.z - 12) < 0.5f);
+    NavMeshAgent* a = agent("Runner", {-5, 0, 2});
+    h.run_frames(1);
+    ASSERT_TRUE(a->set_destination({-5, 0, 22}));
+    EXPECT_NEAR(a->remaining_distance(), 20.0f, 0.01f);  // no path planned yet: as the crow flies
+    h.run_frames(1);
+    EXPECT_GT(a->remaining_distance(), 30.0f);  // planned: the long way round
+    for (int i = 0; i < 60 * 20; ++i) {
+        h.run_frames(1);
+        const glm::vec3 p = a->transform().position();
+        ASSERT_FALSE(p.x < 7.0f && std::abs(p.z - 12) < 0.5f) << "walked through the wall at " << p.x << "," << p.z;
+    }
+    EXPECT_LT(flat_distance(a->transform().position(), {-5, 0, 22}), 0.3f);
+}
+
+TEST_F(NavigationTest, GroundFromAMeshOrABox) {
+    struct Case {
+        const char* what;
+        bool mesh_renderer;
+    } cases[] = {
+        {"a scaled plane mesh", true},
+        {"a box collider", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness fresh;
+        GameObject* g = fresh.engine().create_object("Ground");
+        if (c.mesh_renderer) {
+            g->transform().set_local_scale({2, 1, 2});  // the 10 x 10 plane becomes 20 x 20
+            g->add_component<MeshRenderer>()->mesh = primitives::plane();
+        } else {
+            g->transform().set_position({0, -0.5f, 0});
+            g->add_component<BoxCollider>(glm::vec3(20, 1, 20));
+        }
+        g->add_component<NavSurface>();
+        auto& n = fresh.engine().system<NavigationSystem>();
+        ASSERT_TRUE(n.has_navmesh());
+        EXPECT_GT(n.polygon_count(), 0);
+        auto inside = n.sample_position({9, 0.5f, 9});
+        ASSERT_TRUE(inside);
+        EXPECT_NEAR(inside->y, 0.0f, 0.15f);
+        EXPECT_FALSE(n.sample_position({15, 0, 15}, 1.0f));
+    }
+}
+
+TEST_F(NavigationTest, WithoutGroundAgentsStandAndTheLogSaysWhy) {
+    NavMeshAgent* a = agent("Runner", {0, 0, 0});
+    h.run_frames(2);
+    EXPECT_FALSE(a->set_destination({0, 0, 5}));
+    EXPECT_FALSE(a->is_on_navmesh());
+    EXPECT_TRUE(h.log().contains(
+        "Navigation mesh not built: there is no NavSurface in the scene; add a NavSurface to the walkable ground"));
+    // Ground arrives later: the mesh is built at the next use.
+    field();
+    h.run_frames(1);
+    EXPECT_TRUE(a->is_on_navmesh());
+    EXPECT_TRUE(a->set_destination({0, 0, 5}));
+}
+
+TEST_F(NavigationTest, ManyAgentsFitInTheCrowd) {
+    field();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 150; ++i)
+        agents.push_back(agent(numbered("A", i), {-9.0f + 0.9f * static_cast<float>(i % 20), 0,
+                                                         -4.0f + 0.9f * static_cast<float>(i / 20)},
+                               2.0f, 0.3f));
+    h.run_frames(1);
+    for (auto* a : agents) EXPECT_TRUE(a->is_on_navmesh());
+    EXPECT_EQ(nav().agent_count(), 150);
+}
+
+}  // namespace
+}  // namespace nf::test
