@@ -42,9 +42,10 @@ nf::GameObject* make_canvas(nf::Engine& e, std::string_view name, int sort_order
 
 void backdrop(nf::Engine& e, nf::GameObject& canvas) {
     fill(e, canvas, "Backdrop", {0.13f, 0.09f, 0.24f, 1.0f});
-    // Two soft discs behind the title give the flat backdrop some depth.
-    panel(e, canvas, "GlowTop", {0.5f, 0.0f}, {0.0f, 560.0f}, {900.0f, 900.0f}, {0.93f, 0.20f, 0.47f, 0.18f}, 450.0f);
-    panel(e, canvas, "GlowLow", {0.5f, 1.0f}, {0.0f, -380.0f}, {1300.0f, 700.0f}, {0.20f, 0.70f, 0.75f, 0.12f}, 350.0f);
+    // A soft disc behind the title gives the flat backdrop some depth.
+    auto* glow = panel(e, canvas, "GlowTop", {0.5f, 0.0f}, {0.0f, 600.0f}, {860.0f, 860.0f}, {0.93f, 0.20f, 0.47f, 0.13f},
+                       430.0f);
+    glow->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
 }
 
 void title(nf::Engine& e, nf::GameObject& canvas) {

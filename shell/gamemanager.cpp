@@ -57,10 +57,14 @@ void Gamemanager::awake() {
 void Gamemanager::start() {
     build_open_levels();
     if (RemoteFetch* fetch = services().remote_fetch) fetch->attach(shared_self<Gamemanager>());
-    GetValueRemoteAsync(std::string(keys::config_level_open), [this](std::string t) {
-        // Runs inside the lookup, which holds this manager alive even after its scene.
-        engine().store().set_string(keys::config_level_open, t);
-        list_lvl_open = read_open_levels(engine(), t);
+    // The callback runs inside the lookup, which holds this manager alive even after its
+    // scene; it names the manager weakly so it never keeps it alive by itself.
+    std::weak_ptr<Gamemanager> weak = shared_self<Gamemanager>();
+    GetValueRemoteAsync(std::string(keys::config_level_open), [weak](std::string t) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->engine().store().set_string(keys::config_level_open, t);
+        self->list_lvl_open = read_open_levels(self->engine(), t);
     });
 }
 
@@ -107,8 +111,8 @@ void Gamemanager::LogAnalyticsEventBuyItemStatus(const std::string& event_name, 
 
 nf::RoutineId Gamemanager::GetValueRemoteAsync(std::string key, std::function<void(std::string)> waitOnDone) {
     // Detached: nobody waits on it, and it must outlive this scene.
-    return engine().scheduler().start(remote_lookup(shared_self<Gamemanager>(), std::move(key), std::move(waitOnDone)),
-                                      nullptr, "GetValueRemoteAsync");
+    return engine().spawn(remote_lookup(shared_self<Gamemanager>(), std::move(key), std::move(waitOnDone)),
+                          "GetValueRemoteAsync");
 }
 
 nf::Routine Gamemanager::remote_lookup(std::shared_ptr<Gamemanager> self, std::string key,

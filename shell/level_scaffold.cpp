@@ -38,10 +38,10 @@ std::vector<std::shared_ptr<nf::SkyMaterial>> shell_skies() {
 
 nf::UiText* cash_pill(nf::Engine& e, nf::GameObject& parent, std::string_view text_name, glm::vec2 anchor,
                       glm::vec2 offset, glm::vec4 color) {
-    nf::GameObject* pill = panel(e, parent, std::string(text_name) + "Pill", anchor, offset, {330.0f, 110.0f}, color, 55.0f,
+    nf::GameObject* pill = panel(e, parent, std::string(text_name) + "Pill", anchor, offset, {300.0f, 110.0f}, color, 55.0f,
                                  {1.0f, 0.5f});
-    icon(e, *pill, "Coin", "coin", {0.0f, 0.5f}, {62.0f, 0.0f}, {84.0f, 84.0f}, palette::gold);
-    auto* t = label(e, *pill, text_name, "0", 64.0f, palette::white, {1.0f, 0.5f}, {-36.0f, 0.0f}, {210.0f, 100.0f},
+    icon(e, *pill, "Coin", "coin", {0.0f, 0.5f}, {58.0f, 0.0f}, {80.0f, 80.0f}, palette::gold);
+    auto* t = label(e, *pill, text_name, "0", 62.0f, palette::white, {1.0f, 0.5f}, {-32.0f, 0.0f}, {190.0f, 100.0f},
                     nf::TextAlign::right);
     t->game_object().get_component<nf::UiRect>()->pivot = {1.0f, 0.5f};
     return t;
@@ -56,20 +56,20 @@ nf::GameObject* result_panel(nf::Engine& e, nf::GameObject& canvas, std::string_
     dim->color = palette::dim;
     dim->shape = nf::UiShape::rect;
     dim->raycast_target = true;  // the level below takes no touches while a result shows
-    if (glow_out) {
-        // Behind the card's badge, so drawn before the card.
-        nf::GameObject* glow = panel(e, *p, ui_names::GlowWin, {0.5f, 0.5f}, {0.0f, -160.0f}, {640.0f, 640.0f},
-                                     {1.0f, 0.86f, 0.30f, 0.5f}, 320.0f);
-        glow->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-        glow->add_component<Pulse>()->amount = 0.08f;
-        *glow_out = glow;
-    }
     nf::GameObject* card = panel(e, *p, "Card", {0.5f, 0.5f}, {0.0f, -20.0f}, {860.0f, 880.0f}, palette::card, 64.0f);
     auto* card_img = card->get_component<nf::UiImage>();
     card_img->outline = 8.0f;
     card_img->outline_color = palette::card_line;
     nf::GameObject* rib = panel(e, *card, "Ribbon", {0.5f, 0.0f}, {0.0f, 0.0f}, {760.0f, 150.0f}, ribbon, 48.0f);
     label(e, *rib, "RibbonText", ribbon_text, 76.0f, palette::white, {0.5f, 0.5f}, {0.0f, -4.0f}, {720.0f, 140.0f});
+    if (glow_out) {
+        // A golden halo around the badge, drawn before it.
+        nf::GameObject* glow = panel(e, *card, ui_names::GlowWin, {0.5f, 0.0f}, {0.0f, 320.0f}, {420.0f, 420.0f},
+                                     {1.0f, 0.84f, 0.25f, 0.55f}, 210.0f);
+        glow->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        glow->add_component<Pulse>()->amount = 0.07f;
+        *glow_out = glow;
+    }
     nf::GameObject* badge = panel(e, *card, "Badge", {0.5f, 0.0f}, {0.0f, 320.0f}, {250.0f, 250.0f}, ribbon, 125.0f);
     badge->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
     icon(e, *badge, "BadgeIcon", badge_icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
@@ -91,7 +91,6 @@ struct Shop {
     std::vector<nf::Handle<nf::GameObject>> locks;
     std::vector<nf::Handle<nf::GameObject>> marks;
     nf::GameObject* none_mark = nullptr;
-    nf::GameObject* selection = nullptr;
 };
 
 nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view name, glm::vec2 offset, int style,
@@ -119,11 +118,14 @@ nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view 
         mark->set_active(false);
         shop.marks.emplace_back(mark);
     } else {
-        auto* ring = panel(e, *face, "Swatch", {0.5f, 0.0f}, {0.0f, 78.0f}, {104.0f, 104.0f}, palette::clear, 52.0f);
+        auto* ring = panel(e, *face, "Swatch", {0.5f, 0.0f}, {0.0f, 78.0f}, {104.0f, 104.0f}, {0.93f, 0.92f, 0.97f, 1.0f},
+                           52.0f);
         auto* img = ring->get_component<nf::UiImage>();
         img->shape = nf::UiShape::circle;
         img->outline = 8.0f;
         img->outline_color = {0.70f, 0.68f, 0.80f, 1.0f};
+        panel(e, *ring, "Slash", {0.5f, 0.5f}, {0.0f, 0.0f}, {86.0f, 12.0f}, {0.70f, 0.68f, 0.80f, 1.0f}, 6.0f)
+            ->transform().set_local_euler_angles({0.0f, 0.0f, 45.0f});
         label(e, *face, "Name", "NONE", 30.0f, palette::text_dark, {0.5f, 1.0f}, {0.0f, -28.0f}, {176.0f, 44.0f})->shadow =
             false;
         nf::GameObject* mark = panel(e, *slot, names::HairEquippedNone, {1.0f, 0.0f}, {-14.0f, 14.0f}, {64.0f, 64.0f},
@@ -169,14 +171,8 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
         if (style >= 0) shop.slots.push_back(slot);
         else shop.none_slot = slot;
     }
-    // The ring on the slot last touched.
-    shop.selection = e.create_object("Selection", shop.none_slot);
-    shop.selection->add_component<nf::UiRect>()->stretch({-10.0f, -10.0f}, {-10.0f, -10.0f});
-    auto* ring = shop.selection->add_component<nf::UiImage>();
-    ring->color = palette::clear;
-    ring->corner_radius = 44.0f;
-    ring->outline = 8.0f;
-    ring->outline_color = palette::pink;
+    // The slot last touched wears a pink rim (no hair is the selection at first).
+    shop.none_slot->get_component<nf::UiImage>()->color = palette::pink;
 
     // One action row: buy (coin and price) beside unlock-by-ad, or equip alone.
     const float row_y = 790.0f;
@@ -277,10 +273,10 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     // Gameplay panel: level label and cash, for the whole level until a result shows.
     nf::GameObject* gameplay = e.create_object(std::string(names::GameplayPanel), canvas);
     gameplay->add_component<nf::UiRect>()->stretch();
-    nf::GameObject* level_pill = panel(e, *gameplay, "LevelPill", {0.5f, 0.0f}, {0.0f, 150.0f}, {440.0f, 120.0f},
+    nf::GameObject* level_pill = panel(e, *gameplay, "LevelPill", {0.5f, 0.0f}, {0.0f, 150.0f}, {360.0f, 120.0f},
                                        palette::ink_soft, 60.0f);
-    auto* level_text = label(e, *level_pill, names::LevelText, "LEVEL 1", 70.0f, palette::white, {0.5f, 0.5f},
-                             {0.0f, 0.0f}, {420.0f, 110.0f});
+    auto* level_text = label(e, *level_pill, names::LevelText, "LEVEL 1", 64.0f, palette::white, {0.5f, 0.5f},
+                             {0.0f, 0.0f}, {350.0f, 110.0f});
     auto* cash_text = cash_pill(e, *gameplay, names::CashText, {1.0f, 0.0f}, {-40.0f, 150.0f}, palette::ink_soft);
 
     // Pre-start menu: the start hint, the shop, and the two small ad buttons.
@@ -366,13 +362,14 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     bind(shop.buy, &canvasmanager::buyNewHair);
     bind(shop.get, &canvasmanager::RewardGetNewHair);
     bind(shop.equip, &canvasmanager::SetUseHair);
-    nf::Handle<nf::GameObject> selection(shop.selection);
+    auto selected = std::make_shared<nf::Handle<nf::UiImage>>(shop.none_slot->get_component<nf::UiImage>());
     auto bind_slot = [&](nf::GameObject* slot, int item) {
-        nf::Handle<nf::GameObject> slot_h(slot);
-        slot->get_component<nf::UiButton>()->add_listener([cmh, item, selection, slot_h] {
+        nf::Handle<nf::UiImage> rim(slot->get_component<nf::UiImage>());
+        slot->get_component<nf::UiButton>()->add_listener([cmh, item, selected, rim] {
             if (auto* c = cmh.get()) c->onTouchChoseHair(item);
-            if (auto* ring = selection.get())
-                if (auto* s = slot_h.get()) ring->set_parent(s, false);
+            if (auto* old = selected->get()) old->color = palette::card_line;
+            if (auto* now = rim.get()) now->color = palette::pink;
+            *selected = rim;
         });
     };
     for (int i = 0; i < static_cast<int>(shop.slots.size()); ++i) bind_slot(shop.slots[static_cast<std::size_t>(i)], i);

@@ -24,7 +24,6 @@ nf::GameObject* figure(nf::Engine& e, const char* name, glm::vec3 at, HairGate g
     nf::GameObject* root = e.instantiate(shell_figure());
     root->set_name(name);
     root->transform().set_position(at);
-    root->transform().set_euler_angles({0.0f, 180.0f, 0.0f});
     auto* f = root->add_component<test_figure>();
     f->gate = gate;
     f->hair.HeadTop_End = root->find_descendant("HeadTop_End");
