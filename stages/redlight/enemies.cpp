@@ -1,0 +1,106 @@
+#include "stages/redlight/enemies.h"
+
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/engine.h"
+#include "engine/tween/tween.h"
+#include "shell/gamemanager.h"
+#include "engine/anim/animator.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "stages/redlight/redlight_texts.h"
+
+namespace game {
+
+namespace timing = redlight_timing;
+namespace texts = redlight_texts;
+
+void enemies::start() {
+    auto& random = engine().random();
+
+    // Each runner takes a point away from the parent, so the ones that start later draw
+    // from what is left: as long as there are enough points, no two runners share one.
+    if (auto* parent = movePosParent.get(); parent && parent->child_count() > 0) {
+        const int index = random.range(0, static_cast<int>(parent->child_count()));
+        nf::GameObject* point = parent->child(static_cast<std::size_t>(index));
+        movePos = point;
+        point->set_parent(nullptr, true);
+    }
+
+    agent = get_component<nf::NavMeshAgent>();
+    rbs = ragdoll::collect(game_object());
+    anim = get_component<nf::Animator>();
+
+    AddForce(true, 0.0f);
+
+    if (auto* n = number.get()) n->text = std::to_string(random.range(timing::number_min, timing::number_end));
+}
+
+void enemies::update() {
+    auto* gm = Gamemanager::Instance.get();
+    const bool level_started = gm && gm->startLevel;
+    auto* point = movePos.get();
+
+    if (!canRun && level_started && point)
+        if (auto* a = agent.get()) a->set_destination(point->transform().position());
+
+    if (!reached && point && !isDead &&
+        glm::distance(transform().position(), point->transform().position()) < 0.1f) {
+        isDead = true;
+        ragdoll::set_trigger(anim.get(), texts::trigger_jump_goal);
+        if (auto* a = agent.get()) a->speed = 0.0f;
+    }
+
+    if (!startrun && level_started) {
+        startrun = true;
+        StartRun(0.0f);
+    }
+}
+
+void enemies::StartRun(float delay) {
+    canRun = false;
+    invoke(std::string(texts::call_run), delay, &enemies::run);
+}
+
+void enemies::run() {
+    ragdoll::set_trigger(anim.get(), texts::trigger_run);
+    moveSpeed = engine().random().range(timing::runner_speed_min, timing::runner_speed_max);
+    if (auto* a = agent.get()) a->speed = moveSpeed;
+}
+
+void enemies::StopRun() {
+    canRun = true;
+    if (auto* a = agent.get()) a->speed = 0.0f;
+    ragdoll::set_trigger(anim.get(), texts::trigger_idle);
+}
+
+void enemies::Die() {
+    auto& random = engine().random();
+    if (!clips.empty())
+        if (auto* a = audio.get()) {
+            a->clip = clips[static_cast<std::size_t>(random.range(0, static_cast<int>(clips.size())))];
+            a->play();
+        }
+
+    if (auto* body = skin.get()) {
+        // The body's own material instance: other runners wearing the same look stay in
+        // colour. Every part of this figure that wore the look follows the same copy, so
+        // the whole figure greys, not one limb.
+        const auto shared = body->shared_material();
+        body->material();
+        const auto own = body->shared_material();
+        for (auto* part : game_object().get_components_in_children<nf::MeshRenderer>(true))
+            if (part != body && part->shared_material() == shared) part->set_shared_material(own);
+        nf::tween::color(engine(), *body, own, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), 0.5);
+    }
+
+    if (auto* blood = bloodParticle.get()) blood->set_active(true);
+    if (auto* a = anim.get()) a->set_enabled(false);
+    AddForce(false, timing::runner_push);
+    if (auto* a = agent.get()) a->speed = 0.0f;
+}
+
+void enemies::AddForce(bool kinematic, float force) { ragdoll::set_bodies(rbs, kinematic, transform(), force); }
+
+}  // namespace game

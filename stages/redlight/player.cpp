@@ -1,0 +1,84 @@
+#include "stages/redlight/player.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "shell/canvasmanager.h"
+#include "shell/gamemanager.h"
+#include "engine/anim/animator.h"
+#include "stages/redlight/redlight_texts.h"
+
+namespace game {
+
+namespace timing = redlight_timing;
+namespace texts = redlight_texts;
+
+void player::start() {
+    rbs = ragdoll::collect(game_object());
+    IsKinematic(true);
+    if (auto* n = number.get())
+        n->text = std::to_string(engine().random().range(timing::number_min, timing::number_end));
+}
+
+void player::update() {
+    auto* gm = Gamemanager::Instance.get();
+    if (!gm || gm->gameOver) return;
+
+    const auto& input = engine().input();
+    auto& log = engine().log();
+    if (input.pointer_down()) {
+        log.info(texts::log_run);
+        ragdoll::set_trigger(anim.get(), texts::trigger_run);
+        if (auto* a = audio.get()) a->play();
+    }
+    if (input.pointer_up()) {
+        log.info(texts::log_idle);
+        ragdoll::set_trigger(anim.get(), texts::trigger_idle);
+        if (auto* a = audio.get()) a->stop();
+    }
+    if (input.pointer_held()) {
+        if (gm->stopmovement && !isDead) {
+            isDead = true;
+            if (auto* g = alert.get()) g->set_active(true);
+            if (auto* g = indicator.get()) g->set_active(false);
+            log.info(texts::log_caught);
+        }
+        transform().translate(transform().forward() * speed * static_cast<float>(engine().time().delta));
+    }
+}
+
+void player::on_trigger_enter(nf::Collider& other) {
+    if (other.tag() != texts::tag_finish) return;
+    auto* gm = Gamemanager::Instance.get();
+    if (!gm || gm->gameOver) return;  // decided already: no second result
+
+    if (auto* a = bgAudio.get()) a->stop();
+    if (auto* g = popEffect.get()) g->set_active(true);
+    if (auto* a = audio.get()) a->stop();
+    engine().log().info(texts::log_win);
+    gm->gameOver = true;
+    if (auto* hud = canvasmanager::Instance.get()) hud->Win(timing::win_delay);
+    ragdoll::set_trigger(anim.get(), texts::trigger_jump_goal);
+}
+
+void player::DeadMethod() {
+    if (!isDead) return;
+    auto* gm = Gamemanager::Instance.get();
+    if (!gm || gm->gameOver) return;
+    gm->gameOver = true;
+    speed = 0.0f;
+    if (auto* g = alert.get()) g->set_active(false);
+    if (auto* hud = canvasmanager::Instance.get()) hud->Fail(timing::shot_fail_delay);
+    IsKinematic(false);
+    if (auto* a = bgAudio.get()) a->stop();
+}
+
+void player::IsKinematic(bool option) {
+    if (option)
+        ragdoll::hold(rbs);
+    else
+        ragdoll::release(anim.get(), rbs, transform(), timing::figure_push);
+}
+
+}  // namespace game

@@ -1,0 +1,145 @@
+#include "stages/redlight/player_lvl1.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "shell/canvasmanager.h"
+#include "shell/gamemanager.h"
+#include "engine/anim/animator.h"
+#include "stages/redlight/redlight_texts.h"
+
+namespace game {
+
+namespace timing = redlight_timing;
+namespace texts = redlight_texts;
+
+nf::Handle<player_lvl1> player_lvl1::Instance;
+
+void player_lvl1::awake() {
+    Instance = this;
+    hair.attach(engine());
+}
+
+void player_lvl1::start() {
+    rbs = ragdoll::collect(game_object());
+    IsKinematic(true);
+    if (auto* n = number.get())
+        n->text = std::to_string(engine().random().range(timing::number_min, timing::number_end));
+    ragdoll::set_pose_bools(anim.get(), false, true, false);
+}
+
+void player_lvl1::update() {
+    auto* gm = Gamemanager::Instance.get();
+    if (!gm || !gm->startLevel) {
+        hair.update(engine(), HairGate::before_start_shop_closed);  // the gate checks the shop
+        return;
+    }
+    if (gm->levels == stages::running || gm->gameOver) return;
+
+    const auto& input = engine().input();
+    auto& log = engine().log();
+    if (input.pointer_down()) {
+        log.info(texts::log_run);
+        ragdoll::set_bool(anim.get(), texts::bool_run, true);
+        ragdoll::set_bool(anim.get(), texts::bool_idle, false);
+        if (auto* a = audio.get()) a->play();
+    }
+    if (input.pointer_up()) {
+        log.info(texts::log_idle);
+        ragdoll::set_bool(anim.get(), texts::bool_run, false);
+        ragdoll::set_bool(anim.get(), texts::bool_idle, true);
+        if (auto* a = audio.get()) a->stop();
+    }
+    if (input.pointer_held()) {
+        // One frame held under the watcher's eyes is enough; the grace is the watcher's
+        // half second of head turn before the flag rises.
+        if (gm->stopmovement && !isDead) {
+            isDead = true;
+            if (auto* g = alert.get()) g->set_active(true);
+            if (auto* g = indicator.get()) g->set_active(false);
+            log.info(texts::log_caught);
+        }
+        // A caught figure keeps running: only the shot stops it.
+        transform().translate(transform().forward() * speed * static_cast<float>(engine().time().delta));
+    }
+}
+
+void player_lvl1::on_trigger_enter(nf::Collider& other) {
+    auto* gm = Gamemanager::Instance.get();
+    if (!gm || gm->levels == stages::running) return;
+    if (other.tag() != texts::tag_finish) return;
+    // A decided level stays decided: a shot figure sliding over the line, or a second
+    // bone of the same figure touching it, must not ask for a win as well.
+    if (gm->gameOver) return;
+
+    if (auto* a = bgAudio.get()) a->stop();
+    if (auto* g = popEffect.get()) g->set_active(true);
+    if (auto* a = audio.get()) a->stop();
+    engine().log().info(texts::log_win);
+    gm->gameOver = true;
+    if (auto* hud = canvasmanager::Instance.get()) hud->Win(timing::win_delay);
+
+    ragdoll::set_bool(anim.get(), texts::bool_run, false);
+    ragdoll::set_bool(anim.get(), texts::bool_jump_goal, true);
+    const float jump_length = anim ? anim->clip_length(jumpGoal) : 0.0f;
+    start_routine(BackIdle(jump_length), "BackIdle");
+}
+
+void player_lvl1::DeadMethod() {
+    if (!isDead) return;
+    auto* gm = Gamemanager::Instance.get();
+    // Already decided (the finish was reached, or the time ran out): shooting now would
+    // request a second result for the same level.
+    if (!gm || gm->gameOver) return;
+    gm->gameOver = true;
+    speed = 0.0f;
+    if (auto* g = alert.get()) g->set_active(false);
+    if (auto* hud = canvasmanager::Instance.get()) hud->Fail(timing::shot_fail_delay);
+    IsKinematic(false);
+    if (auto* a = bgAudio.get()) a->stop();
+}
+
+void player_lvl1::SetDead() {
+    isDead = true;
+    if (auto* gm = Gamemanager::Instance.get()) gm->gameOver = true;
+    speed = 0.0f;
+    IsKinematic(false);
+}
+
+void player_lvl1::setAnimationRun() {
+    ragdoll::set_bool(anim.get(), texts::bool_run, true);
+    ragdoll::set_bool(anim.get(), texts::bool_idle, false);
+}
+
+void player_lvl1::setAnimationIdle() {
+    ragdoll::set_bool(anim.get(), texts::bool_idle, true);
+    ragdoll::set_bool(anim.get(), texts::bool_run, false);
+    ragdoll::set_bool(anim.get(), texts::bool_jump_goal, false);
+}
+
+void player_lvl1::setAnimationWin() {
+    ragdoll::set_bool(anim.get(), texts::bool_run, false);
+    ragdoll::set_bool(anim.get(), texts::bool_jump_goal, true);
+    start_routine(ShowGameManagerWin(0.0f), "ShowGameManagerWin");
+}
+
+void player_lvl1::IsKinematic(bool option) {
+    if (option)
+        ragdoll::hold(rbs);
+    else
+        ragdoll::release(anim.get(), rbs, transform(), timing::figure_push);
+}
+
+nf::Routine player_lvl1::BackIdle(float d) {
+    co_await nf::wait_seconds(d);
+    ragdoll::set_bool(anim.get(), texts::bool_jump_goal, false);
+    ragdoll::set_bool(anim.get(), texts::bool_idle, true);
+}
+
+nf::Routine player_lvl1::ShowGameManagerWin(float d) {
+    co_await nf::wait_seconds(d);  // a zero wait still lasts until the next frame
+    if (auto* hud = canvasmanager::Instance.get()) hud->Win(timing::runner_win_delay);
+}
+
+}  // namespace game

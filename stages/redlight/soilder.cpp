@@ -1,0 +1,29 @@
+#include "stages/redlight/soilder.h"
+
+#include "engine/engine.h"
+#include "shell/gamemanager.h"
+#include "stages/redlight/enemies.h"
+
+namespace game {
+
+void soilder::start() {
+    audio = get_component<nf::AudioSource>();
+    bulletParticle = get_component_in_children<nf::ParticleSystem>();
+}
+
+void soilder::Shoot() {
+    auto* gm = Gamemanager::Instance.get();
+    if (gm && !gm->DummyList.empty()) {
+        const int count = static_cast<int>(gm->DummyList.size());
+        auto& target = gm->DummyList[static_cast<std::size_t>(engine().random().range(0, count))];
+        // A marked runner whose object is already gone leaves nothing to aim at.
+        if (auto* runner = target.get())
+            if (auto* shot = bulletParticle.get()) {
+                shot->transform().look_at(runner->transform().position());
+                shot->play();
+            }
+    }
+    if (auto* a = audio.get()) a->play();
+}
+
+}  // namespace game
