@@ -1,0 +1,32 @@
+#pragma once
+// Shader programs in the GL 3.3 core / GLES 3.0 common subset: one source per stage,
+// written once, with the version line chosen for the context at hand.
+
+#include <string>
+
+#include <epoxy/gl.h>
+
+namespace nf::frontend {
+
+// True when the current context is OpenGL ES (shaders then get `#version 300 es`).
+bool context_is_gles();
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // Compiles and links; on failure `error()` holds the driver's message.
+    bool build(const char* name, const char* vertex_body, const char* fragment_body);
+    GLuint id() const { return m_id; }
+    GLint uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
+    const std::string& error() const { return m_error; }
+
+private:
+    GLuint m_id = 0;
+    std::string m_error;
+};
+
+}  // namespace nf::frontend

@@ -1,0 +1,694 @@
+#include "frontend/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/engine.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "frontend/font_texture.h"
+
+namespace nf::frontend {
+
+namespace {
+
+constexpr int max_lights = 4;
+
+const char* mesh_vs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec3 i_normal0;
+layout(location = 8) in vec3 i_normal1;
+layout(location = 9) in vec3 i_normal2;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in vec4 i_emission;
+uniform mat4 u_view_proj;
+out vec3 v_normal;
+out vec3 v_world;
+out vec4 v_color;
+out vec4 v_emission;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    v_color = a_color * i_color;
+    v_emission = i_emission;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* mesh_fs = R"(
+in vec3 v_normal;
+in vec3 v_world;
+in vec4 v_color;
+in vec4 v_emission;
+uniform vec3 u_eye;
+uniform int u_light_count;
+uniform vec3 u_light_dir[4];
+uniform vec3 u_light_color[4];
+uniform vec3 u_ambient;
+uniform vec3 u_sky_tint;
+uniform vec3 u_ground_tint;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    vec3 albedo = v_color.rgb;
+    vec3 c;
+    if (v_emission.w > 0.5) {
+        c = albedo + v_emission.rgb;
+    } else {
+        vec3 n = normalize(v_normal);
+        vec3 v = normalize(u_eye - v_world);
+        // Hemisphere ambient: faces turned to the sky take its tint, faces turned down
+        // the ground's, so shapes keep their volume in the shade.
+        float up = n.y * 0.5 + 0.5;
+        vec3 light = u_ambient * mix(u_ground_tint, u_sky_tint, up);
+        vec3 spec = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_light_count) break;
+            vec3 l = -u_light_dir[i];
+            float ndl = dot(n, l);
+            light += u_light_color[i] * max((ndl + 0.2) / 1.2, 0.0);
+            vec3 h = normalize(l + v);
+            spec += u_light_color[i] * pow(max(dot(n, h), 0.0), 48.0) * 0.16 * step(0.0, ndl);
+        }
+        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+        c = albedo * light + spec + rim * u_sky_tint + v_emission.rgb;
+    }
+    float d = length(v_world - u_eye);
+    c = mix(c, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
+    o_color = vec4(c, v_color.a);
+}
+)";
+
+const char* sky_vs = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* sky_fs = R"(
+in vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+uniform float u_has_camera;
+out vec4 o_color;
+void main() {
+    float y;
+    if (u_has_camera > 0.5) {
+        vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
+        vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
+        y = normalize(b.xyz / b.w - a.xyz / a.w).y;
+    } else {
+        y = v_ndc.y * 0.5;
+    }
+    vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
+                     : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
+    o_color = vec4(c, 1.0);
+}
+)";
+
+const char* shadow_vs = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_disc;
+layout(location = 2) in float i_strength;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out float v_strength;
+void main() {
+    v_uv = a_corner;
+    v_strength = i_strength;
+    gl_Position = u_view_proj * vec4(i_disc.xyz + vec3(a_corner.x, 0.0, a_corner.y) * i_disc.w, 1.0);
+}
+)";
+
+const char* shadow_fs = R"(
+in vec2 v_uv;
+in float v_strength;
+out vec4 o_color;
+void main() {
+    float r2 = dot(v_uv, v_uv);
+    float a = v_strength * pow(max(1.0 - r2, 0.0), 1.5);
+    o_color = vec4(0.04, 0.05, 0.12, a);
+}
+)";
+
+const char* sprite_vs = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_position_size;
+layout(location = 2) in vec4 i_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_corner;
+    v_color = i_color;
+    vec3 p = i_position_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * (i_position_size.w * 0.5);
+    gl_Position = u_view_proj * vec4(p, 1.0);
+}
+)";
+
+const char* sprite_fs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv);
+    float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a < 0.004) discard;
+    o_color = vec4(v_color.rgb * (1.15 - 0.3 * r), a);
+}
+)";
+
+const char* text_vs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* text_fs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() {
+    float d = texture(u_atlas, v_uv).r;
+    float w = max(fwidth(d) * 0.7, 0.002);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = smoothstep(0.36 - w, 0.36 + w, d);
+    vec3 c = mix(vec3(0.05, 0.05, 0.08), v_color.rgb, fill);
+    float a = v_color.a * max(fill, edge * 0.65);
+    if (a < 0.004) discard;
+    o_color = vec4(c, a);
+}
+)";
+
+// A tint of unit brightness from a sky colour, softened towards white.
+glm::vec3 tint(glm::vec3 c, float toward_white) {
+    const float m = std::max({c.r, c.g, c.b, 1e-3f});
+    return glm::mix(c / m, glm::vec3(1.0f), toward_white);
+}
+
+// Planes of the view frustum (Gribb and Hartmann), normalised, inside positive.
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& plane : p) plane /= glm::length(glm::vec3(plane));
+    return p;
+}
+
+void set_instance_attributes(std::size_t base) {
+    const auto stride = static_cast<GLsizei>(sizeof(SceneRenderer::Instance));
+    for (GLuint i = 0; i < 9; ++i) {
+        const GLuint loc = 3 + i;
+        const GLint size = (i >= 4 && i < 7) ? 3 : 4;
+        glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + static_cast<std::size_t>(i) * sizeof(glm::vec4)));
+    }
+}
+
+}  // namespace
+
+struct SceneRenderer::Frame {
+    glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
+    glm::vec3 eye{0.0f}, right{1, 0, 0}, up{0, 1, 0};
+    std::array<glm::vec4, 6> planes{};
+    int light_count = 0;
+    glm::vec3 light_dir[max_lights]{};
+    glm::vec3 light_color[max_lights]{};
+    struct Text {
+        const Text3D* text;
+        glm::vec3 position, right, up;
+    };
+    std::vector<Text> texts;
+    glm::vec3 ambient{0.45f}, sky_tint{1.0f}, ground_tint{1.0f}, fog_color{1.0f};
+    glm::vec2 fog{1e6f, 2e6f};
+};
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [mesh, gpu] : m_meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    const GLuint vaos[] = {m_empty_vao, m_shadow_vao, m_sprite_vao, m_text_vao};
+    const GLuint buffers[] = {m_instance_vbo, m_quad_vbo, m_shadow_vbo, m_sprite_vbo, m_text_vbo};
+    glDeleteVertexArrays(4, vaos);
+    glDeleteBuffers(5, buffers);
+}
+
+bool SceneRenderer::init(const FontTexture* font) {
+    m_font = font;
+    struct Build {
+        GlProgram* program;
+        const char *name, *vs, *fs;
+    };
+    const Build builds[] = {{&m_mesh_program, "mesh", mesh_vs, mesh_fs},
+                            {&m_sky_program, "sky", sky_vs, sky_fs},
+                            {&m_shadow_program, "shadow", shadow_vs, shadow_fs},
+                            {&m_sprite_program, "sprite", sprite_vs, sprite_fs},
+                            {&m_text_program, "text3d", text_vs, text_fs}};
+    for (const Build& b : builds)
+        if (!b.program->build(b.name, b.vs, b.fs)) {
+            m_error = b.program->error();
+            return false;
+        }
+
+    glGenVertexArrays(1, &m_empty_vao);
+    glGenBuffers(1, &m_instance_vbo);
+
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &m_quad_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+
+    // Shadows and sprites: the shared corner strip plus one instance stream each.
+    auto instanced_quad = [&](GLuint& vao, GLuint& vbo, std::initializer_list<std::pair<GLint, std::size_t>> attrs,
+                              std::size_t stride) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        GLuint loc = 1;
+        for (auto [size, offset] : attrs) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<const void*>(offset));
+            glVertexAttribDivisor(loc, 1);
+            ++loc;
+        }
+    };
+    instanced_quad(m_shadow_vao, m_shadow_vbo, {{4, offsetof(Shadow, disc)}, {1, offsetof(Shadow, strength)}},
+                   sizeof(Shadow));
+    instanced_quad(m_sprite_vao, m_sprite_vbo,
+                   {{4, offsetof(Sprite, position_size)}, {4, offsetof(Sprite, color)}}, sizeof(Sprite));
+
+    glGenVertexArrays(1, &m_text_vao);
+    glGenBuffers(1, &m_text_vbo);
+    glBindVertexArray(m_text_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_text_vbo);
+    const auto ts = static_cast<GLsizei>(sizeof(TextVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<const void*>(offsetof(TextVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<const void*>(offsetof(TextVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ts, reinterpret_cast<const void*>(offsetof(TextVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& gpu = m_meshes[mesh.get()];
+    const bool current = gpu.vao && gpu.source.lock() == mesh && gpu.version == mesh->version;
+    if (current) return gpu.index_count > 0 ? &gpu : nullptr;
+
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    gpu.source = mesh;
+    gpu.version = mesh->version;
+    gpu.cull = mesh->kind != PrimitiveKind::none;
+
+    // Interleaved position, normal, colour; missing normals point up, missing colours are white.
+    const std::size_t n = mesh->positions.size();
+    std::vector<float> vertices;
+    vertices.reserve(n * 10);
+    const bool normals = mesh->normals.size() == n, colors = mesh->colors.size() == n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 p = mesh->positions[i];
+        const glm::vec3 nr = normals ? mesh->normals[i] : glm::vec3(0, 1, 0);
+        const glm::vec4 c = colors ? mesh->colors[i] : glm::vec4(1.0f);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, nr.x, nr.y, nr.z, c.r, c.g, c.b, c.a});
+    }
+    // Indices that point past the vertices would read out of bounds on the GPU: drop
+    // the triangles that hold them.
+    std::vector<std::uint32_t> indices;
+    indices.reserve(mesh->indices.size());
+    for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+        const std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+        if (a < n && b < n && c < n) indices.insert(indices.end(), {a, b, c});
+    }
+    gpu.index_count = static_cast<GLsizei>(indices.size());
+
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 40, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<const void*>(24));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
+    for (GLuint loc = 3; loc < 12; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    set_instance_attributes(0);
+    glBindVertexArray(0);
+    return gpu.index_count > 0 ? &gpu : nullptr;
+}
+
+void SceneRenderer::sweep_meshes() {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& frame) {
+    if (!object.active_in_hierarchy() || object.destroy_requested()) return;
+    const glm::mat4 world = parent * object.transform().local_matrix();
+    bool ui = false;
+    for (const auto& component : object.components()) {
+        Component* c = component.get();
+        if (!c->enabled()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+            if (!mr->mesh || mr->mesh->indices.empty()) continue;
+            const Mesh& mesh = *mr->mesh;
+            // Cull by the bounding sphere of the mesh's box.
+            const glm::vec3 centre = glm::vec3(world * glm::vec4((mesh.bounds_min + mesh.bounds_max) * 0.5f, 1.0f));
+            const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                          glm::length(glm::vec3(world[2]))});
+            const float radius = glm::length(mesh.bounds_max - mesh.bounds_min) * 0.5f * scale + 1e-3f;
+            bool visible = true;
+            for (const glm::vec4& p : frame.planes)
+                if (glm::dot(glm::vec3(p), centre) + p.w < -radius) visible = false;
+            if (!visible) {
+                ++m_stats.culled;
+                continue;
+            }
+            const glm::mat3 m3(world);
+            const float det = glm::determinant(m3);
+            if (std::abs(det) < 1e-12f) continue;  // flattened to nothing
+            GpuMesh* gpu = upload(mr->mesh);
+            if (!gpu) continue;
+            const Material* mat = mr->shared_material().get();
+            static const Material plain;
+            if (!mat) mat = &plain;
+            const glm::mat3 nm = glm::transpose(glm::inverse(m3));
+            Instance inst;
+            for (int k = 0; k < 4; ++k) inst.model[k] = world[k];
+            for (int k = 0; k < 3; ++k) inst.normal[k] = glm::vec4(nm[k], 0.0f);
+            inst.color = mat->color;
+            inst.emission = glm::vec4(mat->emission, mat->unlit ? 1.0f : 0.0f);
+            const bool mirrored = det < 0.0f;
+            if (mat->color.a < 0.999f) {
+                m_transparent.push_back({gpu, mirrored, glm::length(centre - frame.eye), inst});
+            } else {
+                const std::uint64_t key = reinterpret_cast<std::uintptr_t>(gpu) * 2u + (mirrored ? 1u : 0u);
+                auto [it, fresh] = m_batch_index.try_emplace(key, m_batches.size());
+                if (fresh) m_batches.push_back({gpu, mirrored, {}});
+                m_batches[it->second].instances.push_back(inst);
+            }
+        } else if (auto* bs = dynamic_cast<BlobShadow*>(c)) {
+            const glm::vec3 p(world[3]);
+            // Lifted well above its ground (a jump, a fall) the shadow fades and spreads.
+            const float height = std::max(0.0f, p.y - bs->ground_y - 2.0f);
+            const float fade = 1.0f / (1.0f + 0.35f * height);
+            m_shadows.push_back({glm::vec4(p.x, bs->ground_y + 0.015f, p.z, bs->radius * (1.0f + 0.08f * height)),
+                                 bs->strength * fade});
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+            const glm::vec4 c0 = ps->color_start, c1 = ps->color_end;
+            for (const Particle& p : ps->particles()) {
+                const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+                m_sprites.push_back({glm::vec4(p.position, p.size), glm::mix(c0, c1, t)});
+            }
+        } else if (auto* tx = dynamic_cast<Text3D*>(c)) {
+            if (!tx->text.empty()) {
+                const glm::vec3 right = tx->billboard ? frame.right : glm::normalize(glm::vec3(world[0]));
+                const glm::vec3 up = tx->billboard ? frame.up : glm::normalize(glm::vec3(world[1]));
+                frame.texts.push_back({tx, glm::vec3(world[3]), right, up});
+            }
+        } else if (auto* light = dynamic_cast<Light*>(c)) {
+            if (frame.light_count < max_lights) {
+                const glm::vec3 dir = glm::vec3(world * glm::vec4(0, 0, 1, 0));
+                frame.light_dir[frame.light_count] = glm::length(dir) > 1e-6f ? glm::normalize(dir) : glm::vec3(0, -1, 0);
+                frame.light_color[frame.light_count] = light->color * light->intensity * 0.85f;
+                ++frame.light_count;
+            }
+        } else if (dynamic_cast<UiCanvas*>(c)) {
+            ui = true;
+        }
+    }
+    if (ui) return;  // a UI tree holds nothing the 3D pass draws
+    for (std::size_t i = 0; i < object.child_count(); ++i) walk(*object.child(i), world, frame);
+}
+
+void SceneRenderer::collect(Engine& engine, const Camera& camera, glm::ivec2 drawable, Frame& frame) {
+    const float aspect = drawable.y > 0 ? static_cast<float>(drawable.x) / static_cast<float>(drawable.y) : 1.0f;
+    frame.view = camera.view();
+    frame.proj = camera.projection(aspect);
+    frame.view_proj = frame.proj * frame.view;
+    frame.eye = camera.transform().position();
+    frame.right = camera.transform().right();
+    frame.up = camera.transform().up();
+    frame.planes = frustum_planes(frame.view_proj);
+    const RenderSettings& rs = engine.render_settings();
+    frame.ambient = rs.ambient;
+    frame.fog_color = rs.fog_color;
+    frame.fog = {rs.fog_start, rs.fog_end};
+    if (rs.sky) {
+        frame.sky_tint = tint(rs.sky->top, 0.55f) * 1.1f;
+        frame.ground_tint = tint(rs.sky->bottom, 0.5f) * 0.75f;
+    } else {
+        frame.sky_tint = glm::vec3(1.1f);
+        frame.ground_tint = glm::vec3(0.75f);
+    }
+    for (const auto& root : engine.roots()) walk(*root, glm::mat4(1.0f), frame);
+    if (frame.light_count == 0) {
+        // No light in the scene: a default sun from the upper right, behind the camera.
+        frame.light_dir[0] = glm::normalize(glm::vec3(-0.45f, -0.8f, 0.4f));
+        frame.light_color[0] = glm::vec3(1.0f, 0.97f, 0.9f) * 0.85f;
+        frame.light_count = 1;
+    }
+}
+
+void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
+    m_stats = {};
+    m_batches.clear();
+    m_batch_index.clear();
+    m_transparent.clear();
+    m_shadows.clear();
+    m_sprites.clear();
+    m_text.clear();
+    if (++m_frames % 120 == 0) sweep_meshes();
+
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    const Camera* camera = Camera::main(engine);
+    m_stats.camera = camera != nullptr;
+    const glm::vec4 clear = camera ? camera->clear_color : glm::vec4(0.5f, 0.7f, 0.9f, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Frame frame;
+    if (camera) collect(engine, *camera, drawable, frame);
+    draw_sky(engine, frame.view_proj, camera != nullptr);
+    if (!camera) return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    draw_meshes(frame);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_shadows(frame);
+    draw_text(frame);
+    draw_particles(frame);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::draw_sky(Engine& engine, const glm::mat4& view_proj, bool has_camera) {
+    const auto& sky = engine.render_settings().sky;
+    if (!sky) return;  // the camera's clear colour stays
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(m_sky_program.id());
+    const glm::mat4 inv = glm::inverse(view_proj);
+    glUniformMatrix4fv(m_sky_program.uniform("u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(m_sky_program.uniform("u_top"), 1, glm::value_ptr(sky->top));
+    glUniform3fv(m_sky_program.uniform("u_horizon"), 1, glm::value_ptr(sky->horizon));
+    glUniform3fv(m_sky_program.uniform("u_bottom"), 1, glm::value_ptr(sky->bottom));
+    glUniform1f(m_sky_program.uniform("u_has_camera"), has_camera ? 1.0f : 0.0f);
+    glBindVertexArray(m_empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::bind_instances(std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
+    set_instance_attributes(first * sizeof(Instance));
+}
+
+void SceneRenderer::draw_meshes(Frame& frame) {
+    // Farthest transparent object first, so nearer glass blends over it.
+    std::sort(m_transparent.begin(), m_transparent.end(),
+              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    m_upload.clear();
+    for (const Batch& b : m_batches) m_upload.insert(m_upload.end(), b.instances.begin(), b.instances.end());
+    for (const Transparent& t : m_transparent) m_upload.push_back(t.instance);
+    if (m_upload.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_upload.size() * sizeof(Instance)), m_upload.data(),
+                 GL_STREAM_DRAW);
+
+    glUseProgram(m_mesh_program.id());
+    glUniformMatrix4fv(m_mesh_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
+    glUniform3fv(m_mesh_program.uniform("u_eye"), 1, glm::value_ptr(frame.eye));
+    glUniform1i(m_mesh_program.uniform("u_light_count"), frame.light_count);
+    glUniform3fv(m_mesh_program.uniform("u_light_dir"), max_lights, glm::value_ptr(frame.light_dir[0]));
+    glUniform3fv(m_mesh_program.uniform("u_light_color"), max_lights, glm::value_ptr(frame.light_color[0]));
+    glUniform3fv(m_mesh_program.uniform("u_ambient"), 1, glm::value_ptr(frame.ambient));
+    glUniform3fv(m_mesh_program.uniform("u_sky_tint"), 1, glm::value_ptr(frame.sky_tint));
+    glUniform3fv(m_mesh_program.uniform("u_ground_tint"), 1, glm::value_ptr(frame.ground_tint));
+    glUniform3fv(m_mesh_program.uniform("u_fog_color"), 1, glm::value_ptr(frame.fog_color));
+    glUniform2fv(m_mesh_program.uniform("u_fog"), 1, glm::value_ptr(frame.fog));
+
+    auto draw_one = [&](GpuMesh* mesh, bool mirrored, std::size_t first, std::size_t count) {
+        if (mesh->cull) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        glBindVertexArray(mesh->vao);
+        bind_instances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++m_stats.mesh_draw_calls;
+        m_stats.instances += static_cast<int>(count);
+    };
+    std::size_t first = 0;
+    for (const Batch& b : m_batches) {
+        draw_one(b.mesh, b.mirrored, first, b.instances.size());
+        first += b.instances.size();
+    }
+    if (!m_transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        // Neighbours in depth order that share a mesh still go out together.
+        std::size_t i = 0;
+        while (i < m_transparent.size()) {
+            std::size_t j = i + 1;
+            while (j < m_transparent.size() && m_transparent[j].mesh == m_transparent[i].mesh &&
+                   m_transparent[j].mirrored == m_transparent[i].mirrored)
+                ++j;
+            draw_one(m_transparent[i].mesh, m_transparent[i].mirrored, first + i, j - i);
+            i = j;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::draw_shadows(Frame& frame) {
+    m_stats.shadows = static_cast<int>(m_shadows.size());
+    if (m_shadows.empty()) return;
+    glUseProgram(m_shadow_program.id());
+    glUniformMatrix4fv(m_shadow_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
+    glBindBuffer(GL_ARRAY_BUFFER, m_shadow_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_shadows.size() * sizeof(Shadow)), m_shadows.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glBindVertexArray(m_shadow_vao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_shadows.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::draw_text(Frame& frame) {
+    if (frame.texts.empty() || !m_font) return;
+    const Font& font = m_font->font();
+    for (const Frame::Text& t : frame.texts) {
+        // Laid out around the object's position: centred both ways.
+        const TextLayout layout = font.layout(t.text->text, t.text->size, TextAlign::center, Rect{{0, 0}, {0, 0}}, false);
+        for (const GlyphQuad& q : layout.quads) {
+            auto at = [&](float x, float y) { return t.position + t.right * x - t.up * y; };
+            const TextVertex v00{at(q.min.x, q.min.y), q.uv0, t.text->color};
+            const TextVertex v10{at(q.max.x, q.min.y), {q.uv1.x, q.uv0.y}, t.text->color};
+            const TextVertex v01{at(q.min.x, q.max.y), {q.uv0.x, q.uv1.y}, t.text->color};
+            const TextVertex v11{at(q.max.x, q.max.y), q.uv1, t.text->color};
+            m_text.insert(m_text.end(), {v00, v10, v11, v00, v11, v01});
+        }
+        ++m_stats.texts;
+    }
+    if (m_text.empty()) return;
+    glUseProgram(m_text_program.id());
+    glUniformMatrix4fv(m_text_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
+    glUniform1i(m_text_program.uniform("u_atlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_font->id());
+    glBindBuffer(GL_ARRAY_BUFFER, m_text_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_text.size() * sizeof(TextVertex)), m_text.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(m_text_vao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_text.size()));
+}
+
+void SceneRenderer::draw_particles(Frame& frame) {
+    m_stats.particles = static_cast<int>(m_sprites.size());
+    if (m_sprites.empty()) return;
+    glUseProgram(m_sprite_program.id());
+    glUniformMatrix4fv(m_sprite_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
+    glUniform3fv(m_sprite_program.uniform("u_right"), 1, glm::value_ptr(frame.right));
+    glUniform3fv(m_sprite_program.uniform("u_up"), 1, glm::value_ptr(frame.up));
+    glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sprites.size() * sizeof(Sprite)), m_sprites.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(m_sprite_vao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_sprites.size()));
+}
+
+}  // namespace nf::frontend

@@ -1,0 +1,87 @@
+#pragma once
+// Draws the UI model over the 3D view: panels, images and procedural icons, texts,
+// buttons (raised, pressed in when held), sliders, the joystick, and the advertising
+// overlays. Everything of a frame goes into one vertex batch and one draw call; shapes
+// are signed-distance fields in the fragment shader, so edges stay crisp at any size.
+
+#include <string_view>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/ui/ui.h"
+#include "frontend/ad_overlay.h"
+#include "frontend/gl_program.h"
+
+namespace nf {
+class Engine;
+class GameObject;
+}  // namespace nf
+
+namespace nf::frontend {
+
+class FontTexture;
+
+// The procedural icon of this name (UiImage::icon), or -1 when none is drawn for it.
+int icon_id(std::string_view name);
+// Every icon name icon_id knows, in id order.
+const std::vector<std::string_view>& icon_names();
+
+struct UiStats {
+    int elements = 0;  // draw-list entries drawn
+    int quads = 0;
+    int glyphs = 0;
+    int draw_calls = 0;
+};
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool init(const FontTexture* font);
+    const std::string& error() const { return m_error; }
+
+    // A frame: begin, any number of draws, end (one draw call). `screen` is the window in
+    // the pixels input and layout use; `drawable` the framebuffer (larger on HiDPI).
+    void begin(glm::vec2 screen, glm::ivec2 drawable);
+    void draw_canvas(Engine& engine);
+    void draw_ad_overlay(const AdOverlayState& state);
+    void end();
+    const UiStats& stats() const { return m_stats; }
+
+    // Primitives, in window pixels.
+    void rect(const Rect& r, glm::vec4 color, float radius, float outline = 0.0f, glm::vec4 outline_color = {},
+              float gradient = 0.0f);
+    void soft_shadow(const Rect& r, float radius, float blur, glm::vec4 color);
+    void icon(const Rect& r, int id, glm::vec4 tint);
+    void text(std::string_view text, float size, glm::vec4 color, TextAlign align, const Rect& box, bool shadow,
+              bool wrap = true);
+
+private:
+    struct Vertex {
+        glm::vec2 position;
+        glm::vec2 local;    // pixels from the shape's centre, or atlas uv for glyphs
+        glm::vec2 half;     // half size of the shape, pixels
+        glm::vec4 params;   // x radius / threshold, y outline / softness, z mode, w gradient / icon
+        glm::vec4 color;
+        glm::vec4 color2;   // outline colour
+    };
+    void quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow);
+    void draw_element(Engine& engine, GameObject& object);
+
+    std::string m_error;
+    const FontTexture* m_font = nullptr;
+    GlProgram m_program;
+    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
+    std::size_t m_ibo_quads = 0;
+    std::vector<Vertex> m_vertices;
+    glm::vec2 m_screen{1.0f};
+    glm::ivec2 m_drawable{1};
+    UiStats m_stats;
+};
+
+}  // namespace nf::frontend

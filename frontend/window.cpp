@@ -1,0 +1,279 @@
+#include "frontend/window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/engine.h"
+#include "frontend/audio_output.h"
+#include "frontend/font_texture.h"
+#include "frontend/pointer_router.h"
+
+namespace nf::frontend {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+int run_window(Engine& engine, const WindowOptions& options) {
+    Window window(engine, options);
+    if (!window.open()) return 1;
+    return window.run();
+}
+
+Window::Window(Engine& engine, WindowOptions options) : m_engine(engine), m_options(std::move(options)) {}
+
+Window::~Window() {
+    m_engine.set_draw_hook(nullptr);
+    m_audio.reset();
+    // GL objects go before their context.
+    m_ui.reset();
+    m_scene.reset();
+    m_font.reset();
+    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_video) {
+        SDL_EnableScreenSaver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+}
+
+bool Window::open() {
+    Log& log = m_engine.log();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.error("[window] cannot start SDL video: {}", SDL_GetError());
+        return false;
+    }
+    m_video = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_video_driver = driver ? driver : "";
+    // The game asks the screen never to dim while it runs.
+    SDL_DisableScreenSaver();
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (m_options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const int w = std::max(1, m_options.width), h = std::max(1, m_options.height);
+    struct Attempt {
+        int profile, major, minor;
+        const char* name;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "GLES 3.0"}};
+    std::string failures;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!m_window) {
+            failures += std::string(a.name) + ": window: " + SDL_GetError() + "; ";
+            continue;
+        }
+        m_context = SDL_GL_CreateContext(m_window);
+        if (m_context) break;
+        failures += std::string(a.name) + ": " + SDL_GetError() + "; ";
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (!m_context) {
+        log.error("[window] cannot create an OpenGL context on '{}': {}", m_video_driver, failures);
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    const bool vsync = m_options.paced && m_options.bench_frames <= 0 && m_engine.time().target_frame_rate <= 0;
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    m_gl_renderer = renderer ? renderer : "";
+
+    m_font = std::make_unique<FontTexture>();
+    m_scene = std::make_unique<SceneRenderer>();
+    m_ui = std::make_unique<UiRenderer>();
+    if (!m_font->font().valid()) log.error("[window] the embedded font could not be read; texts stay blank");
+    if (!m_scene->init(m_font.get()) || !m_ui->init(m_font.get())) {
+        log.error("[window] shader build failed: {}{}", m_scene->error(), m_ui->error());
+        return false;
+    }
+    m_router = std::make_unique<PointerRouter>();
+    const glm::ivec2 d = drawable_size();
+    log.info("[window] {}x{} ({}x{} pixels) on '{}', {} / {}", w, h, d.x, d.y, m_video_driver, version ? version : "?",
+             m_gl_renderer);
+
+    if (m_options.audio) {
+        m_audio = std::make_unique<AudioOutput>(m_engine.audio(), log);
+        m_audio->open();
+    }
+    m_engine.set_draw_hook([this] { render(); });
+    return true;
+}
+
+std::uint32_t Window::window_id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
+
+glm::vec2 Window::window_size() const {
+    int w = 0, h = 0;
+    if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+glm::ivec2 Window::drawable_size() const {
+    int w = 0, h = 0;
+    if (m_window) SDL_GL_GetDrawableSize(m_window, &w, &h);
+    return {w, h};
+}
+
+bool Window::audio_open() const { return m_audio && m_audio->is_open(); }
+
+void Window::set_background(bool background) {
+    if (background == m_engine.in_background()) return;
+    if (background) m_router->reset();  // the engine forgets its touches too
+    m_engine.set_background(background);
+}
+
+void Window::handle_events() {
+    const glm::vec2 window = window_size();
+    RoutedInput routed;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: m_quit = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: set_background(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: set_background(false); break;
+            default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: set_background(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: set_background(false); break;
+        default:
+            if (!m_engine.in_background()) m_router->route(e, window, m_overlay, routed);
+            break;
+        }
+    }
+    for (const PointerEvent& p : routed.game) m_engine.input().queue(p);
+    if (routed.close_ad && m_options.ad_close) m_options.ad_close();
+    if (routed.click_ad && m_options.ad_click) m_options.ad_click();
+    if (routed.click_banner && m_options.banner_click) m_options.banner_click();
+}
+
+void Window::render() {
+    m_drawn = true;
+    const glm::ivec2 drawable = drawable_size();
+    m_scene->draw(m_engine, drawable);
+    m_ui->begin(window_size(), drawable);
+    m_ui->draw_canvas(m_engine);
+    m_ui->draw_ad_overlay(m_overlay);
+    m_ui->end();
+
+    if (m_capture_requested) {
+        m_capture = read_framebuffer(drawable);
+        m_capture_requested = false;
+    }
+    if (!m_options.screenshot_path.empty() && !m_shot_done &&
+        m_engine.time().time + 1e-9 >= m_options.screenshot_at) {
+        m_shot_done = true;
+        m_shot_ok = write_png(m_options.screenshot_path, read_framebuffer(drawable));
+        if (m_shot_ok)
+            m_engine.log().info("[window] screenshot at {:.2f} s saved to {}", m_engine.time().time,
+                                m_options.screenshot_path);
+        else
+            m_engine.log().error("[window] cannot write the screenshot {}", m_options.screenshot_path);
+    }
+}
+
+bool Window::frame(double dt) {
+    if (!m_window) return false;
+    if (m_options.on_frame && !m_options.on_frame(m_engine)) return false;
+    m_overlay = m_options.ad_overlay ? m_options.ad_overlay() : AdOverlayState{};
+    handle_events();
+    if (m_quit) return false;
+    m_engine.input().set_screen_size(window_size());
+    m_drawn = false;
+    m_engine.step(dt);
+    // In the background the engine draws nothing: keep showing the frozen scene.
+    if (!m_drawn) render();
+    if (m_options.bench_frames > 0 || m_options.finish_frames) glFinish();
+    SDL_GL_SwapWindow(m_window);
+    return true;
+}
+
+int Window::run() {
+    const bool bench = m_options.bench_frames > 0;
+    const double fixed = bench ? 1.0 / 60.0 : m_options.fixed_dt;
+    const bool paced = m_options.paced && !bench;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start, deadline = start;
+    std::uint64_t frames = 0;
+    m_frame_times.clear();
+    while (true) {
+        const Clock::time_point t0 = Clock::now();
+        const double dt = fixed > 0.0 ? fixed : std::chrono::duration<double>(t0 - last).count();
+        last = t0;
+        if (!frame(dt)) break;
+        ++frames;
+        if (bench) m_frame_times.push_back(seconds_since(t0));
+        if (m_shot_done) return m_shot_ok ? 0 : 1;
+        if (bench && frames >= static_cast<std::uint64_t>(m_options.bench_frames)) break;
+        if (m_options.max_frames > 0 && frames >= m_options.max_frames) break;
+        if (m_options.max_seconds > 0.0 && seconds_since(start) >= m_options.max_seconds) break;
+        if (paced) {
+            // In the background a few frames a second keep services answering.
+            const int target = m_engine.time().target_frame_rate;
+            const double period = m_engine.in_background() ? 0.1 : 1.0 / (target > 0 ? target : 60);
+            deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+            const Clock::time_point now = Clock::now();
+            if (deadline < now - std::chrono::milliseconds(100)) deadline = now;  // fell behind: do not sprint
+            if (deadline > now) std::this_thread::sleep_until(deadline);
+        }
+    }
+    if (bench) {
+        // The first frames build meshes and warm caches: leave them out.
+        std::vector<double> steady(m_frame_times.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(m_frame_times.size() / 4)),
+                                   m_frame_times.end());
+        const glm::ivec2 d = drawable_size();
+        std::printf("frontend bench: %zu frames at %dx%d on %s (%s): median %.2f ms, p90 %.2f ms; %d mesh draws for %d "
+                    "objects, %d UI quads (budget 16.7 ms)\n",
+                    steady.size(), d.x, d.y, m_gl_renderer.c_str(), m_video_driver.c_str(), median(steady) * 1e3,
+                    percentile(steady, 0.9) * 1e3, m_scene->stats().mesh_draw_calls, m_scene->stats().instances,
+                    m_ui->stats().quads);
+        std::fflush(stdout);
+    }
+    if (!m_options.screenshot_path.empty() && !m_shot_done) {
+        m_engine.log().error("[window] the run ended before the screenshot time {:.2f} s", m_options.screenshot_at);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace nf::frontend
