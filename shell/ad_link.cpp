@@ -1,6 +1,8 @@
 #include "shell/ad_link.h"
 
 #include "ads/advertisements.h"
+#include "sdk/ads/ad_network.h"
+#include "shell/services.h"
 
 namespace game {
 
@@ -23,6 +25,11 @@ void ads_open_inspector() {
 bool ads_app_open_available() {
     auto* a = Advertisements::Instance.get();
     return a && a->IsAppOpenAdAvailable();
+}
+
+bool ads_full_screen_showing() {
+    auto* network = services().ad_network;
+    return network && network->overlay().kind == nf::ads::OverlayKind::full_screen_ad;
 }
 
 }  // namespace game

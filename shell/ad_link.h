@@ -11,5 +11,6 @@ bool ads_interstitial_open();       // Advertisements::isInterstitalOpen
 void ads_show_rewarded();           // Advertisements::ShowRewardedAd
 void ads_open_inspector();          // Advertisements::OnButtonClick
 bool ads_app_open_available();      // Advertisements::IsAppOpenAdAvailable
+bool ads_full_screen_showing();     // a full-screen advertisement covers the game now
 
 }  // namespace game

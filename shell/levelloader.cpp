@@ -35,6 +35,22 @@ nf::Routine levelloader::ready_wait() {
     }
     if (auto* frame = Slider.get()) frame->set_active(false);
     if (auto* t = txt_load.get()) t->text = std::string(texts::creating);
+    co_await wait_for_app_open_close();
+}
+
+nf::Routine levelloader::wait_for_app_open_close() {
+    // Normally the advertisement shows 0.2 s later and its close loads the level. Only
+    // a spell of 3 s with nothing on screen means it will not come.
+    double quiet = 0.0;
+    while (is_first_open_game) {
+        quiet = ads_full_screen_showing() ? 0.0 : quiet + engine().time().delta;
+        if (quiet >= 3.0) {
+            engine().log().error(texts::app_open_never_shown);
+            startLoadScene();
+            break;
+        }
+        co_await nf::next_frame();
+    }
 }
 
 void levelloader::startLoadScene() {

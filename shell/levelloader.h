@@ -3,6 +3,10 @@
 // the first app-open advertisement is fetched; the saved level loads when the bar ends
 // or, if the advertisement became ready first, when the player closes it. Never both.
 //
+// If the ready advertisement never comes on screen (it fails to show), the bar has already
+// stopped and nothing else would load the level: after 3 s with no advertisement on
+// screen the level loads anyway.
+//
 // Instants: a handle to the controller created last, never cleared. The ad manager calls
 // `if (auto* l = levelloader::Instants.get()) l->startLoadScene();` when an app-open
 // advertisement closes: after the level has loaded the old controller is gone (the
@@ -32,6 +36,7 @@ public:
 
 private:
     nf::Routine ready_wait();
+    nf::Routine wait_for_app_open_close();
 };
 
 }  // namespace game

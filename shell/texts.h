@@ -57,6 +57,8 @@ inline constexpr std::string_view saved_level_missing =
 // {0} the stored index, {1} the number of styles
 inline constexpr std::string_view hair_index_out_of_range =
     "The equipped hair style {} is outside the hair set of {} styles; showing no hair";
+inline constexpr std::string_view app_open_never_shown =
+    "The app-open advertisement was ready but did not come on screen; loading the level";
 // {0} the bad piece
 inline constexpr std::string_view bad_hair_piece = "Ignoring \"{}\" in the owned hair list: not a hair style";
 

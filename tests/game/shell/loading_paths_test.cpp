@@ -46,6 +46,7 @@ TEST(LoadingPaths, AppOpenReadyFirstWaitsForItsClose) {
     EXPECT_EQ(g.level_loads(), 0u);
     ASSERT_TRUE(g.network->close_current_ad());
     ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 1; }, 1.0));
+    EXPECT_FALSE(g.h.log().contains("The app-open advertisement was ready but did not come on screen; loading the level"));
     // The replacement app-open ad loads and shows on a later foreground; the old
     // controller's call does nothing then.
     g.h.run_for(3.0);
@@ -93,6 +94,20 @@ TEST(LoadingPaths, AdReadyLateInTheBarStopsItThere) {
     EXPECT_EQ(g.level_loads(), 0u) << "the bar's own completion was dropped";
     ASSERT_TRUE(g.network->close_current_ad());
     ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 1; }, 1.0));
+    EXPECT_EQ(g.level_loads(), 1u);
+}
+
+TEST(LoadingPaths, AdThatFailsToShowDoesNotStrandThePlayer) {
+    // fail-show: the app-open ad loads (bar stops, "CREATING...") but its show fails, so no
+    // close ever comes. The loading scene still goes on, 3 s later.
+    LoadingGame g(nf::ads::AdMode::fail_show);
+    g.to_loading_scene();
+    ASSERT_TRUE(g.h.run_until([&] { return g.caption() == "CREATING..."; }, 5.0));
+    const double ready = g.h.engine().time().time;
+    ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 1; }, 5.0));
+    EXPECT_NEAR(g.h.engine().time().time - ready, 3.0, 0.3);
+    EXPECT_TRUE(g.h.log().contains("The app-open advertisement was ready but did not come on screen; loading the level"));
+    g.h.run_for(3.0);
     EXPECT_EQ(g.level_loads(), 1u);
 }
 
