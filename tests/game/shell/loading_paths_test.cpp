@@ -5,6 +5,7 @@
 #include "tests/game/shell/shell_test_support.h"
 
 #include "ads/advertisements.h"
+#include "ads/app_open_manager.h"
 #include "shell/keys.h"
 #include "shell/levelloader.h"
 #include "shell/ui_names.h"
@@ -98,16 +99,27 @@ TEST(LoadingPaths, AdReadyLateInTheBarStopsItThere) {
 }
 
 TEST(LoadingPaths, AdThatFailsToShowDoesNotStrandThePlayer) {
-    // fail-show: the app-open ad loads (bar stops, "CREATING...") but its show fails, so no
-    // close ever comes. The loading scene still goes on, 3 s later.
+    // fail-show: the app-open ad loads (bar stops, "CREATING...") but its show fails; the
+    // ad manager then continues the loading scene itself.
     LoadingGame g(nf::ads::AdMode::fail_show);
     g.to_loading_scene();
     ASSERT_TRUE(g.h.run_until([&] { return g.caption() == "CREATING..."; }, 5.0));
+    ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 1; }, 5.0));
+    g.h.run_for(4.0);
+    EXPECT_EQ(g.level_loads(), 1u);
+}
+
+TEST(LoadingPaths, ReadyAdThatNeverComesOnScreenStillLeadsToTheLevel) {
+    // The ad is ready, but nothing shows it (here: the scene's shower is gone). After 3 s
+    // with nothing on screen the loading scene goes on by itself.
+    LoadingGame g(nf::ads::AdMode::fill);
+    g.to_loading_scene();
+    g.h.engine().destroy(g.find_any("Loader")->get_component<AppOpenManager>());
+    ASSERT_TRUE(g.h.run_until([&] { return g.caption() == "CREATING..."; }, 5.0));
     const double ready = g.h.engine().time().time;
     ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 1; }, 5.0));
-    EXPECT_NEAR(g.h.engine().time().time - ready, 3.0, 0.3);
+    EXPECT_NEAR(g.h.engine().time().time - ready, 3.0, 0.1);
     EXPECT_TRUE(g.h.log().contains("The app-open advertisement was ready but did not come on screen; loading the level"));
-    g.h.run_for(3.0);
     EXPECT_EQ(g.level_loads(), 1u);
 }
 
