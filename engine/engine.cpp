@@ -46,6 +46,9 @@ void Engine::shutdown() {
     m_audio.stop_all();
     for (auto& root : m_roots) root->end_life();
     m_components.clear();
+    m_fixed_update_calls.clear();
+    m_update_calls.clear();
+    m_late_update_calls.clear();
     m_pending_start.clear();
     m_roots.clear();
     m_graveyard.clear();
@@ -187,8 +190,18 @@ RoutineId Engine::spawn(Routine routine, std::string name) {
 // ---- lifecycle ----
 
 void Engine::register_component(Component& c) {
-    c.m_order = m_next_order++;
     m_components.push_back(&c);
+    // A component of a type the engine did not make (a copy's type is its original's)
+    // gets every hook, called virtually.
+    static constexpr FrameCalls virtual_calls{
+        [](Component& x) { x.fixed_update(); },
+        [](Component& x) { x.update(); },
+        [](Component& x) { x.late_update(); },
+    };
+    const FrameCalls& calls = c.m_frame_calls ? *c.m_frame_calls : virtual_calls;
+    if (calls.fixed_update) m_fixed_update_calls.push_back({&c, calls.fixed_update});
+    if (calls.update) m_update_calls.push_back({&c, calls.update});
+    if (calls.late_update) m_late_update_calls.push_back({&c, calls.late_update});
     if (m_build_depth > 0)
         m_pending_awake.push_back(&c);
     else
@@ -215,6 +228,8 @@ void Engine::end_build() {
 void Engine::on_activation_changed(GameObject& g, bool active) {
     for (std::size_t i = 0; i < g.m_components.size(); ++i) {
         Component& c = *g.m_components[i];
+        c.m_owner_active = active;
+        c.refresh_runs();
         if (c.m_destroyed) continue;
         if (active) {
             if (!c.m_awoken) {
@@ -248,17 +263,21 @@ void Engine::run_starts() {
             continue;
         }
         c->m_started = true;
+        c->refresh_runs();
         guarded(*m_log, *c, "start", [&] { c->start(); });
     }
     m_pending_start.insert(m_pending_start.begin(), later.begin(), later.end());
 }
 
-void Engine::run_frame_calls(void (Component::*hook)(), const char* name) {
-    const std::size_t n = m_components.size();
+void Engine::run_frame_calls(const std::vector<FrameCall>& list, const char* name) {
+    // By index over the ones present now: components created by a frame call join the
+    // list at its end and are not started yet; destroyed ones stay until the end of the
+    // frame and are skipped.
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!c->m_started || !c->m_enabled || c->m_destroyed || !c->m_owner->m_active_in_hierarchy) continue;
-        guarded(*m_log, *c, name, [&] { (c->*hook)(); });
+        const FrameCall fc = list[i];
+        if (!fc.component->runs_frame_calls()) continue;
+        guarded(*m_log, *fc.component, name, [&] { fc.call(*fc.component); });
     }
 }
 
@@ -272,6 +291,7 @@ void Engine::destroy_component_now(Component& c) {
     }
     if (c.m_awoken) guarded(*m_log, c, "on_destroy", [&] { c.on_destroy(); });
     c.m_destroyed = true;
+    c.refresh_runs();
     m_scheduler.stop_all(&c);
     // Its timed calls would never run; dropping them keeps is_invoking honest for a new
     // component that happens to reuse the address.
@@ -327,6 +347,10 @@ void Engine::compact_components() {
     if (!m_components_dirty) return;
     m_components_dirty = false;
     std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
+    auto gone = [](const FrameCall& fc) { return fc.component->m_destroyed; };
+    std::erase_if(m_fixed_update_calls, gone);
+    std::erase_if(m_update_calls, gone);
+    std::erase_if(m_late_update_calls, gone);
     std::erase_if(m_pending_start, [](Component* c) { return c->m_destroyed; });
     std::erase_if(m_pending_awake, [](Component* c) { return c->m_destroyed; });
 }
@@ -426,7 +450,7 @@ void Engine::step(double real_dt) {
         ++steps;
         m_time.fixed_time += Time::fixed_delta;
         m_time.in_fixed_step = true;
-        run_frame_calls(&Component::fixed_update, "fixed_update");
+        run_frame_calls(m_fixed_update_calls, "fixed_update");
         for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixed_step(Time::fixed_delta);
         for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->after_fixed_step();
         m_time.in_fixed_step = false;
@@ -434,7 +458,7 @@ void Engine::step(double real_dt) {
     if (steps == max_fixed_steps_per_frame) m_fixed_accumulator = 0.0;
 
     // 5. frame calls, 6. UI
-    run_frame_calls(&Component::update, "update");
+    run_frame_calls(m_update_calls, "update");
     m_ui.dispatch(*this);
 
     // 7. timed calls and routines
@@ -445,7 +469,7 @@ void Engine::step(double real_dt) {
     m_tweens->advance(m_time.delta);
 
     // 9. late frame calls
-    run_frame_calls(&Component::late_update, "late_update");
+    run_frame_calls(m_late_update_calls, "late_update");
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->late_frame(m_time.delta);
     m_audio.advance(dt);
 

@@ -176,7 +176,11 @@ private:
     void register_component(Component& c);
     void awaken(Component& c);
     void on_activation_changed(GameObject& g, bool active);
-    void run_frame_calls(void (Component::*hook)(), const char* name);
+    struct FrameCall {
+        Component* component;
+        void (*call)(Component&);
+    };
+    void run_frame_calls(const std::vector<FrameCall>& list, const char* name);
     void release_graveyard();
     void run_starts();
     void flush_destroys();
@@ -203,15 +207,19 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
     std::unordered_map<std::type_index, std::size_t> m_system_index;
 
+    std::shared_ptr<ComponentPool> m_component_pool = std::make_shared<ComponentPool>();
     std::vector<std::shared_ptr<GameObject>> m_roots;
     std::vector<std::shared_ptr<GameObject>> m_graveyard;        // destroyed, still shared
     std::vector<std::shared_ptr<Component>> m_dead_components;
     std::vector<Component*> m_components;       // creation order
+    // Those that override each frame hook, in creation order (see FrameCalls).
+    std::vector<FrameCall> m_fixed_update_calls;
+    std::vector<FrameCall> m_update_calls;
+    std::vector<FrameCall> m_late_update_calls;
     std::vector<Component*> m_pending_start;
     std::vector<Component*> m_pending_awake;    // inside builds
     std::vector<GameObject*> m_destroy_objects;
     std::vector<Component*> m_destroy_components;
-    std::uint64_t m_next_order = 1;
     int m_build_depth = 0;
     bool m_components_dirty = false;
     double m_fixed_accumulator = 0.0;

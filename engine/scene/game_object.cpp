@@ -6,6 +6,8 @@ namespace nf {
 
 // ---- Component ----
 
+// A copy's frame hooks are called virtually: its dynamic type need not be its
+// original's (a clone() inherited from a base class makes the base).
 Component::Component(const Component& other)
     : Object(other), std::enable_shared_from_this<Component>(), m_enabled(other.m_enabled) {}
 
@@ -20,6 +22,7 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    refresh_runs();
     if (m_destroyed || !m_awoken || !m_owner->active_in_hierarchy()) return;
     if (enabled && !m_enabled_called) {
         m_enabled_called = true;
@@ -55,8 +58,11 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
+const std::shared_ptr<ComponentPool>& GameObject::component_pool() const { return m_engine->m_component_pool; }
+
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->m_owner = this;
+    component->m_owner_active = m_active_in_hierarchy;
     Component& c = *component;
     m_components.push_back(std::move(component));
     m_engine->register_component(c);

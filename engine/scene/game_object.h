@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/routine/routine.h"
+#include "engine/scene/component_pool.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 
@@ -22,6 +24,17 @@ namespace nf {
 class Engine;
 class GameObject;
 class Collider;
+class Component;
+
+// The per-frame hooks of one component type, as plain functions: nullptr where the type
+// does not override the hook. The engine keeps one list per hook, so a component
+// without (say) a late_update costs nothing in that phase, and it calls each hook of the
+// type it made directly, without a virtual lookup.
+struct FrameCalls {
+    void (*fixed_update)(Component&);
+    void (*update)(Component&);
+    void (*late_update)(Component&);
+};
 
 class Component : public Object, public std::enable_shared_from_this<Component> {
 public:
@@ -81,15 +94,57 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // Whether the frame calls may run (started, enabled, active in the hierarchy, not
+    // destroyed), worked out whenever one of those changes so the frame loop reads one
+    // byte of the component and never touches its object.
+    bool runs_frame_calls() const { return m_runs; }
+    void refresh_runs() { m_runs = m_started && m_enabled && m_owner_active && !m_destroyed; }
+
     GameObject* m_owner = nullptr;
-    std::uint64_t m_order = 0;  // creation order, for frame calls
+    const FrameCalls* m_frame_calls = nullptr;  // nullptr: every hook, called virtually
+    bool m_owner_active = true;             // the owner's active_in_hierarchy, mirrored
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_enabled_called = false;  // on_enable ran and on_disable has not since
     bool m_started = false;
     bool m_destroy_requested = false;
     bool m_destroyed = false;
+    bool m_runs = false;  // see runs_frame_calls
 };
+
+namespace detail {
+// For each hook: whether T declares (or inherits from something between it and
+// Component) its own version, and a caller of T's version. Where the override cannot be
+// told (an overloaded name) it counts as overridden; where T's version cannot be named
+// (it is private) the caller goes through the virtual call. Both are always correct.
+#define NF_DETAIL_FRAME_HOOK(hook)                                                              \
+    template <class T>                                                                          \
+    constexpr bool overrides_##hook() {                                                         \
+        if constexpr (requires { &T::hook; })                                                   \
+            return !std::is_same_v<decltype(&T::hook), void (Component::*)()>;                  \
+        else                                                                                    \
+            return true;                                                                        \
+    }                                                                                           \
+    template <class T>                                                                          \
+    void call_##hook(Component& c) {                                                            \
+        if constexpr (requires(T& t) { t.T::hook(); })                                          \
+            static_cast<T&>(c).T::hook();                                                       \
+        else                                                                                    \
+            c.hook();                                                                           \
+    }
+NF_DETAIL_FRAME_HOOK(fixed_update)
+NF_DETAIL_FRAME_HOOK(update)
+NF_DETAIL_FRAME_HOOK(late_update)
+#undef NF_DETAIL_FRAME_HOOK
+
+// Only for the type a component was made as: the calls are not virtual.
+template <class T>
+inline constexpr FrameCalls frame_calls_of{
+    overrides_fixed_update<T>() ? &call_fixed_update<T> : nullptr,
+    overrides_update<T>() ? &call_update<T> : nullptr,
+    overrides_late_update<T>() ? &call_late_update<T> : nullptr,
+};
+}  // namespace detail
 
 #define NF_CLONEABLE(Type) \
     std::shared_ptr<::nf::Component> clone() const override { return std::make_shared<Type>(*this); }
@@ -132,7 +187,8 @@ public:
     // build ends, so fields the build sets are already in place.
     template <class T, class... Args>
     T* add_component(Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = std::allocate_shared<T>(PoolAllocator<T>(component_pool()), std::forward<Args>(args)...);
+        c->m_frame_calls = &detail::frame_calls_of<T>;
         T* raw = c.get();
         attach(std::move(c));
         return raw;
@@ -176,7 +232,8 @@ public:
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return m_components; }
-    // Adds an already-made component (cloning); same rules as add_component.
+    // Adds an already-made component (cloning); same rules as add_component. Its frame
+    // hooks are called virtually, in every phase.
     Component* add_component_shared(std::shared_ptr<Component> c) {
         Component* raw = c.get();
         attach(std::move(c));
@@ -205,6 +262,7 @@ private:
     }
     void attach(std::shared_ptr<Component> component);
     void refresh_active(bool parent_active);
+    const std::shared_ptr<ComponentPool>& component_pool() const;
 
     Engine* m_engine;
     std::string m_name;
