@@ -5,7 +5,7 @@
 //   frontend_bench --bench-frames N         the window's own bench mode: prints the median
 //   frontend_bench --screenshot F [--at S]  saves the demo scene at game time S (default 3)
 //   frontend_bench --play [--seconds S]     opens the demo for a person to try
-// Add --primitives P to change the scene size (default 300).
+// Add --primitives P to change the scene size (default 300), --no-hud to leave the HUD out.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +23,7 @@
 namespace {
 
 int g_primitives = 300;
+bool g_hud = true;
 
 struct DemoRun {
     std::unique_ptr<nf::Engine> engine;
@@ -33,6 +34,7 @@ struct DemoRun {
         engine = std::make_unique<nf::Engine>(std::move(eo));
         nf::frontend::DemoSceneOptions so;
         so.props = nf::frontend::demo_props_for(g_primitives, so.runners);
+        so.hud = g_hud;
         nf::frontend::build_demo_scene(*engine, so, scene);
     }
 };
@@ -69,6 +71,7 @@ int run_window_mode(int argc, char** argv) {
         else if (a == "--seconds") wo.max_seconds = std::atof(next());
         else if (a == "--primitives") g_primitives = std::atoi(next());
         else if (a == "--play") play = true;
+        else if (a == "--no-hud") g_hud = false;
     }
     if (!wo.screenshot_path.empty() && wo.screenshot_at <= 0.0) wo.screenshot_at = 3.0;
     if (!play) {

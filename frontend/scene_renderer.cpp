@@ -17,6 +17,9 @@ namespace {
 
 constexpr int max_lights = 4;
 
+// Lighting runs per vertex (Gouraud), which suits low-poly shapes and keeps the pixel
+// work of a software rasteriser down to a fog blend; fog stays per pixel because the
+// ground's few large triangles would bend it.
 const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -31,26 +34,6 @@ layout(location = 9) in vec3 i_normal2;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec4 i_emission;
 uniform mat4 u_view_proj;
-out vec3 v_normal;
-out vec3 v_world;
-out vec4 v_color;
-out vec4 v_emission;
-void main() {
-    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    v_color = a_color * i_color;
-    v_emission = i_emission;
-    gl_Position = u_view_proj * world;
-}
-)";
-
-const char* mesh_fs = R"(
-in vec3 v_normal;
-in vec3 v_world;
-in vec4 v_color;
-in vec4 v_emission;
 uniform vec3 u_eye;
 uniform int u_light_count;
 uniform vec3 u_light_dir[4];
@@ -58,65 +41,79 @@ uniform vec3 u_light_color[4];
 uniform vec3 u_ambient;
 uniform vec3 u_sky_tint;
 uniform vec3 u_ground_tint;
-uniform vec3 u_fog_color;
-uniform vec2 u_fog;
-out vec4 o_color;
+out vec3 v_lit;
+out vec3 v_world;
+out float v_alpha;
 void main() {
-    vec3 albedo = v_color.rgb;
-    vec3 c;
-    if (v_emission.w > 0.5) {
-        c = albedo + v_emission.rgb;
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    vec4 color = a_color * i_color;
+    v_alpha = color.a;
+    if (i_emission.w > 0.5) {
+        v_lit = color.rgb + i_emission.rgb;
     } else {
-        vec3 n = normalize(v_normal);
-        vec3 v = normalize(u_eye - v_world);
+        vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+        vec3 v = normalize(u_eye - world.xyz);
         // Hemisphere ambient: faces turned to the sky take its tint, faces turned down
         // the ground's, so shapes keep their volume in the shade.
-        float up = n.y * 0.5 + 0.5;
-        vec3 light = u_ambient * mix(u_ground_tint, u_sky_tint, up);
+        vec3 light = u_ambient * mix(u_ground_tint, u_sky_tint, n.y * 0.5 + 0.5);
         vec3 spec = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
             if (i >= u_light_count) break;
             vec3 l = -u_light_dir[i];
             float ndl = dot(n, l);
             light += u_light_color[i] * max((ndl + 0.2) / 1.2, 0.0);
-            vec3 h = normalize(l + v);
-            spec += u_light_color[i] * pow(max(dot(n, h), 0.0), 48.0) * 0.16 * step(0.0, ndl);
+            spec += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0, ndl);
         }
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-        c = albedo * light + spec + rim * u_sky_tint + v_emission.rgb;
+        float facing = 1.0 - max(dot(n, v), 0.0);
+        v_lit = color.rgb * light + spec + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
     }
-    float d = length(v_world - u_eye);
-    c = mix(c, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
-    o_color = vec4(c, v_color.a);
+    gl_Position = u_view_proj * world;
 }
 )";
 
+const char* mesh_fs = R"(
+in vec3 v_lit;
+in vec3 v_world;
+in float v_alpha;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    float d = length(v_world - u_eye);
+    vec3 c = mix(v_lit, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
+    o_color = vec4(c, v_alpha);
+}
+)";
+
+// A full-screen triangle at the far plane, drawn after the opaque meshes so only the
+// pixels they leave uncovered pay for it. The view ray is linear in screen position, so
+// it is interpolated exactly from the corners.
 const char* sky_vs = R"(
+uniform mat3 u_basis;      // camera right, up, forward
+uniform vec2 u_ray_scale;  // tan(fov / 2) × aspect, tan(fov / 2)
+out vec3 v_ray;
 out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    v_ray = u_basis * vec3(p * u_ray_scale, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* sky_fs = R"(
+in vec3 v_ray;
 in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_bottom;
 uniform float u_has_camera;
 out vec4 o_color;
 void main() {
-    float y;
-    if (u_has_camera > 0.5) {
-        vec4 a = u_inv_view_proj * vec4(v_ndc, -1.0, 1.0);
-        vec4 b = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-        y = normalize(b.xyz / b.w - a.xyz / a.w).y;
-    } else {
-        y = v_ndc.y * 0.5;
-    }
+    float y = u_has_camera > 0.5 ? normalize(v_ray).y : v_ndc.y * 0.5;
     vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
                      : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
     o_color = vec4(c, 1.0);
@@ -143,7 +140,8 @@ in float v_strength;
 out vec4 o_color;
 void main() {
     float r2 = dot(v_uv, v_uv);
-    float a = v_strength * pow(max(1.0 - r2, 0.0), 1.5);
+    float k = max(1.0 - r2, 0.0);
+    float a = v_strength * k * sqrt(k);
     o_color = vec4(0.04, 0.05, 0.12, a);
 }
 )";
@@ -528,13 +526,16 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Frame frame;
-    if (camera) collect(engine, *camera, drawable, frame);
-    draw_sky(engine, frame.view_proj, camera != nullptr);
-    if (!camera) return;
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    if (!camera) {
+        draw_sky(engine, nullptr, drawable);
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    collect(engine, *camera, drawable, frame);
     draw_meshes(frame);
+    draw_sky(engine, camera, drawable);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -548,18 +549,25 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::draw_sky(Engine& engine, const glm::mat4& view_proj, bool has_camera) {
+void SceneRenderer::draw_sky(Engine& engine, const Camera* camera, glm::ivec2 drawable) {
     const auto& sky = engine.render_settings().sky;
     if (!sky) return;  // the camera's clear colour stays
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(m_sky_program.id());
-    const glm::mat4 inv = glm::inverse(view_proj);
-    glUniformMatrix4fv(m_sky_program.uniform("u_inv_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glm::mat3 basis(1.0f);
+    glm::vec2 ray_scale(1.0f);
+    if (camera) {
+        basis = glm::mat3(camera->transform().right(), camera->transform().up(), camera->transform().forward());
+        const float t = std::tan(glm::radians(camera->fov_y) * 0.5f);
+        const float aspect = drawable.y > 0 ? static_cast<float>(drawable.x) / static_cast<float>(drawable.y) : 1.0f;
+        ray_scale = {t * aspect, t};
+    }
+    glUniformMatrix3fv(m_sky_program.uniform("u_basis"), 1, GL_FALSE, glm::value_ptr(basis));
+    glUniform2fv(m_sky_program.uniform("u_ray_scale"), 1, glm::value_ptr(ray_scale));
     glUniform3fv(m_sky_program.uniform("u_top"), 1, glm::value_ptr(sky->top));
     glUniform3fv(m_sky_program.uniform("u_horizon"), 1, glm::value_ptr(sky->horizon));
     glUniform3fv(m_sky_program.uniform("u_bottom"), 1, glm::value_ptr(sky->bottom));
-    glUniform1f(m_sky_program.uniform("u_has_camera"), has_camera ? 1.0f : 0.0f);
+    glUniform1f(m_sky_program.uniform("u_has_camera"), camera ? 1.0f : 0.0f);
     glBindVertexArray(m_empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);

@@ -101,7 +101,7 @@ private:
     GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
     void collect(Engine& engine, const Camera& camera, glm::ivec2 drawable, Frame& frame);
     void walk(GameObject& object, const glm::mat4& parent, Frame& frame);
-    void draw_sky(Engine& engine, const glm::mat4& view_proj, bool has_camera);
+    void draw_sky(Engine& engine, const Camera* camera, glm::ivec2 drawable);
     void draw_meshes(Frame& frame);
     void draw_shadows(Frame& frame);
     void draw_text(Frame& frame);

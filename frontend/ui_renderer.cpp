@@ -14,7 +14,7 @@ namespace nf::frontend {
 
 namespace {
 
-// Ids are positions in this list; the fragment shader's icon() switch follows it.
+// Ids are positions in this list; the fragment shader's ICON_ID blocks follow it.
 const std::vector<std::string_view> icon_list = {
     "coin", "lock",  "check", "play",  "cart", "sound_on", "sound_off", "star",     "retry",
     "next", "hair",  "ad",    "close", "pause", "home",    "heart",     "settings", "back",
@@ -66,12 +66,22 @@ UiRenderer::~UiRenderer() {
     glDeleteBuffers(2, buffers);
 }
 
+GlProgram* UiRenderer::program(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_programs.size()) return nullptr;
+    auto& slot = m_programs[static_cast<std::size_t>(index)];
+    if (!slot) {
+        slot = std::make_unique<GlProgram>();
+        const std::string fragment = "#define ICON_ID " + std::to_string(index - 1) + "\n" + ui_shader::fragment;
+        const std::string name = index == 0 ? "ui" : "ui icon " + std::string(icon_list[static_cast<std::size_t>(index - 1)]);
+        if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) m_error = slot->error();
+    }
+    return slot->id() ? slot.get() : nullptr;
+}
+
 bool UiRenderer::init(const FontTexture* font) {
     m_font = font;
-    if (!m_program.build("ui", ui_shader::vertex, ui_shader::fragment)) {
-        m_error = m_program.error();
-        return false;
-    }
+    m_programs.resize(1 + icon_list.size());
+    if (!program(0)) return false;
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ibo);
@@ -97,10 +107,15 @@ void UiRenderer::begin(glm::vec2 screen, glm::ivec2 drawable) {
     m_screen = glm::max(screen, glm::vec2(1.0f));
     m_drawable = drawable;
     m_vertices.clear();
+    m_segments.clear();
     m_stats = {};
 }
 
-void UiRenderer::quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow) {
+void UiRenderer::quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow,
+                      int program) {
+    if (m_segments.empty() || m_segments.back().program != program)
+        m_segments.push_back({program, m_vertices.size() / 4, 0});
+    ++m_segments.back().quads;
     const Rect q = expand(r, grow);
     const glm::vec2 c = r.center();
     const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
@@ -128,7 +143,7 @@ void UiRenderer::icon(const Rect& r, int id, glm::vec4 tint) {
     if (side <= 0.0f || tint.a <= 0.001f) return;
     const glm::vec2 c = r.center();
     const Rect sq{c - side * 0.5f, c + side * 0.5f};
-    quad(sq, glm::vec2(side * 0.5f), {0.0f, 0.0f, mode_icon, static_cast<float>(id)}, tint, {}, 1.0f);
+    quad(sq, glm::vec2(side * 0.5f), {0.0f, 0.0f, mode_icon, static_cast<float>(id)}, tint, {}, 1.0f, 1 + id);
 }
 
 void UiRenderer::text(std::string_view str, float size, glm::vec4 color, TextAlign align, const Rect& box, bool shadow,
@@ -137,6 +152,8 @@ void UiRenderer::text(std::string_view str, float size, glm::vec4 color, TextAli
     const TextLayout layout = m_font->font().layout(str, size, align, box, wrap);
     auto emit = [&](glm::vec2 shift, glm::vec4 c, float threshold, float softness) {
         for (const GlyphQuad& g : layout.quads) {
+            if (m_segments.empty() || m_segments.back().program != 0) m_segments.push_back({0, m_vertices.size() / 4, 0});
+            ++m_segments.back().quads;
             const glm::vec2 a = g.min + shift, b = g.max + shift;
             const glm::vec4 params{threshold, softness, mode_glyph, 0.0f};
             m_vertices.push_back({a, g.uv0, {}, params, c, {}});
@@ -339,13 +356,18 @@ void UiRenderer::end() {
     glDisable(GL_CULL_FACE);  // the y-down projection flips winding
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(m_program.id());
-    glUniform2f(m_program.uniform("u_screen"), m_screen.x, m_screen.y);
-    glUniform1i(m_program.uniform("u_atlas"), 0);
     glActiveTexture(GL_TEXTURE0);
     if (m_font) glBindTexture(GL_TEXTURE_2D, m_font->id());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    ++m_stats.draw_calls;
+    for (const Segment& seg : m_segments) {
+        GlProgram* p = program(seg.program);
+        if (!p) continue;
+        glUseProgram(p->id());
+        glUniform2f(p->uniform("u_screen"), m_screen.x, m_screen.y);
+        glUniform1i(p->uniform("u_atlas"), 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(seg.quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(seg.first_quad * 6 * sizeof(std::uint32_t)));
+        ++m_stats.draw_calls;
+    }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Draws the UI model over the 3D view: panels, images and procedural icons, texts,
 // buttons (raised, pressed in when held), sliders, the joystick, and the advertising
-// overlays. Everything of a frame goes into one vertex batch and one draw call; shapes
-// are signed-distance fields in the fragment shader, so edges stay crisp at any size.
+// overlays. Everything of a frame goes into one vertex batch, drawn in order with one
+// draw call per run of quads that share a program (panels and text share one; each
+// icon has its own); shapes are signed-distance fields in the fragment shader, so edges
+// stay crisp at any size.
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -70,12 +73,20 @@ private:
         glm::vec4 color;
         glm::vec4 color2;   // outline colour
     };
-    void quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow);
+    // Consecutive quads drawn by one program: 0 the basic one, 1 + id an icon's.
+    struct Segment {
+        int program;
+        std::size_t first_quad, quads;
+    };
+    void quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow,
+              int program = 0);
     void draw_element(Engine& engine, GameObject& object);
+    GlProgram* program(int index);  // built on first use
 
     std::string m_error;
     const FontTexture* m_font = nullptr;
-    GlProgram m_program;
+    std::vector<std::unique_ptr<GlProgram>> m_programs;
+    std::vector<Segment> m_segments;
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
     std::size_t m_ibo_quads = 0;
     std::vector<Vertex> m_vertices;

@@ -1,6 +1,9 @@
 #pragma once
-// Shader sources of the UI batch. Modes: 0 box (rect, rounded, pill) with outline and a
-// top-lit gradient, 1 soft shadow, 2 glyph from the distance atlas, 3 procedural icon.
+// Shader sources of the UI batch. The fragment source builds one program per icon
+// (ICON_ID defined to its id; a software rasteriser runs every branch of a shader for
+// every pixel, so one shader holding all icons would cost all of them everywhere) and
+// one basic program (ICON_ID −1) for mode 0 box (rect, rounded, pill) with outline and a
+// top-lit gradient, 1 soft shadow and 2 glyph from the distance atlas.
 // Icon ids follow icon_names() in ui_renderer.cpp.
 
 namespace nf::frontend::ui_shader {
@@ -102,49 +105,49 @@ float speaker(vec2 p) {
     return min(box, cone);
 }
 
-vec4 icon(int id, vec2 p) {
+vec4 icon(vec2 p) {
     vec4 acc = vec4(0.0);
     const vec3 white = vec3(1.0);
-    if (id == 0) {  // coin
+#if ICON_ID == 0  // coin
         vec3 gold = vec3(1.0, 0.8, 0.18), dark = vec3(0.86, 0.52, 0.04);
         acc = layer(acc, dark, cov(length(p) - 0.95));
         acc = layer(acc, gold, cov(length(p) - 0.78));
         acc = layer(acc, dark, cov(abs(length(p) - 0.58) - 0.045));
         acc = layer(acc, dark, cov(sd_segment(p, vec2(0.0, -0.3), vec2(0.0, 0.3)) - 0.1));
         acc = layer(acc, white, 0.5 * cov(length((p - vec2(-0.36, 0.42)) * vec2(1.0, 1.7)) - 0.15));
-    } else if (id == 1) {  // lock
+#elif ICON_ID == 1  // lock
         float ring = max(abs(length(p - vec2(0.0, 0.12)) - 0.36) - 0.1, -(p.y - 0.12));
         float legs = min(sd_segment(p, vec2(-0.36, 0.12), vec2(-0.36, -0.1)), sd_segment(p, vec2(0.36, 0.12), vec2(0.36, -0.1))) - 0.1;
         acc = layer(acc, vec3(0.8, 0.82, 0.88), cov(min(ring, legs)));
         acc = layer(acc, vec3(1.0, 0.76, 0.2), cov(sd_round_box(p - vec2(0.0, -0.4), vec2(0.62, 0.46), 0.14)));
         float hole = min(length(p - vec2(0.0, -0.3)) - 0.12, sd_segment(p, vec2(0.0, -0.32), vec2(0.0, -0.6)) - 0.06);
         acc = layer(acc, vec3(0.45, 0.28, 0.05), cov(hole));
-    } else if (id == 2) {  // check
+#elif ICON_ID == 2  // check
         acc = layer(acc, vec3(0.27, 0.8, 0.36), cov(length(p) - 0.95));
         float mark = min(sd_segment(p, vec2(-0.5, 0.02), vec2(-0.14, -0.36)), sd_segment(p, vec2(-0.14, -0.36), vec2(0.52, 0.36))) - 0.12;
         acc = layer(acc, white, cov(mark));
-    } else if (id == 3) {  // play
+#elif ICON_ID == 3  // play
         acc = layer(acc, white, cov(sd_triangle(p, vec2(-0.42, 0.62), vec2(-0.42, -0.62), vec2(0.64, 0.0)) - 0.07));
-    } else if (id == 4) {  // cart
+#elif ICON_ID == 4  // cart
         float basket = sd_trapezoid(vec2(p.x - 0.1, p.y - 0.08) * vec2(1.0, -1.0), 0.58, 0.42, 0.3) - 0.03;
         float handle = sd_segment(p, vec2(-0.5, 0.38), vec2(-0.86, 0.5)) - 0.07;
         float wheels = min(length(p - vec2(-0.18, -0.52)), length(p - vec2(0.4, -0.52))) - 0.13;
         acc = layer(acc, white, cov(min(min(basket, handle), wheels)));
-    } else if (id == 5 || id == 6) {  // sound_on, sound_off
+#elif ICON_ID == 5 || ICON_ID == 6  // sound_on, sound_off
         acc = layer(acc, white, cov(speaker(p)));
-        if (id == 5) {
-            vec2 q = p - vec2(0.05, 0.0);
-            float arcs = min(abs(length(q) - 0.42), abs(length(q) - 0.72)) - 0.07;
-            acc = layer(acc, white, cov(max(arcs, wedge(q, 0.75))));
-        } else {
-            float x = min(sd_segment(p, vec2(0.32, -0.24), vec2(0.8, 0.24)), sd_segment(p, vec2(0.32, 0.24), vec2(0.8, -0.24))) - 0.08;
-            acc = layer(acc, white, cov(x));
-        }
-    } else if (id == 7) {  // star
+#if ICON_ID == 5
+        vec2 q = p - vec2(0.05, 0.0);
+        float arcs = min(abs(length(q) - 0.42), abs(length(q) - 0.72)) - 0.07;
+        acc = layer(acc, white, cov(max(arcs, wedge(q, 0.75))));
+#else
+        float x = min(sd_segment(p, vec2(0.32, -0.24), vec2(0.8, 0.24)), sd_segment(p, vec2(0.32, 0.24), vec2(0.8, -0.24))) - 0.08;
+        acc = layer(acc, white, cov(x));
+#endif
+#elif ICON_ID == 7  // star
         float d = sd_star5(p - vec2(0.0, -0.06), 0.95, 0.5);
         acc = layer(acc, vec3(0.9, 0.55, 0.05), cov(d));
         acc = layer(acc, vec3(1.0, 0.84, 0.18), cov(d + 0.1));
-    } else if (id == 8) {  // retry
+#elif ICON_ID == 8  // retry
         float ring = abs(length(p) - 0.55) - 0.14;
         float gap = wedge(rot(p, 1.05), 0.45);
         acc = layer(acc, white, cov(max(ring, -gap)));
@@ -152,12 +155,12 @@ vec4 icon(int id, vec2 p) {
         vec2 n = vec2(cos(a), sin(a)), t = vec2(-n.y, n.x);
         vec2 c = n * 0.55;
         acc = layer(acc, white, cov(sd_triangle(p, c + n * 0.32 - t * 0.04, c - n * 0.32 - t * 0.04, c + t * 0.34) - 0.03));
-    } else if (id == 9 || id == 17) {  // next, back
-        vec2 q = id == 17 ? vec2(-p.x, p.y) : p;
+#elif ICON_ID == 9 || ICON_ID == 17  // next, back
+        vec2 q = ICON_ID == 17 ? vec2(-p.x, p.y) : p;
         float shaft = sd_segment(q, vec2(-0.62, 0.0), vec2(0.15, 0.0)) - 0.14;
         float head = sd_triangle(q, vec2(0.02, 0.52), vec2(0.02, -0.52), vec2(0.7, 0.0)) - 0.05;
         acc = layer(acc, white, cov(min(shaft, head)));
-    } else if (id == 10) {  // hair
+#elif ICON_ID == 10  // hair
         vec3 hair = vec3(0.52, 0.3, 0.13), skin = vec3(1.0, 0.82, 0.68);
         float back = max(length(p - vec2(0.0, 0.04)) - 0.78, -(p.y + 0.55));
         acc = layer(acc, hair, cov(back));
@@ -166,41 +169,41 @@ vec4 icon(int id, vec2 p) {
         acc = layer(acc, hair, cov(max(fringe, length(p - vec2(0.0, 0.04)) - 0.78)));
         float eyes = min(length(p - vec2(-0.19, -0.22)), length(p - vec2(0.19, -0.22))) - 0.06;
         acc = layer(acc, vec3(0.2, 0.12, 0.08), cov(eyes));
-    } else if (id == 11) {  // ad
+#elif ICON_ID == 11  // ad
         acc = layer(acc, vec3(1.0, 0.78, 0.15), cov(sd_round_box(p - vec2(0.0, 0.06), vec2(0.92, 0.62), 0.18)));
         acc = layer(acc, white, cov(sd_triangle(p, vec2(-0.2, 0.38), vec2(-0.2, -0.26), vec2(0.34, 0.06)) - 0.05));
         acc = layer(acc, vec3(1.0, 0.78, 0.15), cov(sd_round_box(p - vec2(0.0, -0.74), vec2(0.34, 0.06), 0.06)));
-    } else if (id == 12) {  // close
+#elif ICON_ID == 12  // close
         float x = min(sd_segment(p, vec2(-0.5, -0.5), vec2(0.5, 0.5)), sd_segment(p, vec2(-0.5, 0.5), vec2(0.5, -0.5))) - 0.15;
         acc = layer(acc, white, cov(x));
-    } else if (id == 13) {  // pause
+#elif ICON_ID == 13  // pause
         float bars = min(sd_round_box(p - vec2(-0.3, 0.0), vec2(0.15, 0.6), 0.06), sd_round_box(p - vec2(0.3, 0.0), vec2(0.15, 0.6), 0.06));
         acc = layer(acc, white, cov(bars));
-    } else if (id == 14) {  // home
+#elif ICON_ID == 14  // home
         float roof = sd_triangle(p, vec2(-0.82, 0.08), vec2(0.82, 0.08), vec2(0.0, 0.82)) - 0.04;
         float body = max(sd_round_box(p - vec2(0.0, -0.36), vec2(0.56, 0.46), 0.05), -sd_round_box(p - vec2(0.0, -0.56), vec2(0.16, 0.3), 0.04));
         acc = layer(acc, white, cov(min(roof, body)));
-    } else if (id == 15) {  // heart
+#elif ICON_ID == 15  // heart
         float d = sd_heart((p + vec2(0.0, 0.86)) / 1.72) * 1.72;
         acc = layer(acc, vec3(0.95, 0.25, 0.36), cov(d));
         acc = layer(acc, white, 0.45 * cov(length((p - vec2(-0.42, 0.32)) * vec2(1.0, 1.5)) - 0.13));
-    } else if (id == 16) {  // settings
+#elif ICON_ID == 16  // settings
         float r = length(p);
         float a = atan(p.y, p.x);
         float gear = r - (0.68 + 0.17 * smoothstep(-0.25, 0.25, cos(a * 8.0)));
         acc = layer(acc, vec3(0.92, 0.93, 0.96), cov(max(gear * 0.8, -(r - 0.28))));
-    } else {
+#else
         acc = layer(acc, white, cov(sd_round_box(p, vec2(0.9), 0.2)));
-    }
+#endif
     return acc;
 }
 
 void main() {
-    int mode = int(v_params.z + 0.5);
     vec4 c;
+#if ICON_ID < 0
+    int mode = int(v_params.z + 0.5);
     if (mode == 0) {
         float d = sd_round_box(v_local, v_half, v_params.x);
-        g_px = 1.0;
         float shade = 1.0 + v_params.w * clamp(-v_local.y / max(v_half.y, 1.0), -1.0, 1.0) * 0.5;
         vec3 fill = clamp(v_color.rgb * shade, 0.0, 1.0);
         if (v_params.y > 0.0) {
@@ -213,16 +216,17 @@ void main() {
         float blur = max(v_params.y, 1.0);
         float d = sd_round_box(v_local, v_half, v_params.x);
         c = layer(vec4(0.0), v_color.rgb, v_color.a * (1.0 - smoothstep(-blur, blur, d)));
-    } else if (mode == 2) {
+    } else {
         float d = texture(u_atlas, v_local).r;
         float w = max(fwidth(d) * 0.7, 0.002) + v_params.y;
         c = layer(vec4(0.0), v_color.rgb, v_color.a * smoothstep(v_params.x - w, v_params.x + w, d));
-    } else {
-        g_px = min(v_half.x, v_half.y);
-        vec2 p = v_local / g_px;
-        c = icon(int(v_params.w + 0.5), vec2(p.x, -p.y));
-        c = vec4(c.rgb * v_color.rgb * v_color.a, c.a * v_color.a);
     }
+#else
+    g_px = min(v_half.x, v_half.y);
+    vec2 p = v_local / g_px;
+    c = icon(vec2(p.x, -p.y));
+    c = vec4(c.rgb * v_color.rgb * v_color.a, c.a * v_color.a);
+#endif
     o_color = c;  // premultiplied
 }
 )";

@@ -80,8 +80,8 @@ bool Window::open() {
         int profile, major, minor;
         const char* name;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"},
-                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "GLES 3.0"}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "GLES 3.0"};
+    const Attempt attempts[] = {m_options.prefer_gles ? es : core, m_options.prefer_gles ? core : es};
     std::string failures;
     for (const Attempt& a : attempts) {
         SDL_GL_ResetAttributes();
@@ -111,6 +111,7 @@ bool Window::open() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     m_gl_renderer = renderer ? renderer : "";
+    m_gles = context_is_gles();
 
     m_font = std::make_unique<FontTexture>();
     m_scene = std::make_unique<SceneRenderer>();
@@ -195,6 +196,10 @@ void Window::render() {
     m_ui->draw_canvas(m_engine);
     m_ui->draw_ad_overlay(m_overlay);
     m_ui->end();
+    if (!m_ui->error().empty() && !m_ui_error_logged) {
+        m_ui_error_logged = true;  // an icon whose program failed stays undrawn; say so once
+        m_engine.log().error("[window] UI shader build failed: {}", m_ui->error());
+    }
 
     if (m_capture_requested) {
         m_capture = read_framebuffer(drawable);

@@ -39,6 +39,9 @@ struct WindowOptions {
     int height = 960;
     std::string title = "Ninefold";
     bool resizable = true;
+    // Ask for OpenGL ES 3.0 first (the phone and browser subset), desktop GL 3.3 core
+    // second. Off: desktop first, ES as the fallback.
+    bool prefer_gles = false;
 
     // Saves a PNG of the first frame drawn at or after this game time (engine.time().time,
     // seconds), then ends the run. Empty path: no screenshot.
@@ -98,6 +101,7 @@ public:
     glm::ivec2 drawable_size() const;  // framebuffer pixels
     const std::string& video_driver() const { return m_video_driver; }
     const std::string& gl_renderer() const { return m_gl_renderer; }
+    bool gles() const { return m_gles; }
     bool audio_open() const;
     const SceneStats& scene_stats() const { return m_scene->stats(); }
     const UiStats& ui_stats() const { return m_ui->stats(); }
@@ -118,6 +122,7 @@ private:
     void* m_context = nullptr;
     bool m_video = false;
     std::string m_video_driver, m_gl_renderer;
+    bool m_gles = false;
     std::unique_ptr<FontTexture> m_font;
     std::unique_ptr<SceneRenderer> m_scene;
     std::unique_ptr<UiRenderer> m_ui;
@@ -125,6 +130,7 @@ private:
     std::unique_ptr<PointerRouter> m_router;
     AdOverlayState m_overlay;
     bool m_quit = false;
+    bool m_ui_error_logged = false;
     bool m_drawn = false;
     bool m_shot_done = false;
     bool m_shot_ok = true;

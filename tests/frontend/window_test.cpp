@@ -5,6 +5,7 @@
 
 #include "engine/render/render.h"
 #include "frontend/demo_scene.h"
+#include "frontend/ui_renderer.h"
 #include "tests/frontend/window_fixture.h"
 
 namespace nf::frontend {
@@ -141,6 +142,29 @@ TEST_F(WindowTest, MirroredAndCustomMeshesAreDrawnFromBothSidesCorrectly) {
         EXPECT_GT(test::luminance(img.at(270, 480)), 200.0) << c.name;
         EXPECT_EQ(window->scene_stats().instances, 1) << c.name;
     }
+}
+
+TEST_F(WindowTest, EveryShaderBuildsAndDrawsOnOpenGlEs) {
+    // The renderer keeps to the GLES 3.0 subset so it can move to phones and browsers.
+    DemoScene scene;
+    build_demo_scene(engine, {}, scene);
+    open({.prefer_gles = true, .audio = false});
+    if (!window->gles()) GTEST_SKIP() << "no OpenGL ES context on this machine (" << window->gl_renderer() << ")";
+    frames(30);
+    // Icon programs are built on first use: draw every icon once.
+    GameObject* canvas = engine.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    for (std::string_view name : icon_names()) {
+        GameObject* g = engine.create_object("Icon", canvas);
+        g->add_component<UiRect>()->place({0, 0}, {100, 100}, {80, 80});
+        auto* img = g->add_component<UiImage>();
+        img->shape = UiShape::icon;
+        img->icon = std::string(name);
+    }
+    const Image img = capture();
+    EXPECT_GT(image_stats(img).distinct_colors, 2000u);
+    EXPECT_GE(window->ui_stats().draw_calls, static_cast<int>(icon_names().size()));
+    for (const auto& line : engine.log().captured_texts()) EXPECT_EQ(line.find("shader"), std::string::npos) << line;
 }
 
 TEST_F(WindowTest, FocusChangesSendTheEngineToTheBackgroundAndBack) {
