@@ -25,6 +25,17 @@ function(nf_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   nf_warnings(${name})
+  nf_precompile(${name})
+endfunction()
+
+# The headers nearly every file of ours includes, parsed once per target instead of once
+# per file: most of a clean build's time went into re-reading them.
+function(nf_precompile target)
+  if(NINEFOLD_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <functional> <memory> <string> <string_view> <vector> <optional>
+      <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>)
+  endif()
 endfunction()
 
 # nf_embed_file(target file symbol): a static library holding the file's bytes.
