@@ -89,8 +89,8 @@ nf::Template shell_hair_set() {
 nf::Template shell_figure() {
     return nf::Template("Figure", [](nf::GameObject& root) {
         auto skin = nf::Material::make("Skin", {0.96f, 0.78f, 0.64f, 1.0f});
-        skin->emission = {0.16f, 0.11f, 0.08f};  // keeps faces warm in a figure's own shade
-        auto suit = nf::Material::make("Suit", {0.10f, 0.62f, 0.55f, 1.0f});
+        skin->emission = {0.28f, 0.20f, 0.15f};  // keeps faces warm in a figure's own shade
+        auto suit = nf::Material::make("Suit", {0.22f, 0.38f, 0.86f, 1.0f});
         auto trim = nf::Material::make("Trim", {0.95f, 0.95f, 0.97f, 1.0f});
         auto dark = nf::Material::make("Eyes", {0.08f, 0.08f, 0.1f, 1.0f});
         auto capsule = nf::primitives::capsule();

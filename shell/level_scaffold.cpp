@@ -93,6 +93,12 @@ struct Shop {
     nf::GameObject* none_mark = nullptr;
 };
 
+void select_slot(nf::GameObject* slot, bool on) {
+    auto* face = slot->find_child("Face")->get_component<nf::UiImage>();
+    face->outline = on ? 9.0f : 0.0f;
+    face->outline_color = palette::pink;
+}
+
 nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view name, glm::vec2 offset, int style,
                           Shop& shop) {
     nf::GameObject* slot = button(e, grid, name, "", {0.5f, 0.0f}, offset, {184.0f, 196.0f},
@@ -171,8 +177,8 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
         if (style >= 0) shop.slots.push_back(slot);
         else shop.none_slot = slot;
     }
-    // The slot last touched wears a pink rim (no hair is the selection at first).
-    shop.none_slot->get_component<nf::UiImage>()->color = palette::pink;
+    // The slot last touched wears a pink ring (no hair is the selection at first).
+    select_slot(shop.none_slot, true);
 
     // One action row: buy (coin and price) beside unlock-by-ad, or equip alone.
     const float row_y = 790.0f;
@@ -362,14 +368,14 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     bind(shop.buy, &canvasmanager::buyNewHair);
     bind(shop.get, &canvasmanager::RewardGetNewHair);
     bind(shop.equip, &canvasmanager::SetUseHair);
-    auto selected = std::make_shared<nf::Handle<nf::UiImage>>(shop.none_slot->get_component<nf::UiImage>());
+    auto selected = std::make_shared<nf::Handle<nf::GameObject>>(shop.none_slot);
     auto bind_slot = [&](nf::GameObject* slot, int item) {
-        nf::Handle<nf::UiImage> rim(slot->get_component<nf::UiImage>());
-        slot->get_component<nf::UiButton>()->add_listener([cmh, item, selected, rim] {
+        nf::Handle<nf::GameObject> me(slot);
+        slot->get_component<nf::UiButton>()->add_listener([cmh, item, selected, me] {
             if (auto* c = cmh.get()) c->onTouchChoseHair(item);
-            if (auto* old = selected->get()) old->color = palette::card_line;
-            if (auto* now = rim.get()) now->color = palette::pink;
-            *selected = rim;
+            if (auto* old = selected->get()) select_slot(old, false);
+            if (auto* now = me.get()) select_slot(now, true);
+            *selected = me;
         });
     };
     for (int i = 0; i < static_cast<int>(shop.slots.size()); ++i) bind_slot(shop.slots[static_cast<std::size_t>(i)], i);
