@@ -66,6 +66,58 @@ void add_mesh(Soup& soup, const Mesh& mesh, const glm::mat4& to_world, bool walk
     }
 }
 
+// Recast's detail heights sit up to two cell heights above the ground (span tops are
+// rounded up, and the detail mesh adds one more cell). An agent must stand on the
+// ground itself, so each detail vertex is put back on the highest walkable input
+// triangle just below it.
+// Detour takes a polygon's corner heights from the tile's vertices and the inner ones
+// from the detail mesh, so both get this.
+void reproject_heights(float* verts, int nverts, const Soup& soup, float ch) {
+    constexpr float cell = 2.0f;
+    float lo_x = 1e30f, lo_z = 1e30f, hi_x = -1e30f, hi_z = -1e30f;
+    for (int i = 0; i < nverts; ++i) {
+        lo_x = std::min(lo_x, verts[i * 3]);
+        hi_x = std::max(hi_x, verts[i * 3]);
+        lo_z = std::min(lo_z, verts[i * 3 + 2]);
+        hi_z = std::max(hi_z, verts[i * 3 + 2]);
+    }
+    if (nverts == 0) return;
+    const int w = static_cast<int>((hi_x - lo_x) / cell) + 1, d = static_cast<int>((hi_z - lo_z) / cell) + 1;
+    std::vector<std::vector<int>> grid(static_cast<std::size_t>(w) * static_cast<std::size_t>(d));
+    auto clampi = [](int v, int n) { return std::clamp(v, 0, n - 1); };
+    const int nt = static_cast<int>(soup.tris.size() / 3);
+    for (int t = 0; t < nt; ++t) {
+        if (soup.areas[static_cast<std::size_t>(t)] != RC_WALKABLE_AREA) continue;
+        float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + k)]) * 3];
+            x0 = std::min(x0, v[0]);
+            x1 = std::max(x1, v[0]);
+            z0 = std::min(z0, v[2]);
+            z1 = std::max(z1, v[2]);
+        }
+        if (x1 < lo_x || x0 > hi_x || z1 < lo_z || z0 > hi_z) continue;
+        const int ax = clampi(static_cast<int>((x0 - lo_x) / cell), w), bx = clampi(static_cast<int>((x1 - lo_x) / cell), w);
+        const int az = clampi(static_cast<int>((z0 - lo_z) / cell), d), bz = clampi(static_cast<int>((z1 - lo_z) / cell), d);
+        for (int gz = az; gz <= bz; ++gz)
+            for (int gx = ax; gx <= bx; ++gx) grid[static_cast<std::size_t>(gz * w + gx)].push_back(t);
+    }
+    for (int i = 0; i < nverts; ++i) {
+        float* v = &verts[i * 3];
+        const int gx = clampi(static_cast<int>((v[0] - lo_x) / cell), w), gz = clampi(static_cast<int>((v[2] - lo_z) / cell), d);
+        float best = -1e30f;
+        for (int t : grid[static_cast<std::size_t>(gz * w + gx)]) {
+            const float* a = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3)]) * 3];
+            const float* b = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + 1)]) * 3];
+            const float* c = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + 2)]) * 3];
+            float h = 0.0f;
+            if (!dtClosestHeightPointTriangle(v, a, b, c, h)) continue;
+            if (h <= v[1] + 0.5f * ch && h >= v[1] - 3.0f * ch) best = std::max(best, h);
+        }
+        v[1] = best > -1e29f ? best : v[1] - ch;
+    }
+}
+
 }  // namespace
 
 struct NavigationSystem::Impl {
@@ -218,6 +270,14 @@ struct NavigationSystem::Impl {
         if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
             dtFree(data);
             return fail("the Detour mesh could not be loaded");
+        }
+        {
+            const dtNavMesh& loaded = *nav;
+            const dtMeshTile* tile = loaded.getTile(0);
+            if (tile && tile->header) {
+                reproject_heights(tile->verts, tile->header->vertCount, soup, cfg.ch);
+                reproject_heights(tile->detailVerts, tile->header->detailVertCount, soup, cfg.ch);
+            }
         }
         query = dtAllocNavMeshQuery();
         if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");

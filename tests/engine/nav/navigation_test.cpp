@@ -112,6 +112,39 @@ TEST_F(NavigationTest, AgentFacesWhereItRuns) {
     EXPECT_NEAR(f.y, 0.0f, 1e-4f);
 }
 
+TEST_F(NavigationTest, AgentsStandOnTheGroundItself) {
+    // Runners compare their 3D distance to a finish point on the ground against 0.1, so
+    // the mesh must not float above the floor (Recast's heights sit a cell or two high).
+    struct Case {
+        const char* what;
+        float top;    // height of the floor's top
+        float slope;  // degrees, rising towards +z
+    } cases[] = {
+        {"floor at 0", 0.0f, 0.0f},
+        {"raised floor off the voxel grid", 0.37f, 0.0f},
+        {"a ramp", 0.0f, 12.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness fresh;
+        GameObject* g = fresh.engine().create_object("Floor");
+        g->transform().set_euler_angles({-c.slope, 0, 0});  // negative x turn lifts +z
+        g->transform().set_position(glm::vec3(0, c.top, 0) + g->transform().rotation() * glm::vec3(0, -0.5f, 0));
+        g->add_component<BoxCollider>(glm::vec3(20, 1, 40));
+        g->add_component<NavSurface>();
+        GameObject* runner = fresh.engine().create_object("Runner");
+        runner->transform().set_position({0, c.top, -5});
+        auto* a = runner->add_component<NavMeshAgent>();
+        fresh.run_frames(1);
+        ASSERT_TRUE(a->set_destination({2, c.top, 6}));
+        fresh.run_for(6.0);
+        const glm::vec3 p = runner->transform().position();
+        const float ground = c.top + std::tan(glm::radians(c.slope)) * p.z;
+        EXPECT_NEAR(p.y, ground, 0.02f);
+        EXPECT_LT(flat_distance(p, {2, 0, 6}), 0.05f);
+    }
+}
+
 TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
     field();
     NavMeshAgent* a = agent("Runner", {0, 0, 0});
