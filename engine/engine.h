@@ -120,7 +120,8 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
-    // First active, enabled component of type T in the scene, in hierarchy order.
+    // First component of type T on an active object, in hierarchy order (a disabled
+    // component is still found, as by get_component_in_children).
     template <class T>
     T* find_component() const {
         for (auto& root : m_roots)

@@ -206,6 +206,26 @@ TEST_F(LifecycleTest, DestroyAskedDuringASceneTeardownIsSettledSafely) {
     EXPECT_EQ(engine().roots().size(), 1u);
 }
 
+TEST_F(LifecycleTest, AComponentAddedByAnOnDestroyGoesWithItsObject) {
+    struct Spawner final : Component {
+        Journal* journal = nullptr;
+        void on_destroy() override {
+            // Enough additions that the object's component list has to grow meanwhile.
+            for (int i = 0; i < 8; ++i) game_object().add_component<Probe>(*journal, "added");
+        }
+    };
+    GameObject* g = engine().create_object("g");
+    g->add_component<Spawner>()->journal = &journal;
+    h.run_frames(1);
+    engine().destroy(g);
+    h.run_frames(1);
+    EXPECT_EQ(journal.count("added.awake"), 8u);
+    EXPECT_EQ(journal.count("added.on_destroy"), 8u);
+    EXPECT_EQ(journal.count("added.start"), 0u);
+    h.run_frames(1);
+    EXPECT_TRUE(engine().roots().empty());
+}
+
 TEST_F(LifecycleTest, SceneLoadIsDeferredAndReplacesTheScene) {
     Probe* old_a = nullptr;
     engine().scenes().add_scene("First", [&](Engine& e) {
