@@ -212,6 +212,7 @@ TEST_F(WindowTest, ButtonTakesAnSdlClickAndLooksPressedWhileHeld) {
     push_mouse(SDL_MOUSEBUTTONDOWN, play.center());
     frames(1);
     const Image held = window->last_capture();
+    write_png((std::filesystem::path(::testing::TempDir()) / "nf_button_held.png").string(), held);
     EXPECT_TRUE(scene.play->pressed());
     EXPECT_EQ(scene.play_clicks, 0) << "an ordinary button fires on release";
     // Held down, the face darkens (and sinks).
