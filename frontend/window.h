@@ -107,6 +107,7 @@ public:
     const UiStats& ui_stats() const { return m_ui->stats(); }
     const std::vector<double>& frame_times() const { return m_frame_times; }  // seconds, bench runs
     bool screenshot_taken() const { return m_shot_done; }
+    bool screenshot_ok() const { return m_shot_done && m_shot_ok; }  // taken and written
     // The next frame drawn is kept; read it with last_capture() after frame() returns.
     void request_capture() { m_capture_requested = true; }
     const Image& last_capture() const { return m_capture; }
