@@ -1,9 +1,11 @@
-// Temporary entry point: boots the engine headless for a few frames. The game's command
-// line replaces this.
-#include "engine/engine.h"
+// ninefold: the game's command line (see README.md).
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    nf::Engine engine;
-    for (int i = 0; i < 10; ++i) engine.step(1.0 / 60.0);
-    return 0;
+#include "app/game_app.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return app::run_command_line(args, std::cout, std::cerr);
 }

@@ -22,7 +22,8 @@ std::string usage() {
     return "usage: ninefold [--headless] [--autoplay[=win|lose]] [--shop] [--level N] [--levels K]\n"
            "                [--seconds S] [--seed N] [--data-dir DIR] [--ads fill|nofill|slow|fail-show]\n"
            "                [--remote-config FILE|http://URL] [--screenshot FILE --at SECONDS]\n"
-           "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--bench-frames N]\n"
+           "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--vary-frames]\n"
+           "                [--bench-frames N]\n"
            "       ninefold prefs [--data-dir DIR]\n"
            "       ninefold analytics [--data-dir DIR] [--events]\n";
 }
@@ -107,6 +108,9 @@ Options parse_options(const std::vector<std::string>& args) {
             shaping = false;
         } else if (a == "--replay") {
             o.replay = value(a);
+            shaping = false;
+        } else if (a == "--vary-frames") {
+            o.vary_frames = true;
             shaping = false;
         } else if (a == "--bench-frames") {
             o.bench_frames = parse_number<int>(a, value(a));

@@ -33,6 +33,7 @@ struct Options {
     std::optional<std::filesystem::path> replay;
     bool trace = false;
     int bench_frames = 0;
+    bool vary_frames = false;  // headless: uneven frame times, as on a busy phone
     std::vector<std::string> rest;  // arguments of the prefs/analytics commands
     // The options that shape a run, as given (kept in recordings).
     std::vector<std::string> shaping_args;

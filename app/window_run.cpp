@@ -1,0 +1,95 @@
+#include "app/window_run.h"
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include "engine/engine.h"
+#include "frontend/window.h"
+#include "sdk/ads/ad_network.h"
+
+namespace app {
+
+namespace {
+
+std::string format_name(nf::ads::AdFormat f) {
+    switch (f) {
+    case nf::ads::AdFormat::banner: return "Banner";
+    case nf::ads::AdFormat::interstitial: return "Interstitial";
+    case nf::ads::AdFormat::rewarded: return "Rewarded";
+    case nf::ads::AdFormat::rewarded_interstitial: return "Rewarded interstitial";
+    case nf::ads::AdFormat::app_open: return "App open";
+    }
+    return "Ad";
+}
+
+}  // namespace
+
+int run_in_window(WindowRun& run, std::ostream& err) {
+    nf::frontend::WindowOptions wo;
+    nf::ads::AdNetwork* network = &run.network;
+    wo.ad_overlay = [network] {
+        const auto s = network->overlay();
+        nf::frontend::AdOverlayState a;
+        a.fullscreen = s.covers_game();
+        a.title = s.title;
+        a.format = s.kind == nf::ads::OverlayKind::full_screen_ad ? format_name(s.format) : s.title;
+        a.seconds_left = s.seconds_remaining;
+        a.closable = s.close_available || s.kind != nf::ads::OverlayKind::full_screen_ad;
+        a.banner = s.banner_visible;
+        a.banner_text = "Ad · " + s.banner_unit;
+        return a;
+    };
+    wo.ad_close = [network, &run] {
+        if (network->close_current_ad() && run.on_ad_closed) run.on_ad_closed();
+    };
+    wo.ad_click = [network] { network->click_current_ad(); };
+    wo.banner_click = [network] { network->click_banner(); };
+    if (run.options.screenshot) {
+        wo.screenshot_path = run.options.screenshot->string();
+        wo.screenshot_at = *run.options.screenshot_at;
+    }
+    wo.bench_frames = run.options.bench_frames;
+
+    if (wo.bench_frames > 0) {
+        // The benchmark draws the running game on a fixed step; bots may play meanwhile.
+        wo.on_frame = [&run](nf::Engine&) {
+            double dt = 1.0 / 60.0;
+            return run.before(dt);
+        };
+        return nf::frontend::run_window(run.engine, wo);
+    }
+
+    nf::frontend::Window window(run.engine, wo);
+    if (!window.open()) {
+        err << "ninefold: cannot open the window (see ninefold.log); try --headless\n";
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto deadline = last;
+    while (true) {
+        const auto t0 = Clock::now();
+        double dt = std::chrono::duration<double>(t0 - last).count();
+        last = t0;
+        if (!run.before(dt)) break;
+        if (!window.frame(dt)) break;
+        if (window.screenshot_taken()) break;
+        if (!run.after(dt)) break;
+        // Pace to the frame-rate target; in the background a few frames a second keep
+        // the services answering.
+        const int target = run.engine.time().target_frame_rate;
+        const double period = run.engine.in_background() ? 0.1 : 1.0 / (target > 0 ? target : 60);
+        deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+        const auto now = Clock::now();
+        if (deadline < now - std::chrono::milliseconds(100)) deadline = now;
+        if (deadline > now) std::this_thread::sleep_until(deadline);
+    }
+    if (run.options.screenshot && !window.screenshot_taken()) {
+        err << "ninefold: the run ended before the screenshot time\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app
