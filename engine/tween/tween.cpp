@@ -69,8 +69,11 @@ constexpr double time_epsilon = 1e-9;
 
 void TweenManager::advance(double dt) {
     const std::size_t n = m_tweens.size();  // tweens made by callbacks start next frame
-    for (std::size_t i = 0; i < n && i < m_tweens.size(); ++i) {
-        std::shared_ptr<TweenState> s = m_tweens[i];
+    m_advancing = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Nothing removes a state from the list during the walk (clear() only marks
+        // them), so a plain pointer is enough: no reference counting per tween per frame.
+        TweenState* s = m_tweens[i].get();
         if (s->killed || s->done) continue;
         if (s->target && !s->alive) {
             s->killed = true;  // its target is gone: stop quietly
@@ -106,6 +109,7 @@ void TweenManager::advance(double dt) {
             if (s->duration <= 0.0) break;
         }
     }
+    m_advancing = false;
     std::erase_if(m_tweens, [](const std::shared_ptr<TweenState>& s) { return s->killed || s->done; });
 }
 
@@ -124,7 +128,13 @@ std::size_t TweenManager::count() const {
                                                   [](auto& s) { return !s->killed && !s->done; }));
 }
 
-void TweenManager::clear() { m_tweens.clear(); }
+void TweenManager::clear() {
+    if (m_advancing) {
+        for (auto& s : m_tweens) s->killed = true;  // freed when the walk is over
+        return;
+    }
+    m_tweens.clear();
+}
 
 namespace tween {
 namespace {

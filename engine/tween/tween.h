@@ -81,6 +81,7 @@ public:
 private:
     Engine& m_engine;
     std::vector<std::shared_ptr<TweenState>> m_tweens;
+    bool m_advancing = false;
 };
 
 }  // namespace nf
