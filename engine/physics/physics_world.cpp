@@ -174,7 +174,9 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);  // fixed objects' boxes are refreshed when they move
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.getSolverInfo().m_numIterations = 10;
+        // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
+        // instead of trembling (see bench/physics_bench.cpp for the cost).
+        world.getSolverInfo().m_numIterations = 20;
     }
 
     ~Impl() {

@@ -24,6 +24,9 @@
 // is no longer active and enabled, and the whole pair once either collider was disabled
 // or destroyed (a handler may do that to the other side).
 //
+// The solver runs 20 iterations a step (set_solver_iterations), twice Bullet's default,
+// so jointed ragdolls come to rest.
+//
 // Ray casts see the world as of the last step, with fixed colliders and kinematic
 // bodies moved to their current transforms first.
 
