@@ -44,7 +44,9 @@ protected:
     }
     std::vector<std::string> event_names() {
         std::vector<std::string> names;
-        for (auto& e : nf::analytics::read_events(dir / nf::analytics::database_file_name)) names.push_back(e.name);
+        auto events = nf::analytics::read_events(dir / nf::analytics::database_file_name);
+        if (!events) ADD_FAILURE() << "no analytics event log in " << dir;
+        for (auto& e : events.value_or(std::vector<nf::analytics::EventRecord>{})) names.push_back(e.name);
         return names;
     }
 
@@ -139,12 +141,13 @@ TEST_F(GameApp, MalformedInputScriptStopsTheRunNamingTheLine) {
 }
 
 // The analytics readiness check answers on the service's own thread whenever it gets
-// there, so its one log line has no fixed frame; everything else must match exactly.
+// there, so the lines it writes have no fixed frame (the trace marks them "~worker");
+// everything else must match exactly.
 std::string without_worker_lines(const std::string& trace) {
     std::istringstream in(trace);
     std::string line, kept;
     while (std::getline(in, line))
-        if (line.find("[analytics] dependency check answered") == std::string::npos) kept += line + "\n";
+        if (line.find("~worker ") == std::string::npos) kept += line + "\n";
     return kept;
 }
 
