@@ -1,7 +1,10 @@
 #pragma once
-// The figures of the red-light level: a runner (player and crowd), a guard with a gun,
-// and the giant watcher with a head that turns on its own. Each comes back with the
-// handles the level needs, so the scene builder never digs through a figure by name.
+// The figures of the red-light level, from the figure kit: a runner (the player with the
+// bool-driven animator, the crowd with the trigger-driven one), a guard with a rifle,
+// and the giant watcher whose head turns on its own. Each comes back with the handles
+// the level needs, so the scene builder never digs through a figure by name.
+
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -9,42 +12,51 @@
 #include "engine/render/render.h"
 #include "engine/scene/game_object.h"
 
+namespace kit {
+class FigureRig;
+class GuardRig;
+}  // namespace kit
+
 namespace redlight::figures {
 
-struct Look {
-    glm::vec4 suit{0.13f, 0.55f, 0.45f, 1.0f};  // tracksuit (shirt and trousers)
-    glm::vec4 skin{0.96f, 0.78f, 0.62f, 1.0f};
-    glm::vec4 trim{1.0f, 1.0f, 1.0f, 1.0f};     // stripes and shoes
-};
+enum class Driver { bools, triggers };  // player_lvl1 sets bools; the crowd and `player` triggers
 
 struct Figure {
     nf::GameObject* root = nullptr;         // origin at the feet, facing +Z
+    kit::FigureRig* rig = nullptr;
     nf::GameObject* head_top = nullptr;     // hair hangs here
-    nf::MeshRenderer* body = nullptr;       // the shirt: the recolourable body
+    nf::MeshRenderer* body = nullptr;       // the torso: the figure's recolourable body
     nf::Text3D* number = nullptr;           // shirt number on the back
     nf::GameObject* marker_slot = nullptr;  // above the head
-    nf::Animator* anim = nullptr;           // bools isRun/isIdle/isJumpGoal, triggers Run/Idle/JumpGoal
+    nf::Animator* anim = nullptr;
 };
 
-// A jointed runner whose bones carry kinematic bodies.
-Figure runner(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, const Look& look);
+// bools: the player's figure, with a trigger on its root for the finish line to find;
+// triggers: a crowd runner, with a navigation agent on its root.
+struct RunnerOptions {
+    Driver driver = Driver::triggers;
+    glm::vec4 suit{0.13f, 0.55f, 0.45f, 1.0f};  // the green tracksuit
+};
+Figure runner(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, const RunnerOptions& options);
 
 struct Guard {
     nf::GameObject* root = nullptr;
-    nf::GameObject* muzzle = nullptr;  // the gun's tip: the shot effect sits here
+    kit::GuardRig* rig = nullptr;
+    nf::ParticleSystem* shot = nullptr;  // one play() is one shot
 };
-Guard guard(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, float yaw_degrees);
+Guard guard(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, float yaw_degrees, int mask);
 
 struct Watcher {
     nf::GameObject* root = nullptr;
     nf::GameObject* head = nullptr;  // turns alone; its first child is the glowing eyes
     // World poses of the head (Euler degrees): facing the field and facing away.
-    glm::vec3 watch_pose{0.0f, 180.0f, 0.0f};
-    glm::vec3 away_pose{0.0f, 0.0f, 0.0f};
+    glm::vec3 watch_pose{0.0f};
+    glm::vec3 away_pose{0.0f};
 };
+// Stands with its back to the field (the field lies towards -Z of `position`).
 Watcher watcher(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, float height);
 
-// Length of the runner's finish-jump clip.
-inline constexpr const char* jump_goal_clip = "jump_goal";
+// The runner's finish-jump clip (its length times player_lvl1's BackIdle).
+std::string_view jump_goal_clip();
 
 }  // namespace redlight::figures

@@ -18,6 +18,10 @@
 #include "shell/hair.h"
 #include "shell/level_scaffold.h"
 #include "shell/ui_kit.h"
+#include "scenes/kit/figure.h"
+#include "scenes/kit/ground.h"
+#include "scenes/kit/variants.h"
+#include "scenes/kit/hair_set.h"
 #include "stages/redlight/camera_follow.h"
 #include "stages/redlight/detector.h"
 #include "stages/redlight/enemies.h"
@@ -115,18 +119,15 @@ std::vector<glm::vec3> start_places(int count) {
 }
 
 void build_field(Builder& b, nf::GameObject* world) {
-    auto sand = nf::Material::make("Sand", {0.93f, 0.80f, 0.58f, 1.0f});
+    constexpr glm::vec4 sand{0.93f, 0.80f, 0.58f, 1.0f};
     auto wall = nf::Material::make("Wall", {0.62f, 0.82f, 0.96f, 1.0f});
     auto wall_top = nf::Material::make("WallTop", {0.96f, 0.62f, 0.72f, 1.0f});
     auto line_white = unlit("StartLine", {1.0f, 1.0f, 1.0f, 1.0f});
     auto line_red = unlit("FinishStripe", {0.92f, 0.16f, 0.22f, 1.0f});
 
     const float length = 115.0f, centre_z = 37.0f;
-    nf::GameObject* ground = b.mesh("Ground", world, nf::primitives::plane(), sand, {0.0f, 0.0f, centre_z},
-                                    {(field::half_width + 2.0f) / 5.0f, 1.0f, length / 10.0f});
-    ground->add_component<nf::NavSurface>();
-    ground->add_component<nf::BoxCollider>(glm::vec3(10.0f, 0.4f, 10.0f), glm::vec3(0.0f, -0.2f, 0.0f));
-    ground->get_component<nf::MeshRenderer>()->cast_shadow = false;
+    kit::build_ground(b.e, world, {.name = "Ground", .size = {2.0f * field::half_width + 4.0f, length},
+                                   .top_centre = {0.0f, 0.0f, centre_z}, .color = sand});
 
     // Pastel walls with a pink coping, as on a playground built for giants.
     for (float side : {-1.0f, 1.0f}) {
@@ -180,6 +181,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     game::LevelScaffoldOptions scaffold_options;
     scaffold_options.kind = game::stages::green;
     scaffold_options.list_skin_other = shirt_looks();
+    scaffold_options.hair_set = kit::hair_set_template();
     game::LevelScaffold hud = game::build_level_scaffold(e, scaffold_options);
     game::Gamemanager* gm = hud.manager.get();
 
@@ -208,17 +210,18 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
         const int row = i / 2;
         const int rows = (options.guards + 1) / 2;
         const float z = 24.0f + (rows > 1 ? row * (40.0f / static_cast<float>(rows - 1)) : 20.0f);
-        figures::Guard g = figures::guard(e, guards, {side * (field::half_width - 0.5f), 0.0f, z}, side < 0 ? 90.0f : -90.0f);
+        figures::Guard g =
+            figures::guard(e, guards, {side * (field::half_width - 0.5f), 0.0f, z}, side < 0 ? 90.0f : -90.0f, i);
         g.root->set_name(fmt::format("Guard{}", i));
-        auto* shot = g.muzzle->add_component<nf::ParticleSystem>();
-        shot->burst = 14;
-        shot->lifetime = 0.45f;
-        shot->speed = 70.0f;
-        shot->spread = 1.5f;
-        shot->size = 0.16f;
-        shot->gravity = 0.0f;
-        shot->color_start = {1.0f, 0.95f, 0.55f, 1.0f};
-        shot->color_end = {1.0f, 0.45f, 0.1f, 0.0f};
+        // Tracer rounds that carry across the field to the runner aimed at.
+        g.shot->burst = 16;
+        g.shot->lifetime = 0.5f;
+        g.shot->speed = 70.0f;
+        g.shot->spread = 1.2f;
+        g.shot->size = 0.14f;
+        auto* pose = g.root->add_component<game::guard_pose>();
+        pose->shot = g.shot;
+        pose->flash = g.rig->muzzle_flash;
         auto* sound = g.root->add_component<nf::AudioSource>();
         sound->clip = nf::synth::shot();
         sound->volume = 0.8f;
@@ -228,6 +231,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     // ---- the watcher ----
     nf::GameObject* watcher_root = b.object(names::watcher, world, {0.0f, 0.0f, field::watcher_z});
     figures::Watcher w = figures::watcher(e, watcher_root, {0.0f, 0.0f, 0.0f}, 9.0f);
+    w.root->set_name("Doll");
     w.head->set_name(std::string(names::watcher_head));
     w.head->transform().set_euler_angles(w.away_pose);
     auto* detector = watcher_root->add_component<game::Detector>();
@@ -255,17 +259,17 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     nf::GameObject* crowd = b.object(names::crowd, world);
     const auto cries = std::vector<std::shared_ptr<const nf::AudioClip>>{nf::synth::cry(0), nf::synth::cry(1), nf::synth::cry(2)};
     for (glm::vec3 at : start_places(options.runners)) {
-        figures::Figure f = figures::runner(e, crowd, at, {});
+        figures::Figure f = figures::runner(e, crowd, at, {.driver = figures::Driver::triggers});
         f.root->set_name(fmt::format("Runner{}", gm->enemiesList.size()));
+        // The shirt draws its look from the stage manager's list; the rest of the suit
+        // follows it, so each runner wears one colour head to toe.
         f.body->game_object().add_component<game::random_skin_other_player>();
         auto* look = f.root->add_component<game::share_body_look>();
         look->source = f.body;
-        for (auto* part : f.root->get_components_in_children<nf::MeshRenderer>(true))
-            if (part != f.body && part->game_object().parent() &&
-                part->game_object().parent()->name().rfind("UpperArm", 0) == 0)
-                look->targets.emplace_back(part);
+        for (auto& part : f.rig->body_renderers)
+            if (part.get() != f.body) look->targets.push_back(part);
 
-        auto* agent = f.root->add_component<nf::NavMeshAgent>();
+        auto* agent = f.root->get_component<nf::NavMeshAgent>();
         agent->speed = 0.0f;
         agent->radius = 0.4f;
         agent->acceleration = 12.0f;
@@ -285,10 +289,9 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     }
 
     // ---- the player ----
-    figures::Figure pf = figures::runner(e, world, {0.0f, 0.0f, field::start_z}, {});
+    // Its root carries a trigger that meets the finish line (its bones carry the bodies).
+    figures::Figure pf = figures::runner(e, world, {0.0f, 0.0f, field::start_z}, {.driver = figures::Driver::bools});
     pf.root->set_name(std::string(names::player));
-    // The root's own trigger meets the finish line (its bones carry the bodies).
-    pf.root->add_component<nf::CapsuleCollider>(0.35f, 1.8f, glm::vec3(0.0f, 0.9f, 0.0f))->set_trigger(true);
     auto* steps = pf.root->add_component<nf::AudioSource>();
     steps->clip = nf::synth::footsteps();
     steps->loop = true;
@@ -320,11 +323,11 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     me->alert = alert_marker(b, pf.marker_slot);
     me->indicator = arrow;
     me->hair.HeadTop_End = pf.head_top;
-    me->hair.pre_Hair = game::default_hair_set();
+    me->hair.pre_Hair = kit::hair_set_template();
     me->audio = steps;
     me->popEffect = pop;
     me->bgAudio = bg;
-    me->jumpGoal = figures::jump_goal_clip;
+    me->jumpGoal = std::string(figures::jump_goal_clip());
 
     // ---- camera behind and above the player ----
     nf::GameObject* cam = b.object(names::camera, world, {0.0f, 6.5f, -9.0f});
