@@ -172,6 +172,8 @@ TEST_F(WindowTest, FocusChangesSendTheEngineToTheBackgroundAndBack) {
     build_demo_scene(engine, {.runners = 2, .props = 0, .hud = false, .animate = true}, scene);
     open({.audio = false});
     frames(2);
+    // The game asks the screen never to dim while it runs.
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
     struct Case {
         Uint8 event;
         bool background;
