@@ -427,6 +427,7 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
             const Material* mat = mr->shared_material().get();
             static const Material plain;
             if (!mat) mat = &plain;
+            if (mat->color.a <= 0.001f) continue;  // fully transparent: nothing to blend
             const glm::mat3 nm = glm::transpose(glm::inverse(m3));
             Instance inst;
             for (int k = 0; k < 4; ++k) inst.model[k] = world[k];
