@@ -54,6 +54,25 @@ struct Counter final : nf::Component {
     void update() override { ++ticks; }
 };
 
+// The same loop over objects as large as an engine component (state before the counter
+// the call touches), held by shared_ptr like components: what memory alone costs.
+struct ComponentSizedTicker : Base {
+    unsigned char state[sizeof(Counter) - sizeof(void*) - sizeof(int)] = {};
+    int ticks = 0;
+    [[gnu::noinline]] void update() override { ++ticks; }
+};
+
+void BM_VirtualCallBaselineComponentSized(benchmark::State& state) {
+    std::vector<std::shared_ptr<Base>> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_shared<ComponentSizedTicker>());
+    for (auto _ : state) {
+        for (auto& o : objects) o->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+NF_BENCHMARK(BM_VirtualCallBaselineComponentSized)->Arg(1000)->Arg(10000);
+
 constexpr double frame = 1.0 / 60.0;
 
 // N components with an update(), one per object (the usual shape of a scene).
