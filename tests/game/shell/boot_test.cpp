@@ -65,9 +65,10 @@ TEST_F(Boot, ControllerLoadsOnlyOnce) {
     EXPECT_FALSE(loader->is_first_open_game);
     store().set_int(keys::level, 2);
     loader->startLoadScene();  // same frame: the flag is already off
+    EXPECT_EQ(loader->lvl, 1);
     h.run_frames(1);
     EXPECT_EQ(h.engine().scenes().active_index(), 1);
-    EXPECT_EQ(loader->lvl, 1);
+    EXPECT_EQ(levelloader::Instants.get(), nullptr);
 }
 
 TEST_F(Boot, AnalyticsCheckSwitchesCollectionOnAndLogsAnUnresolvedStatus) {
