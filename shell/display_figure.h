@@ -1,14 +1,12 @@
 #pragma once
-// The shop's display figure and the shell's own hair set, built from primitives.
-// The figure kit (scenes/kit) provides the game's humanoid and hair set; the shell uses
-// these until then and for its own tests.
+// The shop's table of hair styles: the label of each slot and the colour of its swatch.
+// The figure kit's hair set (scenes/kit/hair_set.h) builds its styles in these colours.
 
 #include <array>
 #include <string_view>
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/template.h"
 
 namespace game {
 
@@ -28,11 +26,5 @@ inline constexpr std::array<HairLook, 9> hair_looks{{
     {"QUIFF", {0.22f, 0.48f, 0.98f, 1.0f}},
     {"SILVER", {0.86f, 0.88f, 0.94f, 1.0f}},
 }};
-
-// Nine children "Hair0".."Hair8", all hidden; origin at the head top.
-nf::Template shell_hair_set();
-// A humanoid about 1.85 units tall facing +Z, with an empty child "HeadTop_End" at the
-// top of its head.
-nf::Template shell_figure();
 
 }  // namespace game

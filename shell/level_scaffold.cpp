@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 #include "shell/canvasmanager.h"
+#include "scenes/kit/figure.h"
+#include "scenes/kit/hair_set.h"
 #include "shell/display_figure.h"
 #include "shell/gamemanager.h"
 #include "shell/hair.h"
@@ -224,9 +226,10 @@ Display build_display(nf::Engine& e, const nf::Template& hair_set) {
 
     nf::GameObject* turn = e.create_object("Turntable", d.root);
     turn->transform().set_local_euler_angles({0.0f, -20.0f, 0.0f});
-    nf::GameObject* figure = e.instantiate(shell_figure(), turn);
+    nf::GameObject* figure =
+        e.instantiate(kit::figure_template({.name = "SkinFigure", .ragdoll = false, .number = false}), turn);
     nf::GameObject* head = figure->find_descendant("HeadTop_End");
-    nf::GameObject* set = e.instantiate(hair_set.valid() ? hair_set : shell_hair_set(), head ? head : figure);
+    nf::GameObject* set = e.instantiate(hair_set.valid() ? hair_set : kit::hair_set_template(), head ? head : figure);
     for (std::size_t i = 0; i < set->child_count(); ++i) d.hair.emplace_back(set->child(i));
 
     nf::GameObject* camera = e.create_object(std::string(names::DisplayCamera), d.root);
@@ -244,7 +247,7 @@ Display build_display(nf::Engine& e, const nf::Template& hair_set) {
 
 }  // namespace
 
-nf::Template default_hair_set() { return shell_hair_set(); }
+nf::Template default_hair_set() { return kit::hair_set_template(); }
 
 LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& options) {
     LevelScaffold out;

@@ -39,7 +39,7 @@ struct LevelScaffoldOptions {
     bool default_skies = true;  // false with empty skies: keep the scene's own sky
     // Looks for figures that are not the player (random_skin_other_player).
     std::vector<std::shared_ptr<nf::Material>> list_skin_other;
-    // Hair-set model for the display figure; invalid: the shell's hair set.
+    // Hair-set model for the display figure; invalid: the kit's hair set.
     nf::Template hair_set;
 };
 
@@ -55,7 +55,7 @@ struct LevelScaffold {
 
 LevelScaffold build_level_scaffold(nf::Engine& engine, const LevelScaffoldOptions& options = {});
 
-// The shell's hair set: nine styles, one child each, in shop order (all hidden).
+// The game's hair set (the figure kit's): nine styles, one child each, in shop order.
 nf::Template default_hair_set();
 
 }  // namespace game

@@ -3,7 +3,8 @@
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "shell/canvasmanager.h"
-#include "shell/display_figure.h"
+#include "scenes/kit/figure.h"
+#include "scenes/kit/hair_set.h"
 #include "shell/game_scenes.h"
 #include "shell/level_scaffold.h"
 
@@ -21,13 +22,12 @@ void test_figure::update() { hair.update(engine(), gate); }
 
 namespace {
 nf::GameObject* figure(nf::Engine& e, const char* name, glm::vec3 at, HairGate gate) {
-    nf::GameObject* root = e.instantiate(shell_figure());
-    root->set_name(name);
+    nf::GameObject* root = e.instantiate(kit::figure_template({.name = name, .ragdoll = false, .number = false}));
     root->transform().set_position(at);
     auto* f = root->add_component<test_figure>();
     f->gate = gate;
     f->hair.HeadTop_End = root->find_descendant("HeadTop_End");
-    f->hair.pre_Hair = shell_hair_set();
+    f->hair.pre_Hair = kit::hair_set_template();
     return root;
 }
 
