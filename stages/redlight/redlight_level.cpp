@@ -1,5 +1,6 @@
 #include "stages/redlight/redlight_level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -104,10 +105,11 @@ nf::GameObject* blood_effect(Builder& b, nf::GameObject* parent) {
     return blood;
 }
 
-// Start places: rows behind and beside the player, a little ragged like a real start.
+// Start places: rows behind and beside the player, a little ragged like a real start. A
+// bigger crowd packs its rows tighter rather than queueing off the back of the field.
 std::vector<glm::vec3> start_places(int count) {
     std::vector<glm::vec3> out;
-    const int per_row = 10;
+    const int per_row = std::max(10, count / 6);
     for (int i = 0; out.size() < static_cast<std::size_t>(count); ++i) {
         const int row = i / per_row, col = i % per_row;
         const float x = -14.5f + col * (29.0f / (per_row - 1)) + (row % 2 ? 1.4f : 0.0f);
@@ -248,7 +250,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     // ---- finish points, beyond the line ----
     nf::GameObject* points = b.object(names::finish_points, world);
     const int point_count = options.runners + 6;
-    const int per_row = 12;
+    const int per_row = std::max(12, point_count / 5);
     for (int i = 0; i < point_count; ++i) {
         const int row = i / per_row, col = i % per_row;
         const float x = -15.0f + col * (30.0f / (per_row - 1)) + (row % 2 ? 1.2f : 0.0f);
