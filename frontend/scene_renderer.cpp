@@ -524,7 +524,8 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
     const glm::vec4 clear = camera ? camera->clear_color : glm::vec4(0.5f, 0.7f, 0.9f, 1.0f);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers every pixel the scene leaves, so then only depth needs clearing.
+    glClear(engine.render_settings().sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Frame frame;
     glEnable(GL_DEPTH_TEST);
