@@ -4,6 +4,7 @@
 
 #include "ads/advertisements.h"
 #include "ads/app_open_manager.h"
+#include "ads/showappopen.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "shell/game_scenes.h"
@@ -75,6 +76,8 @@ void build_loading_scene(nf::Engine& e) {
     nf::GameObject* root = e.create_object("Loader");
     auto* loader = root->add_component<levelloader>();
     root->add_component<AppOpenManager>();
+    // A visit from a slowed or paused level plays the loading animation at full speed.
+    root->add_component<showappopen>();
 
     nf::GameObject* camera = e.create_object("LoadingCamera");
     camera->add_component<nf::Camera>()->clear_color = {0.13f, 0.09f, 0.24f, 1.0f};
