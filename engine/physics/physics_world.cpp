@@ -62,6 +62,13 @@ bool physical(const GameObject& g) {
     return g.get_component_in_parent<RigidBody>() != nullptr || g.get_component_in_children<RigidBody>(true) != nullptr;
 }
 
+// The object a ragdoll hangs from: the first ancestor without a rigid body.
+const GameObject* ragdoll_owner(const GameObject& g) {
+    const GameObject* o = &g;
+    while (o->parent() && o->get_component<RigidBody>()) o = o->parent();
+    return o;
+}
+
 int depth_of(const GameObject& g) {
     int d = 0;
     for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
@@ -74,9 +81,22 @@ struct Pose {
     glm::vec3 scale;
 };
 
+// World position, rotation and lossy scale in one walk down from the root (the same
+// arithmetic as Transform's matrices, applied to one point), since every fixed step
+// reads the pose of every physical object.
 Pose pose_of(const GameObject& g) {
-    const Transform& t = g.transform();
-    return {t.position(), t.rotation(), glm::abs(t.lossy_scale())};
+    const GameObject* chain[64];
+    int n = 0;
+    for (const GameObject* p = &g; p && n < 64; p = p->parent()) chain[n++] = p;
+    Pose out{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform& t = chain[i]->transform();
+        out.position += out.rotation * (out.scale * t.local_position());
+        out.rotation = out.rotation * t.local_rotation();
+        out.scale *= t.local_scale();
+    }
+    out.scale = glm::abs(out.scale);
+    return out;
 }
 
 bool same_scale(const glm::vec3& a, const glm::vec3& b) {
@@ -165,7 +185,12 @@ struct PhysicsWorld::Impl {
             if (!u0 || !u1) return true;
             if (u0->entry == u1->entry) return false;
             const bool trigger = ((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & g_triggers) != 0;
-            if (trigger && related(*u0->entry->object, *u1->entry->object)) return false;
+            if (trigger) return !related(*u0->entry->object, *u1->entry->object);
+            const RigidBody* b0 = u0->collider ? nullptr : u0->entry->body;
+            const RigidBody* b1 = u1->collider ? nullptr : u1->entry->body;
+            if (b0 && b1 && (!b0->self_collision || !b1->self_collision) &&
+                ragdoll_owner(*u0->entry->object) == ragdoll_owner(*u1->entry->object))
+                return false;
             return true;
         }
     };

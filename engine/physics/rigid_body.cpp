@@ -9,6 +9,7 @@ RigidBody::RigidBody(const RigidBody& other)
     : Component(other),
       drag(other.drag),
       angular_drag(other.angular_drag),
+      self_collision(other.self_collision),
       m_mass(other.m_mass),
       m_kinematic(other.m_kinematic),
       m_use_gravity(other.m_use_gravity),

@@ -44,6 +44,11 @@ public:
 
     float drag = 0.0f;           // 1/s, see the rule above
     float angular_drag = 0.05f;  // 1/s
+    // A ragdoll is a chain of bodies on parent and child objects, up to the first
+    // ancestor without one. With self_collision off (on either body of a pair) its bodies
+    // pass through each other; they still meet the world and other ragdolls. Read when a
+    // pair first comes near, so set it before the body is built.
+    bool self_collision = true;
 
     float mass() const { return m_mass; }
     void set_mass(float kg);

@@ -12,7 +12,7 @@ namespace kit {
 
 namespace {
 
-enum class Shape { box, capsule, sphere };
+enum class Shape { box, capsule, capsule_x, sphere };
 
 // One bone: where it sits on its parent, what collides, how heavy, how it is jointed.
 struct BoneSpec {
@@ -35,7 +35,8 @@ struct BoneSpec {
 // figure released mid-stride does not snap.
 constexpr nf::JointKind cone = nf::JointKind::cone_twist, hinge = nf::JointKind::hinge;
 const BoneSpec skeleton[] = {
-    {bones::hips, "", {0, 0.95f, 0}, Shape::box, {0.34f, 0.22f, 0.22f}, 0, 0, {0, 0, 0}, 4.0f, cone, {0, 1, 0}, 0, 0, 0, 0},
+    // The pelvis is round underneath, so a collapsing figure does not come to sit upright.
+    {bones::hips, "", {0, 0.95f, 0}, Shape::capsule_x, {}, 0.11f, 0.36f, {0, 0, 0}, 4.0f, cone, {0, 1, 0}, 0, 0, 0, 0},
     {bones::spine, bones::hips, {0, 0.10f, 0}, Shape::box, {0.38f, 0.44f, 0.22f}, 0, 0, {0, 0.24f, 0}, 4.0f, cone,
      {0, 1, 0}, 25, 20, 0, 0},
     {bones::head, bones::spine, {0, 0.50f, 0}, Shape::sphere, {}, 0.17f, 0, {0, 0.19f, 0}, 1.5f, cone, {0, 1, 0}, 35, 40,
@@ -122,6 +123,9 @@ FigureRig* build_figure(nf::GameObject& root, const FigureOptions& o) {
         switch (b.shape) {
         case Shape::box: c = bone->add_component<nf::BoxCollider>(b.size, b.center); break;
         case Shape::capsule: c = bone->add_component<nf::CapsuleCollider>(b.radius, b.height, b.center); break;
+        case Shape::capsule_x:
+            c = bone->add_component<nf::CapsuleCollider>(b.radius, b.height, b.center, nf::Axis::x);
+            break;
         case Shape::sphere: c = bone->add_component<nf::SphereCollider>(b.radius, b.center); break;
         }
         c->set_friction(0.8f);
@@ -130,6 +134,9 @@ FigureRig* build_figure(nf::GameObject& root, const FigureOptions& o) {
         rb->set_kinematic(true);
         rb->drag = 0.1f;
         rb->angular_drag = 2.5f;
+        // Limbs pass through each other: a heap of touching limbs costs a dozen contact
+        // pairs per figure every step and trembles; the ground and other figures still count.
+        rb->self_collision = false;
         // A heap of limbs never quite stops trembling on the solver's rounding; below these
         // speeds it counts as still and falls asleep.
         rb->set_sleep_threshold(0.5f, 1.5f);

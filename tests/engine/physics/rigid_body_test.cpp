@@ -206,6 +206,43 @@ TEST_F(RigidBodyTest, MeshColliderMakesAFloorAndAConvexBody) {
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(RigidBodyTest, SelfCollisionOffLetsARagdollsOwnBodiesPassThrough) {
+    // Each row: two overlapping boxes, a parent bone and its child, or bodies of two
+    // separate figures; do they push each other apart?
+    struct Case {
+        const char* what;
+        bool self_collision;
+        bool same_figure;
+        bool pushed_apart;
+    } cases[] = {
+        {"one ragdoll, self collision on", true, true, true},
+        {"one ragdoll, self collision off", false, true, false},
+        {"two ragdolls, self collision off: they still meet", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness fresh(options());
+        Engine& e = fresh.engine();
+        GameObject* figure_a = e.create_object("FigureA");
+        GameObject* figure_b = c.same_figure ? figure_a : e.create_object("FigureB");
+        GameObject* a = e.create_object("BoneA", figure_a);
+        GameObject* b = e.create_object("BoneB", c.same_figure ? a : figure_b);
+        b->transform().set_position({0.3f, 0, 0});  // half inside the other
+        for (GameObject* g : {a, b}) {
+            g->add_component<BoxCollider>(glm::vec3(1.0f));
+            auto* rb = g->add_component<RigidBody>();
+            rb->set_use_gravity(false);
+            rb->self_collision = c.self_collision;
+        }
+        fresh.run_frames(60);
+        const float gap = std::abs(b->transform().position().x - a->transform().position().x);
+        if (c.pushed_apart)
+            EXPECT_GT(gap, 0.9f);
+        else
+            EXPECT_NEAR(gap, 0.3f, 1e-3f);
+    }
+}
+
 TEST_F(RigidBodyTest, SameInputsGiveTheSameResult) {
     auto run = [] {
         Harness one(options());
