@@ -82,8 +82,11 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
+    // A soft shoulder instead of a hard clip: light surfaces in full sun keep their shading.
+    vec3 over = max(v_lit - 0.8, 0.0);
+    vec3 lit = min(v_lit, 0.8) + over / (1.0 + over * 5.0);
     float d = length(v_world - u_eye);
-    vec3 c = mix(v_lit, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
+    vec3 c = mix(lit, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
     o_color = vec4(c, v_alpha);
 }
 )";
