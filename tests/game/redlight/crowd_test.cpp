@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/nav/nav_mesh_agent.h"
+#include "scenes/kit/figure.h"
 #include "stages/redlight/dummy_kill.h"
 #include "stages/redlight/redlight_texts.h"
 
@@ -37,6 +38,20 @@ TEST_F(RedLight, EveryRunnerTakesItsOwnFinishPoint) {
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->child_count(), 6u) << "the spare points stay";
     for (auto* p : points) EXPECT_GT(p->transform().position().z, field::finish_z) << "beyond the line";
+}
+
+TEST_F(RedLight, EachRunnerWearsOneLookAndTheCrowdIsVaried) {
+    enter();
+    std::set<const nf::Material*> looks;
+    for (auto* r : runners()) {
+        auto* rig = r->game_object().get_component<kit::FigureRig>();
+        ASSERT_NE(rig, nullptr);
+        const auto& torso = r->skin->shared_material();
+        for (auto& part : rig->body_renderers)
+            EXPECT_EQ(part->shared_material(), torso) << r->game_object().name() << ": the whole suit in one colour";
+        looks.insert(torso.get());
+    }
+    EXPECT_GE(looks.size(), 3u) << "shirts drawn from the stage manager's looks, not one uniform";
 }
 
 TEST_F(RedLight, RunnersSetOffWhenTheLevelStartsAndHeadForTheirPoints) {
