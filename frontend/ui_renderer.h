@@ -4,7 +4,8 @@
 // overlays. Everything of a frame goes into one vertex batch, drawn in order with one
 // draw call per run of quads that share a program (panels and text share one; each
 // icon has its own); shapes are signed-distance fields in the fragment shader, so edges
-// stay crisp at any size.
+// stay crisp at any size. A "circle" image on a rect that is not square draws as a pill
+// (round ends), the shape casual HUDs use for long buttons and badges.
 
 #include <memory>
 #include <string_view>
