@@ -74,7 +74,7 @@ int run_in_window(WindowRun& run, std::ostream& err) {
         last = t0;
         if (!run.before(dt)) break;
         if (!window.frame(dt)) break;
-        if (window.screenshot_taken()) break;
+        if (window.screenshot_taken()) return window.screenshot_ok() ? 0 : 1;
         if (!run.after(dt)) break;
         // Pace to the frame-rate target; in the background a few frames a second keep
         // the services answering.
