@@ -73,7 +73,7 @@ void build_style(nf::GameObject& style, int index, std::shared_ptr<nf::Material>
     case 3:  // MOHAWK: fins from the brow over the crown to the nape
         for (int k = 0; k < 6; ++k) {
             const float el = 40.0f + 24.0f * static_cast<float>(k);  // over the top: 40 (brow) .. 160 (nape)
-            p.outward("Fin", cube, el, 0, {0.045f, 0.16f - 0.014f * static_cast<float>(k), 0.075f}, 0.03f);
+            p.outward("Fin", cube, el, 0, {0.07f, 0.2f - 0.016f * static_cast<float>(k), 0.09f}, 0.06f);
         }
         break;
     case 4:  // LONG
