@@ -58,16 +58,16 @@ void main() {
         // Hemisphere ambient: faces turned to the sky take its tint, faces turned down
         // the ground's, so shapes keep their volume in the shade.
         vec3 light = u_ambient * mix(u_ground_tint, u_sky_tint, n.y * 0.5 + 0.5);
-        vec3 spec = vec3(0.0);
+        vec3 specular = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
             if (i >= u_light_count) break;
             vec3 l = -u_light_dir[i];
             float ndl = dot(n, l);
             light += u_light_color[i] * max((ndl + 0.2) / 1.2, 0.0);
-            spec += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0, ndl);
+            specular += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0, ndl);
         }
         float facing = 1.0 - max(dot(n, v), 0.0);
-        v_lit = color.rgb * light + spec + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
+        v_lit = color.rgb * light + specular + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
     }
     gl_Position = u_view_proj * world;
 }
