@@ -53,7 +53,8 @@ struct Watcher {
     glm::vec3 watch_pose{0.0f};
     glm::vec3 away_pose{0.0f};
 };
-// Stands with its back to the field (the field lies towards -Z of `position`).
+// Positions are world positions. The watcher stands with its back to the field (the
+// field lies towards -Z of `position`).
 Watcher watcher(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, float height);
 
 // The runner's finish-jump clip (its length times player_lvl1's BackIdle).

@@ -73,7 +73,7 @@ std::vector<std::shared_ptr<nf::Material>> shirt_looks() {
             nf::Material::make("Shirt Pine", {0.08f, 0.40f, 0.30f, 1.0f}),
             nf::Material::make("Shirt Mint", {0.35f, 0.75f, 0.58f, 1.0f}),
             nf::Material::make("Shirt Jade", {0.10f, 0.62f, 0.40f, 1.0f}),
-            nf::Material::make("Shirt White", {0.92f, 0.94f, 0.92f, 1.0f})};
+            nf::Material::make("Shirt Sea", {0.16f, 0.46f, 0.62f, 1.0f})};
 }
 
 // A red "!" over a runner that the watcher has caught (the crowd's mark, the player's
@@ -109,13 +109,15 @@ nf::GameObject* blood_effect(Builder& b, nf::GameObject* parent) {
 // bigger crowd packs its rows tighter rather than queueing off the back of the field.
 std::vector<glm::vec3> start_places(int count) {
     std::vector<glm::vec3> out;
-    const int per_row = std::max(10, count / 6);
+    const int per_row = std::max(8, count / 6);
+    const float span = std::min(field::half_width - 3.0f, 5.0f + 0.25f * static_cast<float>(per_row));
+    const float step = 2.0f * span / static_cast<float>(per_row - 1);
     for (int i = 0; out.size() < static_cast<std::size_t>(count); ++i) {
         const int row = i / per_row, col = i % per_row;
-        const float x = -14.5f + col * (29.0f / (per_row - 1)) + (row % 2 ? 1.4f : 0.0f);
-        const float z = -1.2f - row * 1.8f + 0.35f * std::sin(static_cast<float>(i) * 2.3f);
-        if (std::abs(x) < 1.6f && row == 0) continue;  // the player's own spot
-        out.push_back({std::clamp(x, -15.5f, 15.5f), 0.0f, z});
+        const float x = -span + col * step + (row % 2 ? step * 0.5f : 0.0f);
+        const float z = -1.2f - row * 1.6f + 0.35f * std::sin(static_cast<float>(i) * 2.3f);
+        if (std::abs(x) < 1.6f && std::abs(z - field::player_z) < 1.2f) continue;  // the player's own spot
+        out.push_back({std::clamp(x, -span, span), 0.0f, z});
     }
     return out;
 }
@@ -127,7 +129,7 @@ void build_field(Builder& b, nf::GameObject* world) {
     auto line_white = unlit("StartLine", {1.0f, 1.0f, 1.0f, 1.0f});
     auto line_red = unlit("FinishStripe", {0.92f, 0.16f, 0.22f, 1.0f});
 
-    const float length = 115.0f, centre_z = 37.0f;
+    const float length = 105.0f, centre_z = 32.5f;
     kit::build_ground(b.e, world, {.name = "Ground", .size = {2.0f * field::half_width + 4.0f, length},
                                    .top_centre = {0.0f, 0.0f, centre_z}, .color = sand});
 
@@ -205,22 +207,23 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     bg->volume = 0.45f;
     bg->play_on_awake = true;
 
-    // ---- the guards, half on each side, facing the field ----
+    // ---- the guards: a row across the far end, either side of the watcher, facing the
+    // field, so every shot flies back down it towards the runners ----
     nf::GameObject* guards = b.object(names::guards, world);
     for (int i = 0; i < options.guards; ++i) {
+        const int per_side = (options.guards + 1) / 2;
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
-        const int row = i / 2;
-        const int rows = (options.guards + 1) / 2;
-        const float z = 24.0f + (rows > 1 ? row * (40.0f / static_cast<float>(rows - 1)) : 20.0f);
-        figures::Guard g =
-            figures::guard(e, guards, {side * (field::half_width - 0.5f), 0.0f, z}, side < 0 ? 90.0f : -90.0f, i);
+        const int k = i / 2;  // 0 nearest the watcher
+        const float x = side * (5.0f + k * (field::half_width - 7.0f) / std::max(1, per_side - 1));
+        const float z = field::watcher_z - 3.0f + 1.0f * static_cast<float>(k);
+        figures::Guard g = figures::guard(e, guards, {x, 0.0f, z}, 180.0f, i);
         g.root->set_name(fmt::format("Guard{}", i));
-        // Tracer rounds that carry across the field to the runner aimed at.
-        g.shot->burst = 16;
-        g.shot->lifetime = 0.5f;
+        // Tracer rounds that carry down the field to the runner aimed at.
+        g.shot->burst = 40;
+        g.shot->lifetime = 1.0f;
         g.shot->speed = 70.0f;
-        g.shot->spread = 1.2f;
-        g.shot->size = 0.14f;
+        g.shot->spread = 0.6f;
+        g.shot->size = 0.42f;
         auto* pose = g.root->add_component<game::guard_pose>();
         pose->shot = g.shot;
         pose->flash = g.rig->muzzle_flash;
@@ -232,7 +235,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 
     // ---- the watcher ----
     nf::GameObject* watcher_root = b.object(names::watcher, world, {0.0f, 0.0f, field::watcher_z});
-    figures::Watcher w = figures::watcher(e, watcher_root, {0.0f, 0.0f, 0.0f}, 9.0f);
+    figures::Watcher w = figures::watcher(e, watcher_root, watcher_root->transform().position(), 12.0f);
     w.root->set_name("Doll");
     w.head->set_name(std::string(names::watcher_head));
     w.head->transform().set_euler_angles(w.away_pose);
@@ -292,7 +295,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 
     // ---- the player ----
     // Its root carries a trigger that meets the finish line (its bones carry the bodies).
-    figures::Figure pf = figures::runner(e, world, {0.0f, 0.0f, field::start_z}, {.driver = figures::Driver::bools});
+    figures::Figure pf = figures::runner(e, world, {0.0f, 0.0f, field::player_z}, {.driver = figures::Driver::bools});
     pf.root->set_name(std::string(names::player));
     auto* steps = pf.root->add_component<nf::AudioSource>();
     steps->clip = nf::synth::footsteps();
@@ -320,6 +323,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     pop->set_active(false);
 
     auto* me = pf.root->add_component<game::player_lvl1>();
+    me->speed = options.player_speed;
     me->anim = pf.anim;
     me->number = pf.number;
     me->alert = alert_marker(b, pf.marker_slot);
@@ -332,25 +336,35 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     me->jumpGoal = std::string(figures::jump_goal_clip());
 
     // ---- camera behind and above the player ----
-    nf::GameObject* cam = b.object(names::camera, world, {0.0f, 6.5f, -9.0f});
+    nf::GameObject* cam = b.object(names::camera, world, {0.0f, 9.0f, field::player_z - 11.0f});
     auto* camera = cam->add_component<nf::Camera>();
-    camera->fov_y = 58.0f;
+    camera->fov_y = 62.0f;
     camera->far_plane = 260.0f;
-    cam->add_component<game::camera_follow>()->target = pf.root;
+    auto* follow = cam->add_component<game::camera_follow>();
+    follow->target = pf.root;
+    follow->offset = {0.0f, 9.0f, -11.0f};
+    follow->look_ahead = {0.0f, 0.0f, 12.0f};
 
-    // ---- HUD: the countdown and the light sign in the gameplay panel; a hint before start ----
-    nf::GameObject* play = hud.gameplay_panel.get();
-    nf::GameObject* timer_pill = game::ui::panel(e, *play, "TimerPill", {0.5f, 0.0f}, {0.0f, 300.0f}, {300.0f, 120.0f},
+    // ---- HUD: the countdown and the light sign in the gameplay panel, shown once play
+    // begins (before the start there is no time to show); a hint on the menu ----
+    nf::GameObject* play = b.object("PlayHud", hud.gameplay_panel.get());
+    play->add_component<nf::UiRect>()->stretch();
+    play->set_active(false);
+    nf::Handle<nf::GameObject> play_handle(play);
+    hud.start_button->add_listener([play_handle] {
+        if (auto* g = play_handle.get()) g->set_active(true);
+    });
+    nf::GameObject* timer_pill = game::ui::panel(e, *play, "TimerPill", {0.0f, 0.0f}, {170.0f, 150.0f}, {260.0f, 120.0f},
                                                  palette::ink_soft, 60.0f);
     detector->timerText = game::ui::label(e, *timer_pill, names::timer_text, "", 80.0f, palette::white, {0.5f, 0.5f},
-                                          {0.0f, 0.0f}, {280.0f, 110.0f});
-    nf::GameObject* sign = game::ui::panel(e, *play, "LightSign", {0.5f, 0.0f}, {0.0f, 430.0f}, {360.0f, 110.0f},
+                                          {0.0f, 0.0f}, {250.0f, 110.0f});
+    nf::GameObject* sign = game::ui::panel(e, *play, "LightSign", {0.0f, 0.0f}, {170.0f, 280.0f}, {260.0f, 100.0f},
                                            palette::green, 55.0f);
     auto* banner = sign->add_component<game::light_banner>();
     banner->watcher = detector;
     banner->back = sign->get_component<nf::UiImage>();
-    banner->text = game::ui::label(e, *sign, "LightText", "GO!", 76.0f, palette::white, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                   {340.0f, 100.0f});
+    banner->text = game::ui::label(e, *sign, "LightText", "GO!", 64.0f, palette::white, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                   {250.0f, 90.0f});
     if (nf::GameObject* menu = hud.menu_panel.get()) {
         nf::GameObject* how = game::ui::panel(e, *menu, "HowToPlay", {0.5f, 1.0f}, {0.0f, -1000.0f}, {900.0f, 210.0f},
                                               palette::ink_soft, 48.0f);

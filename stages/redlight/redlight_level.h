@@ -23,6 +23,7 @@ struct LevelOptions {
     int runners = 24;       // crowd size; finish points are made for at least this many
     int guards = 6;         // guards along the field, half on each side
     float timer = 60.0f;    // seconds on the countdown
+    float player_speed = 3.8f;  // the player's running speed this scene stores: among the crowd, a little quicker
 };
 void build_level(nf::Engine& engine, const LevelOptions& options = {});
 
@@ -42,9 +43,10 @@ inline constexpr std::string_view music = "Music";              // bgAudio
 
 // Where things stand along the field (+Z runs from the start to the watcher).
 namespace field {
-inline constexpr float start_z = 0.0f;     // the start line
-inline constexpr float finish_z = 62.0f;   // the finish line
-inline constexpr float watcher_z = 80.0f;  // the giant watcher
+inline constexpr float start_z = 0.0f;     // the start line; the crowd lines up behind it
+inline constexpr float player_z = -7.0f;   // the player starts just behind the crowd
+inline constexpr float finish_z = 48.0f;   // the finish line
+inline constexpr float watcher_z = 64.0f;  // the giant watcher
 inline constexpr float half_width = 18.0f; // the walls stand just outside this
 }  // namespace field
 

@@ -42,9 +42,10 @@ TEST_F(RedLight, HoldingRunsReleasingStands) {
     EXPECT_FALSE(me().anim->get_bool(texts::bool_idle));
     EXPECT_TRUE(me().audio->is_playing()) << "running steps while held";
     h.run_for(1.0);
-    // Straight ahead at 7 units a second.
+    // Straight ahead at the scene's speed (units a second).
     const float z1 = me().transform().position().z;
-    EXPECT_NEAR(z1 - z0, 7.0f * (1.0f + static_cast<float>(frame)), 0.2f);
+    EXPECT_GT(me().speed, 0.0f);
+    EXPECT_NEAR(z1 - z0, me().speed * (1.0f + static_cast<float>(frame)), 0.05f);
     release();
     h.run_frames(1);
     EXPECT_TRUE(h.log().contains(texts::log_idle));
@@ -68,7 +69,7 @@ TEST_F(RedLight, TheStartTouchMovesWithoutTheRunningPose) {
     watcher().buzztimer = -1.0f;
     const float z0 = me().transform().position().z;
     h.run_for(0.5);
-    EXPECT_GT(me().transform().position().z, z0 + 3.0f);
+    EXPECT_NEAR(me().transform().position().z, z0 + 0.5f * me().speed, 0.1f);
     EXPECT_FALSE(h.log().contains(texts::log_run));
     EXPECT_FALSE(me().anim->get_bool(texts::bool_run));
     EXPECT_FALSE(me().audio->is_playing());
