@@ -168,6 +168,21 @@ TEST_F(RigidBodyTest, SwitchingKinematicStopsAndRestartsFromTheCurrentPose) {
     EXPECT_NEAR(g->transform().position().y, 20.0f - 9.81f * 0.02f * 0.02f, 1e-4f);
 }
 
+TEST_F(RigidBodyTest, MovingADynamicBodysObjectPutsTheBodyThere) {
+    // Game code puts a falling piece back up (a restart): the body jumps there and falls
+    // on with the speed it had, rather than snapping back to where physics had it.
+    GameObject* g = box("Piece", {0, 20, 0});
+    auto* rb = g->get_component<RigidBody>();
+    steps(25);
+    const float speed = rb->velocity().y;
+    ASSERT_LT(speed, -4.0f);
+    g->transform().set_position({3, 30, 0});
+    steps(1);
+    EXPECT_NEAR(g->transform().position().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(g->transform().position().y, 30.0f + (speed - 9.81f * 0.02f) * 0.02f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, speed - 9.81f * 0.02f, 1e-3f);
+}
+
 TEST_F(RigidBodyTest, GravityCanBeSwitchedOff) {
     GameObject* g = box("Floating", {0, 2, 0});
     g->get_component<RigidBody>()->set_use_gravity(false);
