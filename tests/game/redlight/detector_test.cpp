@@ -175,7 +175,7 @@ TEST_F(RedLight, RedLightTimeline) {
     EXPECT_LE(marked.size(), 4u);
     for (auto* m : marked) {
         EXPECT_TRUE(std::find_if(gm().enemiesList.begin(), gm().enemiesList.end(),
-                                 [&](auto& h) { return h.get() == m; }) == gm().enemiesList.end())
+                                 [&](auto& e) { return e.get() == m; }) == gm().enemiesList.end())
             << "a marked runner leaves the running list";
     }
 

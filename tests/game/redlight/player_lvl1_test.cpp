@@ -249,7 +249,9 @@ TEST_F(RedLight, AnimationOperationsSetTheirBools) {
         (me().*c.op)();
         EXPECT_EQ(me().anim->get_bool(texts::bool_run), c.run) << c.name;
         EXPECT_EQ(me().anim->get_bool(texts::bool_jump_goal), c.jump) << c.name;
-        if (c.idle) EXPECT_TRUE(me().anim->get_bool(texts::bool_idle)) << c.name;
+        if (c.idle) {
+            EXPECT_TRUE(me().anim->get_bool(texts::bool_idle)) << c.name;
+        }
     }
 }
 
