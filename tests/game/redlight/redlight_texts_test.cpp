@@ -12,7 +12,7 @@ namespace {
 namespace texts = game::redlight_texts;
 namespace timing = game::redlight_timing;
 
-TEST(RedlightTexts, FixedTextsKeepTheirSpelling) {
+TEST(RedLightTexts, FixedTextsKeepTheirSpelling) {
     struct Case {
         std::string_view actual;
         std::string_view expected;
@@ -34,7 +34,7 @@ TEST(RedlightTexts, FixedTextsKeepTheirSpelling) {
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
 
-TEST(RedlightTexts, RedLightStepsFallAtTheirTimes) {
+TEST(RedLightTexts, RedLightStepsFallAtTheirTimes) {
     // The waits of the sequence add up to the tabled step times.
     struct Case {
         double at;
@@ -49,7 +49,7 @@ TEST(RedlightTexts, RedLightStepsFallAtTheirTimes) {
     for (const auto& c : cases) EXPECT_NEAR(c.at, c.expected, 1e-9);
 }
 
-TEST(RedlightTexts, ResultDelaysAndPushes) {
+TEST(RedLightTexts, ResultDelaysAndPushes) {
     struct Case {
         float actual;
         float expected;
