@@ -7,6 +7,7 @@
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
 #include "engine/anim/animator.h"
+#include "stages/redlight/figure_rules.h"
 #include "stages/redlight/redlight_texts.h"
 
 namespace game {
@@ -37,15 +38,7 @@ void player::update() {
         ragdoll::set_trigger(anim.get(), texts::trigger_idle);
         if (auto* a = audio.get()) a->stop();
     }
-    if (input.pointer_held()) {
-        if (gm->stopmovement && !isDead) {
-            isDead = true;
-            if (auto* g = alert.get()) g->set_active(true);
-            if (auto* g = indicator.get()) g->set_active(false);
-            log.info(texts::log_caught);
-        }
-        transform().translate(transform().forward() * speed * static_cast<float>(engine().time().delta));
-    }
+    if (input.pointer_held()) figure_rules::hold(*this, *gm);
 }
 
 void player::on_trigger_enter(nf::Collider& other) {
@@ -53,26 +46,11 @@ void player::on_trigger_enter(nf::Collider& other) {
     auto* gm = Gamemanager::Instance.get();
     if (!gm || gm->gameOver) return;  // decided already: no second result
 
-    if (auto* a = bgAudio.get()) a->stop();
-    if (auto* g = popEffect.get()) g->set_active(true);
-    if (auto* a = audio.get()) a->stop();
-    engine().log().info(texts::log_win);
-    gm->gameOver = true;
-    if (auto* hud = canvasmanager::Instance.get()) hud->Win(timing::win_delay);
+    figure_rules::reach_finish(*this, *gm);
     ragdoll::set_trigger(anim.get(), texts::trigger_jump_goal);
 }
 
-void player::DeadMethod() {
-    if (!isDead) return;
-    auto* gm = Gamemanager::Instance.get();
-    if (!gm || gm->gameOver) return;
-    gm->gameOver = true;
-    speed = 0.0f;
-    if (auto* g = alert.get()) g->set_active(false);
-    if (auto* hud = canvasmanager::Instance.get()) hud->Fail(timing::shot_fail_delay);
-    IsKinematic(false);
-    if (auto* a = bgAudio.get()) a->stop();
-}
+void player::DeadMethod() { figure_rules::shoot_if_caught(*this); }
 
 void player::IsKinematic(bool option) {
     if (option)

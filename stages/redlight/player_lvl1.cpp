@@ -7,6 +7,7 @@
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
 #include "engine/anim/animator.h"
+#include "stages/redlight/figure_rules.h"
 #include "stages/redlight/redlight_texts.h"
 
 namespace game {
@@ -51,18 +52,7 @@ void player_lvl1::update() {
         ragdoll::set_bool(anim.get(), texts::bool_idle, true);
         if (auto* a = audio.get()) a->stop();
     }
-    if (input.pointer_held()) {
-        // One frame held under the watcher's eyes is enough; the grace is the watcher's
-        // half second of head turn before the flag rises.
-        if (gm->stopmovement && !isDead) {
-            isDead = true;
-            if (auto* g = alert.get()) g->set_active(true);
-            if (auto* g = indicator.get()) g->set_active(false);
-            log.info(texts::log_caught);
-        }
-        // A caught figure keeps running: only the shot stops it.
-        transform().translate(transform().forward() * speed * static_cast<float>(engine().time().delta));
-    }
+    if (input.pointer_held()) figure_rules::hold(*this, *gm);
 }
 
 void player_lvl1::on_trigger_enter(nf::Collider& other) {
@@ -73,12 +63,7 @@ void player_lvl1::on_trigger_enter(nf::Collider& other) {
     // bone of the same figure touching it, must not ask for a win as well.
     if (gm->gameOver) return;
 
-    if (auto* a = bgAudio.get()) a->stop();
-    if (auto* g = popEffect.get()) g->set_active(true);
-    if (auto* a = audio.get()) a->stop();
-    engine().log().info(texts::log_win);
-    gm->gameOver = true;
-    if (auto* hud = canvasmanager::Instance.get()) hud->Win(timing::win_delay);
+    figure_rules::reach_finish(*this, *gm);
 
     ragdoll::set_bool(anim.get(), texts::bool_run, false);
     ragdoll::set_bool(anim.get(), texts::bool_jump_goal, true);
@@ -87,17 +72,7 @@ void player_lvl1::on_trigger_enter(nf::Collider& other) {
 }
 
 void player_lvl1::DeadMethod() {
-    if (!isDead) return;
-    auto* gm = Gamemanager::Instance.get();
-    // Already decided (the finish was reached, or the time ran out): shooting now would
-    // request a second result for the same level.
-    if (!gm || gm->gameOver) return;
-    gm->gameOver = true;
-    speed = 0.0f;
-    if (auto* g = alert.get()) g->set_active(false);
-    if (auto* hud = canvasmanager::Instance.get()) hud->Fail(timing::shot_fail_delay);
-    IsKinematic(false);
-    if (auto* a = bgAudio.get()) a->stop();
+    figure_rules::shoot_if_caught(*this);
 }
 
 void player_lvl1::SetDead() {
