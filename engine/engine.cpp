@@ -59,8 +59,8 @@ void Engine::shutdown() {
 
 // ---- objects ----
 
-GameObject* Engine::create_object(std::string name, GameObject* parent) {
-    auto g = std::make_shared<GameObject>(*this, std::move(name));
+GameObject* Engine::create_object(std::string_view name, GameObject* parent) {
+    auto g = std::make_shared<GameObject>(*this, std::string(name));
     GameObject* raw = g.get();
     if (parent) {
         raw->m_parent = parent;

@@ -102,7 +102,7 @@ public:
     }
 
     // ---- objects ----
-    GameObject* create_object(std::string name, GameObject* parent = nullptr);
+    GameObject* create_object(std::string_view name, GameObject* parent = nullptr);
     // Builds a copy of the template under `parent` (nullptr: scene root).
     GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
     GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,
