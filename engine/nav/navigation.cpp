@@ -3,27 +3,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
-#include "engine/engine.h"
-#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_internal.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
 
 namespace nf {
 
-namespace {
+namespace nav_detail {
 
-constexpr float placement_extents[3] = {2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
-constexpr int initial_capacity = 64;
+struct Soup {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;  // per triangle; RC_NULL_AREA for obstacles
+    std::vector<bool> obstacle;
+};
+
+}  // namespace nav_detail
+
+using namespace nav_detail;
+
+namespace {
 
 // Frees Recast's intermediate products whatever way the build leaves.
 struct RecastParts {
@@ -39,13 +48,6 @@ struct RecastParts {
         rcFreePolyMesh(pmesh);
         rcFreePolyMeshDetail(dmesh);
     }
-};
-
-struct Soup {
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;  // per triangle; RC_NULL_AREA for obstacles
-    std::vector<bool> obstacle;
 };
 
 void add_mesh(Soup& soup, const Mesh& mesh, const glm::mat4& to_world, bool walkable) {
@@ -118,380 +120,22 @@ void reproject_heights(float* verts, int nverts, const Soup& soup, float ch) {
     }
 }
 
+constexpr int initial_capacity = 64;
+
 }  // namespace
 
-struct NavigationSystem::Impl {
-    explicit Impl(Engine& e) : engine(e) {}
-    ~Impl() { free_all(); }
+bool NavigationSystem::Impl::ready() {
+    if (dirty) build();
+    return nav != nullptr;
+}
 
-    Engine& engine;
-    NavMeshSettings settings;
-    dtNavMesh* nav = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
-    int capacity = 0;
-    float crowd_radius = 0.0f;
-    dtQueryFilter filter;
-    bool dirty = true;
-    bool failed = false;  // the last build found no ground; retried only when marked dirty
-    int polys = 0;
-    std::vector<NavMeshAgent*> agents;  // registered, in order
-
-    void free_crowd() {
-        if (crowd) dtFreeCrowd(crowd);
-        crowd = nullptr;
-        capacity = 0;
-        for (NavMeshAgent* a : agents) a->m_index = -1;
-    }
-
-    void free_all() {
-        free_crowd();
-        if (query) dtFreeNavMeshQuery(query);
-        if (nav) dtFreeNavMesh(nav);
-        query = nullptr;
-        nav = nullptr;
-        polys = 0;
-    }
-
-    Soup gather() {
-        Soup soup;
-        for (NavSurface* s : engine.find_components<NavSurface>()) {
-            if (!s->is_active_and_enabled()) continue;
-            const GameObject& g = s->game_object();
-            const glm::mat4 to_world = g.transform().local_to_world();
-            std::shared_ptr<const Mesh> mesh = s->mesh;
-            if (!mesh)
-                if (auto* r = g.get_component<MeshRenderer>()) mesh = r->mesh;
-            if (mesh) {
-                add_mesh(soup, *mesh, to_world, s->walkable);
-            } else if (auto* box = g.get_component<BoxCollider>()) {
-                glm::mat4 m = glm::translate(to_world, box->center());
-                m = glm::scale(m, box->size());
-                add_mesh(soup, *primitives::cube(), m, s->walkable);
-            } else {
-                engine.log().error("NavSurface on {} has nothing to walk on: give it a mesh, a MeshRenderer or a BoxCollider",
-                                   g.name());
-            }
-        }
-        return soup;
-    }
-
-    bool build() {
-        dirty = false;
-        free_all();
-        Soup soup = gather();
-        const int nv = static_cast<int>(soup.verts.size() / 3);
-        const int nt = static_cast<int>(soup.tris.size() / 3);
-        if (nt == 0) return fail("there is no NavSurface in the scene");
-
-        const NavMeshSettings& s = settings;
-        rcContext ctx(false);
-        rcConfig cfg{};
-        cfg.cs = s.cell_size;
-        cfg.ch = s.cell_height;
-        cfg.walkableSlopeAngle = s.agent_max_slope;
-        cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
-        cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / cfg.ch));
-        cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / cfg.cs));
-        cfg.maxEdgeLen = static_cast<int>(s.edge_max_length / cfg.cs);
-        cfg.maxSimplificationError = s.edge_max_error;
-        cfg.minRegionArea = static_cast<int>(s.region_min_size * s.region_min_size);
-        cfg.mergeRegionArea = static_cast<int>(s.region_merge_size * s.region_merge_size);
-        cfg.maxVertsPerPoly = 6;  // Detour's limit
-        cfg.detailSampleDist = s.detail_sample_distance * cfg.cs;
-        cfg.detailSampleMaxError = s.detail_sample_max_error * cfg.ch;
-        rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
-        cfg.bmax[1] += s.agent_height;  // room above flat ground
-        rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-        if (cfg.width <= 0 || cfg.height <= 0) return fail("the walkable ground has no area");
-
-        RecastParts r;
-        r.hf = rcAllocHeightfield();
-        if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-            return fail("the height field could not be made");
-        soup.areas.assign(static_cast<std::size_t>(nt), RC_NULL_AREA);
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt,
-                                soup.areas.data());
-        for (int i = 0; i < nt; ++i)
-            if (soup.obstacle[static_cast<std::size_t>(i)]) soup.areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
-        if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), soup.areas.data(), nt, *r.hf,
-                                  cfg.walkableClimb))
-            return fail("the ground could not be rasterised");
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
-        r.chf = rcAllocCompactHeightfield();
-        if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
-            return fail("the compact height field could not be made");
-        if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("erosion failed");
-        if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field failed");
-        if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions failed");
-        r.cset = rcAllocContourSet();
-        if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
-            return fail("contours failed");
-        r.pmesh = rcAllocPolyMesh();
-        if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail("polygons failed");
-        r.dmesh = rcAllocPolyMeshDetail();
-        if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                               *r.dmesh))
-            return fail("the detail mesh failed");
-        if (r.pmesh->npolys == 0) return fail("no walkable polygon is left (the ground may be too small or too steep)");
-
-        // Detour rejects polygons whose flags are zero, so every walkable one gets a flag.
-        for (int i = 0; i < r.pmesh->npolys; ++i) {
-            r.pmesh->flags[i] = 1;
-            if (r.pmesh->areas[i] == RC_WALKABLE_AREA) r.pmesh->areas[i] = 0;
-        }
-        dtNavMeshCreateParams p{};
-        p.verts = r.pmesh->verts;
-        p.vertCount = r.pmesh->nverts;
-        p.polys = r.pmesh->polys;
-        p.polyAreas = r.pmesh->areas;
-        p.polyFlags = r.pmesh->flags;
-        p.polyCount = r.pmesh->npolys;
-        p.nvp = r.pmesh->nvp;
-        p.detailMeshes = r.dmesh->meshes;
-        p.detailVerts = r.dmesh->verts;
-        p.detailVertsCount = r.dmesh->nverts;
-        p.detailTris = r.dmesh->tris;
-        p.detailTriCount = r.dmesh->ntris;
-        p.walkableHeight = s.agent_height;
-        p.walkableRadius = s.agent_radius;
-        p.walkableClimb = s.agent_max_climb;
-        rcVcopy(p.bmin, r.pmesh->bmin);
-        rcVcopy(p.bmax, r.pmesh->bmax);
-        p.cs = cfg.cs;
-        p.ch = cfg.ch;
-        p.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (!dtCreateNavMeshData(&p, &data, &size)) return fail("the Detour mesh could not be made");
-        nav = dtAllocNavMesh();
-        if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
-            dtFree(data);
-            return fail("the Detour mesh could not be loaded");
-        }
-        {
-            const dtNavMesh& loaded = *nav;
-            const dtMeshTile* tile = loaded.getTile(0);
-            if (tile && tile->header) {
-                reproject_heights(tile->verts, tile->header->vertCount, soup, cfg.ch);
-                reproject_heights(tile->detailVerts, tile->header->detailVertCount, soup, cfg.ch);
-            }
-        }
-        query = dtAllocNavMeshQuery();
-        if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");
-        polys = r.pmesh->npolys;
-        failed = false;
-        engine.log().info("Navigation mesh built: {} polygons", polys);
-        return true;
-    }
-
-    bool fail(const char* why) {
-        free_all();
-        if (!failed) engine.log().error("Navigation mesh not built: {}; add a NavSurface to the walkable ground", why);
-        failed = true;
-        return false;
-    }
-
-    bool ready() {
-        if (dirty) build();
-        return nav != nullptr;
-    }
-
-    dtPolyRef nearest(const glm::vec3& p, const float* extents, float* out) const {
-        if (!query) return 0;
-        const float pt[3] = {p.x, p.y, p.z};
-        dtPolyRef ref = 0;
-        if (dtStatusFailed(query->findNearestPoly(pt, extents, &filter, &ref, out))) return 0;
-        return ref;
-    }
-
-    // ---- the crowd ----
-
-    void ensure_crowd(int needed, float radius) {
-        if (crowd && needed <= capacity && radius <= crowd_radius) return;
-        int cap = std::max(capacity, initial_capacity);
-        while (cap < needed) cap *= 2;
-        free_crowd();
-        crowd = dtAllocCrowd();
-        crowd_radius = std::max(radius, 1.0f);
-        if (!crowd || !crowd->init(cap, crowd_radius, nav)) {
-            engine.log().error("Navigation crowd of {} agents could not be made", cap);
-            if (crowd) dtFreeCrowd(crowd);
-            crowd = nullptr;
-            return;
-        }
-        capacity = cap;
-        // Avoidance presets, cheapest first.
-        const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-        for (int i = 0; i < 4; ++i) {
-            dtObstacleAvoidanceParams op;
-            std::memcpy(&op, crowd->getObstacleAvoidanceParams(0), sizeof(op));
-            op.velBias = 0.5f;
-            op.adaptiveDivs = divs[i];
-            op.adaptiveRings = rings[i];
-            op.adaptiveDepth = depth[i];
-            crowd->setObstacleAvoidanceParams(i, &op);
-        }
-    }
-
-    // Separation keeps runners apart on the way, but it would also push an agent off a
-    // goal it has reached (and a neighbour's goal next to it); near its goal, or at
-    // speed 0, an agent only avoids and resolves real overlaps.
-    static bool separating(const NavMeshAgent& a, const dtCrowdAgent* ag) {
-        if (a.speed <= 0.0f || !a.m_has_destination || a.m_stopped_at_goal) return false;
-        if (!ag) return true;
-        const float dx = ag->npos[0] - a.m_destination.x, dz = ag->npos[2] - a.m_destination.z;
-        const float near = std::max(2.0f * a.radius, a.stopping_distance + a.radius);
-        return dx * dx + dz * dz > near * near;
-    }
-
-    static dtCrowdAgentParams params_of(NavMeshAgent& a, const dtCrowdAgent* ag) {
-        dtCrowdAgentParams p{};
-        p.radius = std::max(a.radius, 0.01f);
-        p.height = std::max(a.height, 0.01f);
-        p.maxAcceleration = std::max(a.acceleration, 0.0f);
-        p.maxSpeed = std::max(a.speed, 0.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
-        p.pathOptimizationRange = p.radius * 30.0f;
-        p.separationWeight = a.separation_weight;
-        a.m_pushed_separating = separating(a, ag);
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | (a.m_pushed_separating ? DT_CROWD_SEPARATION : 0);
-        p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidance_quality, 0, 3));
-        p.queryFilterType = 0;
-        a.m_pushed_speed = a.speed;
-        a.m_pushed_acceleration = a.acceleration;
-        a.m_pushed_radius = a.radius;
-        a.m_pushed_height = a.height;
-        a.m_pushed_separation = a.separation_weight;
-        a.m_pushed_quality = a.avoidance_quality;
-        return p;
-    }
-
-    static bool params_changed(const NavMeshAgent& a, const dtCrowdAgent* ag) {
-        return separating(a, ag) != a.m_pushed_separating || a.speed != a.m_pushed_speed || a.acceleration != a.m_pushed_acceleration || a.radius != a.m_pushed_radius ||
-               a.height != a.m_pushed_height || a.separation_weight != a.m_pushed_separation ||
-               a.avoidance_quality != a.m_pushed_quality;
-    }
-
-    // Puts the agent in the crowd at the mesh point nearest its object; false if none.
-    bool place(NavMeshAgent& a) {
-        if (!crowd) return false;
-        float pos[3];
-        const glm::vec3 at = a.transform().position();
-        if (!nearest(at, placement_extents, pos)) return false;
-        const dtCrowdAgentParams p = params_of(a, nullptr);
-        const int idx = crowd->addAgent(pos, &p);
-        if (idx < 0) return false;
-        a.m_index = idx;
-        a.m_written = at;
-        a.m_requested = false;
-        return true;
-    }
-
-    void unplace(NavMeshAgent& a) {
-        if (crowd && a.m_index >= 0) crowd->removeAgent(a.m_index);
-        a.m_index = -1;
-        a.m_requested = false;
-    }
-
-    // Every registered agent is in the crowd (as far as the mesh allows).
-    void place_all() {
-        float radius = 0.0f;
-        int count = 0;
-        for (NavMeshAgent* a : agents) {
-            radius = std::max(radius, a->radius);
-            ++count;
-        }
-        ensure_crowd(count, radius);
-        for (NavMeshAgent* a : agents)
-            if (a->m_index < 0) place(*a);
-    }
-
-    bool send(NavMeshAgent& a) {
-        if (!crowd || a.m_index < 0) return false;
-        float pos[3];
-        const dtPolyRef ref = nearest(a.m_destination, placement_extents, pos);
-        if (!ref || !crowd->requestMoveTarget(a.m_index, ref, pos)) return false;
-        a.m_requested = true;
-        a.m_stopped_at_goal = false;
-        return true;
-    }
-
-    static void still(dtCrowdAgent& ag) {
-        dtVset(ag.vel, 0, 0, 0);
-        dtVset(ag.dvel, 0, 0, 0);
-        dtVset(ag.nvel, 0, 0, 0);
-    }
-
-    void sync_in(NavMeshAgent& a) {
-        if (a.m_index < 0) return;
-        const glm::vec3 at = a.transform().position();
-        if (glm::distance(at, a.m_written) > 1e-4f) {
-            // Moved by game code: the agent goes with it.
-            unplace(a);
-            if (!place(a)) return;
-        }
-        const dtCrowdAgent* ag = crowd->getAgent(a.m_index);
-        if (params_changed(a, ag)) {
-            const dtCrowdAgentParams p = params_of(a, ag);
-            crowd->updateAgentParameters(a.m_index, &p);
-        }
-        if (a.m_has_destination && !a.m_requested && !a.m_stopped_at_goal) send(a);
-        if (a.speed <= 0.0f) still(*crowd->getEditableAgent(a.m_index));
-    }
-
-    void sync_out(NavMeshAgent& a, float dt) {
-        if (a.m_index < 0) return;
-        dtCrowdAgent* ag = crowd->getEditableAgent(a.m_index);
-        if (!ag || !ag->active) return;
-        if (a.speed <= 0.0f) still(*ag);
-        Transform& t = a.transform();
-        t.set_position({ag->npos[0], ag->npos[1], ag->npos[2]});
-        a.m_written = t.position();
-        const glm::vec2 v{ag->vel[0], ag->vel[2]};
-        if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
-            const glm::vec3 f = t.forward();
-            const float current = glm::degrees(std::atan2(f.x, f.z));
-            const float wanted = glm::degrees(std::atan2(v.x, v.y));
-            float delta = std::remainder(wanted - current, 360.0f);
-            const float step = a.angular_speed * dt;
-            delta = std::clamp(delta, -step, step);
-            t.set_rotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0)));
-        }
-        if (a.m_has_destination && a.m_requested && a.stopping_distance > 0.0f &&
-            remaining_of(a) <= a.stopping_distance) {
-            crowd->resetMoveTarget(a.m_index);
-            a.m_requested = false;
-            a.m_stopped_at_goal = true;
-        }
-    }
-
-    float remaining_of(const NavMeshAgent& a) const {
-        if (!a.m_has_destination) return 0.0f;
-        if (!crowd || a.m_index < 0) return glm::distance(a.transform().position(), a.m_destination);
-        const dtCrowdAgent* ag = crowd->getAgent(a.m_index);
-        const glm::vec3 here{ag->npos[0], ag->npos[1], ag->npos[2]};
-        if (a.m_stopped_at_goal || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) {
-            const glm::vec3 goal = ag->targetState == DT_CROWDAGENT_TARGET_VALID
-                                       ? glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])
-                                       : a.m_destination;
-            return glm::distance(here, goal);
-        }
-        float total = 0.0f;
-        glm::vec3 prev = here;
-        for (int i = 0; i < ag->ncorners; ++i) {
-            const glm::vec3 c{ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
-            total += glm::distance(prev, c);
-            prev = c;
-        }
-        if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-            total += glm::distance(prev, glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]));
-        return total;
-    }
-};
+dtPolyRef NavigationSystem::Impl::nearest(const glm::vec3& p, const float* extents, float* out) const {
+    if (!query) return 0;
+    const float pt[3] = {p.x, p.y, p.z};
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(pt, extents, &filter, &ref, out))) return 0;
+    return ref;
+}
 
 // ---- NavigationSystem ----
 
@@ -549,6 +193,354 @@ std::vector<glm::vec3> NavigationSystem::find_path(const glm::vec3& from, const 
     return out;
 }
 
+void NavigationSystem::on_scene_loaded() { mark_dirty(); }
+
+// ---- building the mesh ----
+
+void NavigationSystem::Impl::free_all() {
+    free_crowd();
+    if (query) dtFreeNavMeshQuery(query);
+    if (nav) dtFreeNavMesh(nav);
+    query = nullptr;
+    nav = nullptr;
+    polys = 0;
+}
+
+Soup NavigationSystem::Impl::gather() {
+    Soup soup;
+    for (NavSurface* s : engine.find_components<NavSurface>()) {
+        if (!s->is_active_and_enabled()) continue;
+        const GameObject& g = s->game_object();
+        const glm::mat4 to_world = g.transform().local_to_world();
+        std::shared_ptr<const Mesh> mesh = s->mesh;
+        if (!mesh)
+            if (auto* r = g.get_component<MeshRenderer>()) mesh = r->mesh;
+        if (mesh) {
+            add_mesh(soup, *mesh, to_world, s->walkable);
+        } else if (auto* box = g.get_component<BoxCollider>()) {
+            glm::mat4 m = glm::translate(to_world, box->center());
+            m = glm::scale(m, box->size());
+            add_mesh(soup, *primitives::cube(), m, s->walkable);
+        } else {
+            engine.log().error("NavSurface on {} has nothing to walk on: give it a mesh, a MeshRenderer or a BoxCollider",
+                               g.name());
+        }
+    }
+    return soup;
+}
+
+bool NavigationSystem::Impl::build() {
+    dirty = false;
+    free_all();
+    Soup soup = gather();
+    const int nv = static_cast<int>(soup.verts.size() / 3);
+    const int nt = static_cast<int>(soup.tris.size() / 3);
+    if (nt == 0) return fail("there is no NavSurface in the scene");
+
+    const NavMeshSettings& s = settings;
+    rcContext ctx(false);
+    rcConfig cfg{};
+    cfg.cs = s.cell_size;
+    cfg.ch = s.cell_height;
+    cfg.walkableSlopeAngle = s.agent_max_slope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edge_max_length / cfg.cs);
+    cfg.maxSimplificationError = s.edge_max_error;
+    cfg.minRegionArea = static_cast<int>(s.region_min_size * s.region_min_size);
+    cfg.mergeRegionArea = static_cast<int>(s.region_merge_size * s.region_merge_size);
+    cfg.maxVertsPerPoly = 6;  // Detour's limit
+    cfg.detailSampleDist = s.detail_sample_distance * cfg.cs;
+    cfg.detailSampleMaxError = s.detail_sample_max_error * cfg.ch;
+    rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
+    cfg.bmax[1] += s.agent_height;  // room above flat ground
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return fail("the walkable ground has no area");
+
+    RecastParts r;
+    r.hf = rcAllocHeightfield();
+    if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("the height field could not be made");
+    soup.areas.assign(static_cast<std::size_t>(nt), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt,
+                            soup.areas.data());
+    for (int i = 0; i < nt; ++i)
+        if (soup.obstacle[static_cast<std::size_t>(i)]) soup.areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), soup.areas.data(), nt, *r.hf,
+                              cfg.walkableClimb))
+        return fail("the ground could not be rasterised");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
+    r.chf = rcAllocCompactHeightfield();
+    if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
+        return fail("the compact height field could not be made");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("erosion failed");
+    if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field failed");
+    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions failed");
+    r.cset = rcAllocContourSet();
+    if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
+        return fail("contours failed");
+    r.pmesh = rcAllocPolyMesh();
+    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail("polygons failed");
+    r.dmesh = rcAllocPolyMeshDetail();
+    if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                                           *r.dmesh))
+        return fail("the detail mesh failed");
+    if (r.pmesh->npolys == 0) return fail("no walkable polygon is left (the ground may be too small or too steep)");
+
+    // Detour rejects polygons whose flags are zero, so every walkable one gets a flag.
+    for (int i = 0; i < r.pmesh->npolys; ++i) {
+        r.pmesh->flags[i] = 1;
+        if (r.pmesh->areas[i] == RC_WALKABLE_AREA) r.pmesh->areas[i] = 0;
+    }
+    dtNavMeshCreateParams p{};
+    p.verts = r.pmesh->verts;
+    p.vertCount = r.pmesh->nverts;
+    p.polys = r.pmesh->polys;
+    p.polyAreas = r.pmesh->areas;
+    p.polyFlags = r.pmesh->flags;
+    p.polyCount = r.pmesh->npolys;
+    p.nvp = r.pmesh->nvp;
+    p.detailMeshes = r.dmesh->meshes;
+    p.detailVerts = r.dmesh->verts;
+    p.detailVertsCount = r.dmesh->nverts;
+    p.detailTris = r.dmesh->tris;
+    p.detailTriCount = r.dmesh->ntris;
+    p.walkableHeight = s.agent_height;
+    p.walkableRadius = s.agent_radius;
+    p.walkableClimb = s.agent_max_climb;
+    rcVcopy(p.bmin, r.pmesh->bmin);
+    rcVcopy(p.bmax, r.pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) return fail("the Detour mesh could not be made");
+    nav = dtAllocNavMesh();
+    if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("the Detour mesh could not be loaded");
+    }
+    {
+        const dtNavMesh& loaded = *nav;
+        const dtMeshTile* tile = loaded.getTile(0);
+        if (tile && tile->header) {
+            reproject_heights(tile->verts, tile->header->vertCount, soup, cfg.ch);
+            reproject_heights(tile->detailVerts, tile->header->detailVertCount, soup, cfg.ch);
+        }
+    }
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");
+    polys = r.pmesh->npolys;
+    failed = false;
+    engine.log().info("Navigation mesh built: {} polygons", polys);
+    return true;
+}
+
+bool NavigationSystem::Impl::fail(const char* why) {
+    free_all();
+    if (!failed) engine.log().error("Navigation mesh not built: {}; add a NavSurface to the walkable ground", why);
+    failed = true;
+    return false;
+}
+
+// ---- the crowd ----
+
+void NavigationSystem::Impl::free_crowd() {
+    if (crowd) dtFreeCrowd(crowd);
+    crowd = nullptr;
+    capacity = 0;
+    for (NavMeshAgent* a : agents) a->m_index = -1;
+}
+
+void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
+    if (crowd && needed <= capacity && radius <= crowd_radius) return;
+    int cap = std::max(capacity, initial_capacity);
+    while (cap < needed) cap *= 2;
+    free_crowd();
+    crowd = dtAllocCrowd();
+    crowd_radius = std::max(radius, 1.0f);
+    if (!crowd || !crowd->init(cap, crowd_radius, nav)) {
+        engine.log().error("Navigation crowd of {} agents could not be made", cap);
+        if (crowd) dtFreeCrowd(crowd);
+        crowd = nullptr;
+        return;
+    }
+    capacity = cap;
+    // Avoidance presets, cheapest first.
+    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+        dtObstacleAvoidanceParams op;
+        std::memcpy(&op, crowd->getObstacleAvoidanceParams(0), sizeof(op));
+        op.velBias = 0.5f;
+        op.adaptiveDivs = divs[i];
+        op.adaptiveRings = rings[i];
+        op.adaptiveDepth = depth[i];
+        crowd->setObstacleAvoidanceParams(i, &op);
+    }
+}
+
+// Separation keeps runners apart on the way, but it would also push an agent off a
+// goal it has reached (and a neighbour's goal next to it); near its goal, or at
+// speed 0, an agent only avoids and resolves real overlaps.
+bool NavigationSystem::Impl::separating(const NavMeshAgent& a, const dtCrowdAgent* ag) {
+    if (a.speed <= 0.0f || !a.m_has_destination || a.m_stopped_at_goal) return false;
+    if (!ag) return true;
+    const float dx = ag->npos[0] - a.m_destination.x, dz = ag->npos[2] - a.m_destination.z;
+    const float near = std::max(2.0f * a.radius, a.stopping_distance + a.radius);
+    return dx * dx + dz * dz > near * near;
+}
+
+dtCrowdAgentParams NavigationSystem::Impl::params_of(NavMeshAgent& a, const dtCrowdAgent* ag) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.0f);
+    p.maxSpeed = std::max(a.speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = a.separation_weight;
+    a.m_pushed_separating = separating(a, ag);
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | (a.m_pushed_separating ? DT_CROWD_SEPARATION : 0);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidance_quality, 0, 3));
+    p.queryFilterType = 0;
+    a.m_pushed_speed = a.speed;
+    a.m_pushed_acceleration = a.acceleration;
+    a.m_pushed_radius = a.radius;
+    a.m_pushed_height = a.height;
+    a.m_pushed_separation = a.separation_weight;
+    a.m_pushed_quality = a.avoidance_quality;
+    return p;
+}
+
+bool NavigationSystem::Impl::params_changed(const NavMeshAgent& a, const dtCrowdAgent* ag) {
+    return separating(a, ag) != a.m_pushed_separating || a.speed != a.m_pushed_speed || a.acceleration != a.m_pushed_acceleration || a.radius != a.m_pushed_radius ||
+           a.height != a.m_pushed_height || a.separation_weight != a.m_pushed_separation ||
+           a.avoidance_quality != a.m_pushed_quality;
+}
+
+// Puts the agent in the crowd at the mesh point nearest its object; false if none.
+bool NavigationSystem::Impl::place(NavMeshAgent& a) {
+    if (!crowd) return false;
+    float pos[3];
+    const glm::vec3 at = a.transform().position();
+    if (!nearest(at, placement_extents, pos)) return false;
+    const dtCrowdAgentParams p = params_of(a, nullptr);
+    const int idx = crowd->addAgent(pos, &p);
+    if (idx < 0) return false;
+    a.m_index = idx;
+    a.m_written = at;
+    a.m_requested = false;
+    return true;
+}
+
+void NavigationSystem::Impl::unplace(NavMeshAgent& a) {
+    if (crowd && a.m_index >= 0) crowd->removeAgent(a.m_index);
+    a.m_index = -1;
+    a.m_requested = false;
+}
+
+// Every registered agent is in the crowd (as far as the mesh allows).
+void NavigationSystem::Impl::place_all() {
+    float radius = 0.0f;
+    int count = 0;
+    for (NavMeshAgent* a : agents) {
+        radius = std::max(radius, a->radius);
+        ++count;
+    }
+    ensure_crowd(count, radius);
+    for (NavMeshAgent* a : agents)
+        if (a->m_index < 0) place(*a);
+}
+
+bool NavigationSystem::Impl::send(NavMeshAgent& a) {
+    if (!crowd || a.m_index < 0) return false;
+    float pos[3];
+    const dtPolyRef ref = nearest(a.m_destination, placement_extents, pos);
+    if (!ref || !crowd->requestMoveTarget(a.m_index, ref, pos)) return false;
+    a.m_requested = true;
+    a.m_stopped_at_goal = false;
+    return true;
+}
+
+void NavigationSystem::Impl::still(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+}
+
+void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
+    if (a.m_index < 0) return;
+    const glm::vec3 at = a.transform().position();
+    if (glm::distance(at, a.m_written) > 1e-4f) {
+        // Moved by game code: the agent goes with it.
+        unplace(a);
+        if (!place(a)) return;
+    }
+    const dtCrowdAgent* ag = crowd->getAgent(a.m_index);
+    if (params_changed(a, ag)) {
+        const dtCrowdAgentParams p = params_of(a, ag);
+        crowd->updateAgentParameters(a.m_index, &p);
+    }
+    if (a.m_has_destination && !a.m_requested && !a.m_stopped_at_goal) send(a);
+    if (a.speed <= 0.0f) still(*crowd->getEditableAgent(a.m_index));
+}
+
+void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
+    if (a.m_index < 0) return;
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.m_index);
+    if (!ag || !ag->active) return;
+    if (a.speed <= 0.0f) still(*ag);
+    Transform& t = a.transform();
+    t.set_position({ag->npos[0], ag->npos[1], ag->npos[2]});
+    a.m_written = t.position();
+    const glm::vec2 v{ag->vel[0], ag->vel[2]};
+    if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
+        const glm::vec3 f = t.forward();
+        const float current = glm::degrees(std::atan2(f.x, f.z));
+        const float wanted = glm::degrees(std::atan2(v.x, v.y));
+        float delta = std::remainder(wanted - current, 360.0f);
+        const float step = a.angular_speed * dt;
+        delta = std::clamp(delta, -step, step);
+        t.set_rotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0)));
+    }
+    if (a.m_has_destination && a.m_requested && a.stopping_distance > 0.0f &&
+        remaining_of(a) <= a.stopping_distance) {
+        crowd->resetMoveTarget(a.m_index);
+        a.m_requested = false;
+        a.m_stopped_at_goal = true;
+    }
+}
+
+float NavigationSystem::Impl::remaining_of(const NavMeshAgent& a) const {
+    if (!a.m_has_destination) return 0.0f;
+    if (!crowd || a.m_index < 0) return glm::distance(a.transform().position(), a.m_destination);
+    const dtCrowdAgent* ag = crowd->getAgent(a.m_index);
+    const glm::vec3 here{ag->npos[0], ag->npos[1], ag->npos[2]};
+    if (a.m_stopped_at_goal || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) {
+        const glm::vec3 goal = ag->targetState == DT_CROWDAGENT_TARGET_VALID
+                                   ? glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])
+                                   : a.m_destination;
+        return glm::distance(here, goal);
+    }
+    float total = 0.0f;
+    glm::vec3 prev = here;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const glm::vec3 c{ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
+        total += glm::distance(prev, c);
+        prev = c;
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        total += glm::distance(prev, glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]));
+    return total;
+}
+
+// ---- NavigationSystem ----
+
 int NavigationSystem::agent_count() const { return static_cast<int>(m->agents.size()); }
 
 void NavigationSystem::frame_update(double dt) {
@@ -560,8 +552,6 @@ void NavigationSystem::frame_update(double dt) {
     if (dt > 0.0) m->crowd->update(static_cast<float>(dt), nullptr);
     for (NavMeshAgent* a : m->agents) m->sync_out(*a, static_cast<float>(dt));
 }
-
-void NavigationSystem::on_scene_loaded() { mark_dirty(); }
 
 void NavigationSystem::add(NavMeshAgent& a) {
     if (a.m_link.system) return;
