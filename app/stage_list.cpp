@@ -3,6 +3,7 @@
 
 #include "app/stage_list.h"
 
+#include "stages/boss/boss_stage.h"
 #include "stages/dice/dice_stage.h"
 #include "stages/redlight/redlight_stage.h"
 
@@ -12,6 +13,7 @@ std::vector<game::StageEntry> stage_list() {
     return {
         redlight::stage_entry(),  // 1: red light, green light
         dice::stage_entry(),      // 7: dice duel
+        boss::stage_entry(),      // 9: boss duel
     };
 }
 

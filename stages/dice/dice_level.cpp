@@ -190,8 +190,8 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
 
 void build_cameras(Builder& b, nf::GameObject* world, diceSoilder& guard) {
     // The menu view and the one left after the guard fires: the whole scene.
-    camera(b, world, texts::names::menu_cam, 0, {3.4f, 4.0f, 7.6f}, {0.0f, 1.7f, 0.2f}, true);
-    guard.playCam = camera(b, world, texts::names::play_cam, 10, {2.3f, 3.3f, 6.6f}, {-0.2f, 2.5f, 0.8f}, false);
+    camera(b, world, texts::names::menu_cam, 0, {3.0f, 4.6f, 8.2f}, {0.0f, 1.5f, 0.4f}, true);
+    guard.playCam = camera(b, world, texts::names::play_cam, 10, {2.0f, 4.0f, 7.4f}, {-0.2f, 2.5f, 0.6f}, false);
     guard.finalCam = camera(b, world, texts::names::final_cam, 20, {0.9f, 2.6f, 4.4f}, {0.0f, 1.75f, place::table_z}, false);
 }
 
