@@ -14,6 +14,8 @@ namespace dice {
 
 namespace {
 
+constexpr double look_seconds = 0.5;  // from the cards coming up to the tap
+
 // The outcome the lamp shows now, if it is lit and on screen.
 std::optional<std::string> lamp_outcome(nf::Engine& engine, const diceSoilder& guard) {
     const nf::GameObject* lamp = guard.FinalOb2.get();
@@ -36,6 +38,7 @@ public:
     void on_level_start(nf::Engine&) override {
         m_seen.reset();
         m_tapped = false;
+        m_panel_seen = -1.0;
     }
 
     void tick(nf::Engine& engine) override {
@@ -50,6 +53,10 @@ public:
         }
         const nf::GameObject* panel = guard->ChoseType.get();
         if (m_tapped || !m_seen || !panel || !panel->active_in_hierarchy()) return;
+        // A player looks at the cards a moment before tapping one.
+        const double now = engine.time().time;
+        if (m_panel_seen < 0.0) m_panel_seen = now;
+        if (now - m_panel_seen < look_seconds) return;
         for (std::size_t i = 0; i < guard->list_img_btn.size(); ++i) {
             const outcome_picture* pic = guard->list_img_btn[i].get();
             if (!pic || !pic->sprite()) continue;
@@ -67,6 +74,7 @@ private:
     game::AutoplayGoal m_goal;
     std::optional<std::string> m_seen;  // the outcome the lamp showed
     bool m_tapped = false;
+    double m_panel_seen = -1.0;  // game time the cards came up
 };
 
 }  // namespace

@@ -138,7 +138,7 @@ nf::GameObject* build_lamp(Builder& b, nf::GameObject* world) {
 
 nf::GameObject* build_player(Builder& b, nf::GameObject* world) {
     static const nf::Template t = kit::figure_template({.name = "Player", .kind = kit::FigureKind::runner_bools});
-    nf::GameObject* root = b.e.instantiate(t, {0.0f, 0.0f, place::player_z}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
+    nf::GameObject* root = b.e.instantiate(t, {-0.25f, 0.0f, place::player_z}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     root->set_name(texts::names::player);
     auto* rig = root->get_component<kit::FigureRig>();
     auto* me = root->add_component<dice_player>();
@@ -162,7 +162,7 @@ nf::GameObject* gun_effect(Builder& b, nf::GameObject* muzzle) {
 
 diceSoilder* build_guard(Builder& b, nf::GameObject* world, dice_player& player) {
     static const nf::Template t = kit::guard_template({.name = "Guard", .mask = kit::MaskShape::square, .gun_visible = false});
-    nf::GameObject* root = b.e.instantiate(t, {0.55f, 0.0f, place::guard_z}, nf::quat_from_euler({0.0f, -12.0f, 0.0f}), world);
+    nf::GameObject* root = b.e.instantiate(t, {0.75f, 0.0f, place::guard_z}, nf::quat_from_euler({0.0f, -16.0f, 0.0f}), world);
     root->set_name(texts::names::guard);
     auto* rig = root->get_component<kit::GuardRig>();
     auto* guard = root->add_component<diceSoilder>();
@@ -180,7 +180,7 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
     nf::GameObject* cam = b.object(world, {.name = name, .position = at});
     auto* c = cam->add_component<nf::Camera>();
     c->priority = priority;
-    c->fov_y = 62.0f;
+    c->fov_y = 66.0f;
     c->far_plane = 80.0f;
     c->clear_color = {0.22f, 0.16f, 0.26f, 1.0f};
     cam->transform().look_at(look);
@@ -191,7 +191,7 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
 void build_cameras(Builder& b, nf::GameObject* world, diceSoilder& guard) {
     // The menu view and the one left after the guard fires: the whole scene.
     camera(b, world, texts::names::menu_cam, 0, {3.0f, 4.6f, 8.2f}, {0.0f, 1.5f, 0.4f}, true);
-    guard.playCam = camera(b, world, texts::names::play_cam, 10, {2.0f, 4.0f, 7.4f}, {-0.2f, 2.5f, 0.6f}, false);
+    guard.playCam = camera(b, world, texts::names::play_cam, 10, {1.5f, 3.6f, 7.6f}, {-0.2f, 1.5f, 0.4f}, false);
     guard.finalCam = camera(b, world, texts::names::final_cam, 20, {0.9f, 2.6f, 4.4f}, {0.0f, 1.75f, place::table_z}, false);
 }
 
@@ -212,17 +212,17 @@ nf::GameObject* build_win_effect(Builder& b, nf::GameObject* world) {
 void build_choice(Builder& b, const game::LevelScaffold& hud, diceSoilder& guard) {
     nf::Engine& e = b.e;
     nf::GameObject* panel = game::ui::panel(e, *hud.play_hud.get(), texts::names::choice_panel,
-                                            {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -380.0f}, .size = {960.0f, 560.0f}},
+                                            {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -560.0f}, .size = {900.0f, 500.0f}},
                                             {.color = palette::ink_soft, .radius = 56.0f});
-    game::ui::label(e, *panel, "ChooseText", texts::choose_label, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 70.0f}, .size = {900.0f, 90.0f}},
+    game::ui::label(e, *panel, "ChooseText", texts::choose_label, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {860.0f, 90.0f}},
                     {.font_size = 68.0f, .shadow = true});
     nf::Handle<nf::GameObject> panel_h(panel);
     nf::Handle<diceSoilder> gh(&guard);
     for (int i = 0; i < 2; ++i) {
         nf::GameObject* btn = game::ui::button(e, *panel, texts::names::choice_button[i], "",
-                                               {.anchor = {0.5f, 0.5f}, .offset = {i == 0 ? -220.0f : 220.0f, 40.0f}, .size = {380.0f, 380.0f}},
+                                               {.anchor = {0.5f, 0.5f}, .offset = {i == 0 ? -200.0f : 200.0f, 45.0f}, .size = {340.0f, 340.0f}},
                                                {.color = palette::card, .radius = 48.0f});
-        nf::GameObject* pic = game::ui::rect(e, *btn, "Picture", {.size = {300.0f, 300.0f}});
+        nf::GameObject* pic = game::ui::rect(e, *btn, "Picture", {.size = {270.0f, 270.0f}});
         guard.list_img_btn.emplace_back(pic->add_component<outcome_picture>());
         btn->get_component<nf::UiButton>()->add_listener([panel_h, gh, i] {
             if (auto* p = panel_h.get()) p->set_active(false);

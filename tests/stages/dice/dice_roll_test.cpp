@@ -101,10 +101,13 @@ TEST_F(Dice, TheCheckReadsOnlyButtonIndexes) {
 
 TEST_F(Dice, ASecondTapDuringTheRollFindsNoCard) {
     start_and_wait_for_choice();
+    const auto other = h.button_screen_point(card(false));
+    ASSERT_TRUE(other.has_value());
     ASSERT_TRUE(h.tap_button(card(true)));
     h.run_frames(10);
     EXPECT_FALSE(h.tap_button(card(false))) << "the panel is gone";
-    tap({540.0f, 1540.0f});  // where the card was
+    h.tap(*other);  // where the other card was
+    h.run_frames(1);
     run_to(now() + timing::check_at + 0.2);
     EXPECT_EQ(guard().player_chose, guard().win);
     EXPECT_TRUE(guard().popEffect->active_self()) << "the first card's guess stands";
