@@ -129,13 +129,13 @@ void build_health(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
 }
 
 // The power bar (zones from the edges in: red, orange, yellow, green at the centre) with
-// its marker, and under it the hit control, shown when play begins. The bar hangs on the
-// gameplay panel, not the in-play HUD: its marker sweeps from the scene's start, on the
-// menu too.
+// its marker under the boss's health, and the hit control at the thumb, shown when play
+// begins. The bar hangs on the gameplay panel, not the in-play HUD: its marker sweeps
+// from the scene's start, on the menu too, above the menu's own controls.
 void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
     nf::Engine& e = b.e;
     nf::GameObject* bar = game::ui::panel(e, *hud.gameplay_panel.get(), texts::names::power_bar,
-                                          {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -560.0f}, .size = {2.0f * timing::bar_half, 80.0f}},
+                                          {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 460.0f}, .size = {2.0f * timing::bar_half, 80.0f}},
                                           {.color = {0.90f, 0.20f, 0.22f, 1.0f}, .radius = 20.0f});
     const struct { float half; glm::vec4 colour; } bands[] = {
         {235.0f, {1.0f, 0.58f, 0.16f, 1.0f}}, {132.0f, {1.0f, 0.86f, 0.22f, 1.0f}}, {41.0f, {0.20f, 0.82f, 0.42f, 1.0f}}};
