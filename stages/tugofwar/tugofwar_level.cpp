@@ -64,7 +64,8 @@ void build_platforms(Builder& b, nf::GameObject* world) {
         const float cz = side * (field::gap_half + length / 2.0f);
         nf::GameObject* p = b.mesh(world, {.name = side < 0 ? "NearPlatform" : "FarPlatform", .mesh = nf::primitives::cube(),
                                            .material = top, .position = {0.0f, -0.25f, cz}, .scale = {7.0f, 0.5f, length}});
-        p->add_component<nf::BoxCollider>(glm::vec3(1.0f));
+        // Polished decks: a flung figure slides off the edge rather than tripping over.
+        p->add_component<nf::BoxCollider>(glm::vec3(1.0f))->set_friction(0.02f);
         b.mesh(world, {.name = "Cliff", .mesh = nf::primitives::cube(), .material = wall,
                        .position = {0.0f, -0.5f - height / 2.0f, cz}, .scale = {6.6f, height, length - 0.4f}});
         // Hazard stripes along the edge of the gap.
@@ -126,6 +127,7 @@ nf::GameObject* rope_figure(Builder& b, nf::GameObject* parent, bool near, int i
     auto* body = f->get_component<nf::RigidBody>();
     body->set_mass(field::figure_mass);
     body->set_use_gravity(false);
+    f->get_component<nf::CapsuleCollider>()->set_friction(0.02f);
     b.audio(*f, {.clip = nf::synth::cry(i), .volume = 0.8f});
     team.bodies.emplace_back(body);
     team.animators.emplace_back(rig->animator.get());
@@ -156,7 +158,7 @@ std::vector<nf::Handle<nf::RigidBody>> build_rope(Builder& b, nf::GameObject* as
         const float z = -half_length + len * (static_cast<float>(i) + 0.5f);
         nf::GameObject* s = b.mesh(assembly, {.name = fmt::format("Rope{}", i), .mesh = nf::primitives::cylinder(), .material = hemp,
                                               .position = {0.0f, 1.0f, z}, .scale = {0.08f, len * 0.5f, 0.08f}, .euler = {90.0f, 0.0f, 0.0f}});
-        s->add_component<nf::BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f));
+        s->add_component<nf::BoxCollider>(glm::vec3(1.0f, 2.0f, 1.0f))->set_friction(0.02f);
         auto* rb = s->add_component<nf::RigidBody>();
         rb->set_mass(1.5f);
         rb->set_kinematic(true);
@@ -195,8 +197,8 @@ Match build_match(Builder& b, nf::GameObject* world, const LevelOptions& o) {
 }
 
 nf::GameObject* build_camera(Builder& b, nf::GameObject* world) {
-    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {4.2f, 7.0f, -17.5f}});
-    cam->transform().look_at({0.0f, 0.0f, 1.5f});
+    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {3.2f, 6.6f, -15.5f}});
+    cam->transform().look_at({0.0f, 0.0f, 1.0f});
     auto* camera = cam->add_component<nf::Camera>();
     camera->fov_y = 60.0f;
     camera->far_plane = 200.0f;

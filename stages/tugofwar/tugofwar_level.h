@@ -35,13 +35,13 @@ inline constexpr std::string_view meter_knob = "TugKnob";
 
 // Where things stand (+Z runs from the player's side to the opponents').
 namespace field {
-inline constexpr float gap_half = 2.5f;       // the gap spans z in [-2.5, 2.5]; the zone fills it
-inline constexpr float front_z = 5.7f;        // the front figure of each side, |z|
+inline constexpr float gap_half = 1.5f;       // the gap spans z in [-1.5, 1.5]; the zone fills it
+inline constexpr float front_z = 4.7f;        // the front figure of each side, |z|
 inline constexpr float spacing = 1.2f;        // between figures of one side
 inline constexpr float side_x = 0.4f;         // figures stand either side of the rope, alternately
 inline constexpr float platform_end = 16.0f;  // |z| of the platforms' far ends
 inline constexpr float pit_y = -28.0f;        // the floor of the gap, far below
-inline constexpr float figure_mass = 20.0f;   // kg per figure: light enough to be flung
+inline constexpr float figure_mass = 45.0f;   // kg per figure: flung off the deck, not over the gap
 }  // namespace field
 
 // How far the rope assembly travels before a front figure touches the zone.

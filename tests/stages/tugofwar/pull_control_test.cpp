@@ -82,13 +82,14 @@ TEST_F(Tug, TheLosingSideIsFlungIntoTheGapAndTheWinnersCheer) {
         for (const auto& rb : z.rope) EXPECT_FALSE(rb->is_kinematic()) << c.note;
         g.h.run_frames(1);
         for (const auto& rb : losers)
-            EXPECT_GT(glm::dot(rb->velocity(), forward) * toward_gap, 5.0f) << c.note << ": pushed towards the gap";
+            EXPECT_NEAR(glm::dot(rb->velocity(), forward) * toward_gap, tuning::result_push / rb->mass(), 0.2f)
+                << c.note << ": an impulse of 200 towards the gap";
         EXPECT_TRUE(z.Leveranim->enabled()) << c.note;
         EXPECT_FALSE(z.yellingAudio->is_playing()) << c.note;
 
         g.h.run_for(3.0);
         for (const auto& rb : losers)
-            EXPECT_LT(rb->transform().position().y, -3.0f) << c.note << ": down in the gap";
+            EXPECT_LT(rb->transform().position().y, -3.0f) << c.note << ": down in the gap " << rb->game_object().name();
         for (const auto& rb : winners) {
             EXPECT_TRUE(rb->is_kinematic()) << c.note;
             EXPECT_EQ(rb->get_component<nf::Animator>()->current_state(), "victory") << c.note;
@@ -149,7 +150,7 @@ TEST_F(Tug, OnlyTheFirstContactWithTheZoneCounts) {
     ASSERT_TRUE(h.log().contains(texts::log_win));
     // The winners' own front figure is then carried into the zone too: no second result.
     nf::RigidBody* near_front = zone().playerRb.front().get();
-    const float to_zone = glm::dot(near_front->transform().position(), zone().transform().forward()) - 2.0f;
+    const float to_zone = glm::dot(near_front->transform().position(), zone().transform().forward()) - (field::gap_half - 0.5f);
     assembly().translate(-zone().transform().forward() * to_zone);
     h.run_for(3.0);
     EXPECT_FALSE(h.log().contains(texts::log_loose));
