@@ -139,9 +139,10 @@ nf::GameObject* build_rig(Builder& b, nf::GameObject* world) {
     auto* main = cam->add_component<nf::Camera>();
     main->fov_y = 62.0f;
     main->far_plane = 220.0f;
-    // Looking steeply down ahead of the rig: a figure through a pane falls in view to the yard.
-    nf::GameObject* fall = b.object(rig, {.name = names::fall_camera, .position = {0.0f, 2.5f, -4.0f}});
-    fall->transform().look_at(rig->transform().position() + glm::vec3(0.0f, -7.0f, 1.2f));
+    // Out beside the bridge, looking down past its edge: a figure through a pane falls in
+    // view all the way to the yard.
+    nf::GameObject* fall = b.object(rig, {.name = names::fall_camera, .position = {5.5f, 1.5f, 2.5f}});
+    fall->transform().look_at(rig->transform().position() + glm::vec3(0.0f, -6.5f, 0.0f));
     auto* fall_cam = fall->add_component<nf::Camera>();
     fall_cam->priority = 10;
     fall_cam->fov_y = 72.0f;
@@ -204,7 +205,7 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, glassPlayer* me) {
     struct Side { std::string_view name, label; float x; bool right; } sides[] = {
         {names::left_button, texts::left_label, 0.27f, false}, {names::right_button, texts::right_label, 0.73f, true}};
     for (const Side& s : sides) {
-        nf::GameObject* button = game::ui::button(e, *play, s.name, s.label, {.anchor = {s.x, 1.0f}, .offset = {0.0f, -330.0f}, .size = {430.0f, 210.0f}},
+        nf::GameObject* button = game::ui::button(e, *play, s.name, s.label, {.anchor = {s.x, 1.0f}, .offset = {0.0f, -450.0f}, .size = {430.0f, 210.0f}},
                                                   {.color = palette::violet, .font_size = 72.0f});
         button->get_component<nf::UiButton>()->add_listener([player, right = s.right] {
             if (auto* p = player.get()) p->Movement(right);
