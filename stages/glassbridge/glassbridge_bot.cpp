@@ -34,8 +34,10 @@ public:
         const double now = engine.time().time;
         if (!m_started_at) m_started_at = now;
         watch(engine);
-        if (input.pointer_held()) {  // the start finger, or the half of a tap
-            input.queue({nf::PointerAction::release, 0, input.pointer_position()});
+        // The start finger, or the first half of a tap on a jump button (a press on a
+        // button is the UI's alone, so the raw reads do not show it: the bot remembers).
+        if (input.pointer_held() || m_pressed) {
+            input.queue({nf::PointerAction::release, 0, m_pressed ? m_press_at : input.pointer_position()});
             if (m_pressed) {
                 m_pressed = false;
                 m_last_jump = now;
@@ -50,6 +52,7 @@ public:
         if (auto at = nf::find_control_point(engine, *right ? names::right_button : names::left_button)) {
             input.queue({nf::PointerAction::press, 0, *at});
             m_pressed = true;
+            m_press_at = *at;
         }
     }
 
@@ -86,6 +89,7 @@ private:
     double m_last_jump = 0.0;
     int m_jumps = 0;
     bool m_pressed = false;
+    glm::vec2 m_press_at{0.0f};
 };
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST_F(Glass, ABreakingPaneShattersAndTheFigureDropsStraightThrough) {
     EXPECT_NEAR(hips.z, row_z(0), 1.5f);
     // The shards fell too.
     for (std::size_t i = 0; i < p.child(0)->child_count(); ++i)
-        if (auto* rb = p.child(0)->child(i)->get_component<nf::RigidBody>()) EXPECT_LT(rb->transform().position().y, 5.0f);
+        if (auto* rb = p.child(0)->child(i)->get_component<nf::RigidBody>()) {
+            EXPECT_LT(rb->transform().position().y, 5.0f);
+        }
     run_to(died + 3.45);
     EXPECT_FALSE(shown(ui_names::FailPanel));
     run_to(died + 3.6);
