@@ -227,6 +227,8 @@ void hit_flash(nf::GameObject& figure, const FlashSettings& s) {
         if (!own || std::find(seen.begin(), seen.end(), m.get()) != seen.end()) continue;
         seen.push_back(m.get());
         f->parts.push_back({m, m->emission});
+        // Lit at once: the component's own frame calls begin only next frame.
+        m->emission += s.glow;
     }
 }
 

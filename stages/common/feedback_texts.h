@@ -24,3 +24,12 @@ inline constexpr std::string_view haptic_success = "haptic success";  // a win, 
 inline constexpr std::string_view overlay_canvas = "FxCanvas";
 
 }  // namespace game::fx::texts
+
+namespace game::fx::texts {
+
+// What the HUD's answers say on screen.
+inline constexpr std::string_view not_enough_cash = "NOT ENOUGH CASH";
+inline constexpr std::string_view new_style = "NEW STYLE!";
+inline constexpr std::string_view banner_requested = "BANNER REQUESTED";
+
+}  // namespace game::fx::texts

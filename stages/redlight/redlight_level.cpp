@@ -25,6 +25,7 @@
 #include "scenes/kit/hair_set.h"
 #include "stages/common/camera_follow.h"
 #include "stages/common/caught_marker.h"
+#include "stages/common/feedback_hud.h"
 #include "stages/redlight/detector.h"
 #include "stages/redlight/enemies.h"
 #include "stages/common/player_lvl1.h"
@@ -346,7 +347,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
     game::LevelScaffold hud = game::build_level_scaffold(
-        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template()});
+        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template(),
+            .feedback = game::fx::hud_feedback()});
     game::Gamemanager* gm = hud.manager.get();
     attach_crowd(*gm);
 
