@@ -364,7 +364,8 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     // Pre-start menu: the start hint, the shop, and the two small ad buttons.
     nf::GameObject* menu = e.create_object(std::string(names::MenuPanel), canvas);
     menu->add_component<nf::UiRect>()->stretch();
-    nf::GameObject* hint = rect(e, *menu, "StartHint", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -640.0f}, .size = {700.0f, 330.0f}});
+    // Above the player's figure, so the menu shows the style it wears.
+    nf::GameObject* hint = rect(e, *menu, "StartHint", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -840.0f}, .size = {700.0f, 330.0f}});
     hint->add_component<Pulse>();
     nf::GameObject* play = panel(e, *hint, "PlayBadge", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 90.0f}, .size = {180.0f, 180.0f}}, {.color = palette::pink, .radius = 90.0f});
     play->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
@@ -469,7 +470,7 @@ nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initia
     constexpr float first_height = 90.0f, line_height = 78.0f;
     const float height = 60.0f + first_height + line_height * static_cast<float>(lines.size() - 1);
     nf::GameObject* card = ui::panel(e, *menu, "HowToPlay",
-                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1000.0f}, .size = {900.0f, height}},
+                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1170.0f}, .size = {900.0f, height}},
                                      {.color = palette::ink_soft, .radius = 48.0f});
     float y = -height * 0.5f + 30.0f + first_height * 0.5f;
     int n = 0;
