@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/engine.h"
+#include "stages/common/feedback.h"
 #include "engine/tween/tween.h"
 #include "shell/gamemanager.h"
 #include "engine/anim/animator.h"
@@ -96,6 +97,7 @@ void enemies::Die() {
         nf::tween::color(engine(), *body, own, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), 0.5);
     }
 
+    game::fx::hit_flash(game_object());
     if (auto* blood = bloodParticle.get()) blood->set_active(true);
     if (auto* a = anim.get()) a->set_enabled(false);
     AddForce(false, timing::runner_push);

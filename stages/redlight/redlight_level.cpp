@@ -24,6 +24,8 @@
 #include "scenes/kit/variants.h"
 #include "scenes/kit/hair_set.h"
 #include "stages/common/camera_follow.h"
+#include "stages/common/caught_marker.h"
+#include "stages/common/feedback_hud.h"
 #include "stages/redlight/detector.h"
 #include "stages/redlight/enemies.h"
 #include "stages/common/player_lvl1.h"
@@ -57,10 +59,13 @@ std::vector<std::shared_ptr<nf::Material>> shirt_looks() {
             nf::Material::make("Shirt Sea", {0.16f, 0.46f, 0.62f, 1.0f})};
 }
 
-// A red "!" over a runner that the watcher has caught (the crowd's mark, the player's
-// catch); hidden until then.
-nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot) {
-    auto red = unlit("Alert", {0.95f, 0.12f, 0.15f, 1.0f});
+constexpr glm::vec4 crowd_mark{0.95f, 0.12f, 0.15f, 1.0f};   // the crowd's red "!"
+constexpr glm::vec4 player_mark{1.0f, 0.86f, 0.10f, 1.0f};   // the player's own, apart from it
+
+// A "!" over a figure that the watcher has caught (the crowd's mark in red, the player's
+// catch in its own colour); hidden until then.
+nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot, glm::vec4 colour = crowd_mark) {
+    auto red = unlit("Alert", colour);
     nf::GameObject* m = b.object(slot, {.name = "Alert"});
     b.mesh(m, {.name = "Bar", .mesh = nf::primitives::capsule(), .material = red, .position = {0.0f, 0.32f, 0.0f}, .scale = {0.14f, 0.2f, 0.14f}});
     b.mesh(m, {.name = "Dot", .mesh = nf::primitives::sphere(), .material = red, .position = {0.0f, 0.0f, 0.0f}, .scale = {0.15f, 0.15f, 0.15f}});
@@ -286,8 +291,15 @@ nf::GameObject* build_player(Builder& b, nf::GameObject* world, nf::AudioSource*
     me->speed = speed;
     me->anim = pf.anim;
     me->number = pf.number;
-    me->alert = alert_marker(b, pf.marker_slot);
+    me->alert = alert_marker(b, pf.marker_slot, player_mark);
     me->indicator = player_indicator(b, pf.marker_slot);
+    // After the shot the game's marker goes; this one stays over the fallen figure.
+    nf::GameObject* stays = alert_marker(b, world, player_mark);
+    stays->set_name("PlayerCaughtMark");
+    auto* caught = pf.root->add_component<game::caught_marker>();
+    caught->player = me;
+    caught->anchor = pf.rig->hips;
+    caught->mark = stays;
     me->hair.HeadTop_End = pf.head_top;
     me->hair.pre_Hair = kit::hair_set_template();
     me->audio = b.audio(*pf.root, {.clip = nf::synth::footsteps(), .volume = 0.5f, .loop = true});
@@ -325,7 +337,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
     auto* banner = sign->add_component<light_banner>();
     banner->watcher = &detector;
     banner->back = sign->get_component<nf::UiImage>();
-    banner->text = game::ui::label(e, *sign, "LightText", "GO!", {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
+    banner->text = game::ui::label(e, *sign, "LightText", texts::sign_go, {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
+    banner->cue = b.audio(*sign, {.clip = nf::synth::buzzer(), .volume = 0.8f});
     game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
 }
 
@@ -334,7 +347,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
     game::LevelScaffold hud = game::build_level_scaffold(
-        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template()});
+        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template(),
+            .feedback = game::fx::hud_feedback()});
     game::Gamemanager* gm = hud.manager.get();
     attach_crowd(*gm);
 

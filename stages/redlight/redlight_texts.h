@@ -30,6 +30,10 @@ inline constexpr std::string_view trigger_jump_goal = kit::params::jump_goal;
 inline constexpr std::string_view how_line1 = "HOLD TO RUN";
 inline constexpr std::string_view how_line2 = "LET GO WHEN SHE TURNS!";
 
+// ---- the light sign under the timer ----
+inline constexpr std::string_view sign_go = "GO!";
+inline constexpr std::string_view sign_stop = "STOP!";
+
 // ---- tags and timed calls ----
 using game::figure_texts::tag_finish;
 inline constexpr std::string_view call_run = "run";  // enemies::StartRun's timed call

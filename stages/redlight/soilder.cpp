@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "shell/gamemanager.h"
+#include "stages/common/feedback.h"
 #include "stages/redlight/enemies.h"
 
 namespace redlight {
@@ -23,6 +24,9 @@ void soilder::Shoot() {
             if (auto* shot = bulletParticle.get()) {
                 shot->transform().look_at(runner->transform().position());
                 shot->play();
+                // A shot that flies is felt, lightly: the big jolt is kept for the player.
+                game::fx::shake(engine(), {.strength = 0.12f, .duration = 0.18f});
+                game::fx::haptic(engine(), game::fx::Haptic::tick);
             }
     }
     if (auto* a = audio.get()) a->play();
