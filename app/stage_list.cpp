@@ -6,12 +6,16 @@
 #include "stages/boss/boss_stage.h"
 #include "stages/dice/dice_stage.h"
 #include "stages/redlight/redlight_stage.h"
+#include "stages/tugofwar/tugofwar_stage.h"
+#include "stages/glassbridge/glassbridge_stage.h"
 
 namespace app {
 
 std::vector<game::StageEntry> stage_list() {
     return {
         redlight::stage_entry(),  // 1: red light, green light
+        tugofwar::stage_entry(),  // 3: tug of war
+        glassbridge::stage_entry(),  // 4: glass bridge
         dice::stage_entry(),      // 7: dice duel
         boss::stage_entry(),      // 9: boss duel
     };
