@@ -12,21 +12,20 @@ namespace candy {
 
 namespace {
 
-constexpr int frames_per_piece = 2;  // a steady, careful slide
+constexpr double seconds_per_piece = 0.03;  // a steady, careful slide, whatever the frame rate
 
 class CandyBot final : public game::StageBot {
 public:
     explicit CandyBot(BotPlan plan) : m_plan(plan) {}
 
     void on_level_start(nf::Engine&) override {
-        m_frame = 0;
         m_pressed = false;
         m_carved = false;
+        m_next_move = 0.0;
     }
 
     void tick(nf::Engine& engine) override {
         auto& input = engine.input();
-        ++m_frame;
         // First the finger that tapped the start control comes off the screen.
         if (!m_pressed) {
             if (input.pointer_held()) {
@@ -35,7 +34,9 @@ public:
             }
             if (m_plan == BotPlan::wait_out) return;
         }
-        if (m_frame % frames_per_piece != 0) return;
+        const double now = engine.time().time;
+        if (now < m_next_move) return;
+        m_next_move = now + seconds_per_piece;
 
         const std::string_view want = m_plan == BotPlan::carve_in && m_carved ? texts::tag_inside : texts::tag_extra;
         const glm::vec2 from = m_pressed ? input.pointer_position() : input.screen_size() * 0.5f;
@@ -68,9 +69,9 @@ private:
     }
 
     BotPlan m_plan;
-    int m_frame = 0;
     bool m_pressed = false;
     bool m_carved = false;
+    double m_next_move = 0.0;  // game time of the next slide
 };
 
 }  // namespace

@@ -49,7 +49,7 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
 void build_room(Builder& b, nf::GameObject* world) {
     nf::RenderSettings& rs = b.e.render_settings();
     rs.ambient = {0.55f, 0.52f, 0.56f};
-    b.object(world, {.name = "Sun", .euler = {58.0f, -25.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.0f;
+    b.object(world, {.name = "Sun", .euler = {50.0f, 160.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.0f;
     kit::build_ground(b.e, world, {.name = "Floor", .size = {14.0f, 14.0f}, .top_centre = {0.0f, 0.0f, 0.0f},
                                    .color = {0.86f, 0.72f, 0.80f, 1.0f}, .walkable = false});
     auto wall = kit::lit("Wall", {0.55f, 0.78f, 0.92f, 1.0f});
@@ -93,8 +93,8 @@ std::pair<nf::GameObject*, nf::GameObject*> build_candies(Builder& b, nf::GameOb
     b.mesh(world, {.name = "Podium", .mesh = nf::primitives::cylinder(), .material = stone,
                    .position = podium_at + glm::vec3(0.0f, 0.45f, 0.0f), .scale = {0.5f, 0.45f, 0.5f}});
     nf::GameObject* finals = b.object(world, {.name = names::final_candies,
-                                              .position = podium_at + glm::vec3(0.0f, 1.28f, 0.0f)});
-    for (Shape s : scene_shapes) build_final_candy(b, finals, s, 0.36f, look);
+                                              .position = podium_at + glm::vec3(0.0f, 1.2f, 0.0f)});
+    for (Shape s : scene_shapes) build_final_candy(b, finals, s, 0.45f, look);
     return {candies, finals};
 }
 
@@ -169,12 +169,12 @@ Guard build_guard(Builder& b, nf::GameObject* world) {
 nf::GameObject* build_pop_effect(Builder& b, nf::GameObject* world) {
     nf::GameObject* pop = b.object(world, {.name = names::pop_effect, .position = place::candy + glm::vec3(0.0f, 0.05f, 0.0f)});
     nf::ParticleSystem* confetti = b.particles(pop, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 120,
-                                                     .lifetime = 2.2f, .speed = 4.5f, .spread = 50.0f, .size = 0.05f,
+                                                     .rate = 60.0f, .duration = 1.5f, .lifetime = 1.6f, .speed = 4.5f, .spread = 50.0f, .size = 0.05f,
                                                      .gravity = -3.0f, .colour_start = {1.0f, 0.85f, 0.2f, 1.0f},
                                                      .colour_end = {0.95f, 0.3f, 0.6f, 0.0f}});
     (void)confetti;
     nf::ParticleSystem* sparkle = b.particles(pop, {.name = "Sparkle", .position = podium_at - place::candy + glm::vec3(0.0f, 1.3f, 0.0f),
-                                                    .euler = {-90.0f, 0.0f, 0.0f}, .burst = 80, .lifetime = 2.6f, .speed = 3.0f,
+                                                    .euler = {-90.0f, 0.0f, 0.0f}, .burst = 80, .rate = 50.0f, .duration = 4.5f, .lifetime = 2.0f, .speed = 3.0f,
                                                     .spread = 70.0f, .size = 0.05f, .gravity = -1.5f,
                                                     .colour_start = {1.0f, 1.0f, 0.7f, 1.0f}, .colour_end = {1.0f, 0.7f, 0.2f, 0.0f}});
     (void)sparkle;
@@ -193,11 +193,11 @@ struct Hud {
 Hud build_hud(Builder& b, const game::LevelScaffold& hud) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
-    nf::GameObject* pill = game::ui::panel(e, *play, "TimerPill",
-                                           {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {260.0f, 120.0f}},
-                                           {.color = palette::ink_soft, .radius = 60.0f});
     Hud out;
-    out.timer = game::ui::label(e, *pill, names::timer_text, "", {.size = {250.0f, 110.0f}}, {.font_size = 80.0f});
+    // No backing pill: the text alone goes when the countdown ends.
+    out.timer = game::ui::label(e, *play, names::timer_text, "",
+                                {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {280.0f, 120.0f}},
+                                {.font_size = 96.0f, .shadow = true});
 
     out.tutorial = game::ui::rect(e, *play, names::tutorial, {.anchor = {0.5f, 0.5f}, .size = {1080.0f, 1920.0f}});
     nf::GameObject* card = game::ui::panel(e, *out.tutorial, "HintCard", {.offset = {0.0f, 620.0f}, .size = {900.0f, 130.0f}},
@@ -232,10 +232,10 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 
     // Before the start: the whole scene from the front. In play: straight down over the
     // player's head onto the candy. The win: the player beside the carved shape.
-    camera(b, world, names::camera, {1.3f, 2.0f, 3.6f}, {-0.05f, 0.85f, 0.0f}, 0, 55.0f);
-    nf::GameObject* play_cam = camera(b, world, names::play_camera, place::candy + glm::vec3(0.0f, 2.45f, -0.32f),
+    camera(b, world, names::camera, {0.5f, 2.1f, 3.7f}, {0.0f, 0.85f, -0.2f}, 0, 55.0f);
+    nf::GameObject* play_cam = camera(b, world, names::play_camera, place::candy + glm::vec3(0.0f, 2.5f, -0.1f),
                                       place::candy, 10, 50.0f);
-    nf::GameObject* final_cam = camera(b, world, names::final_camera, {-0.35f, 1.6f, 3.2f}, {-0.6f, 0.95f, 0.2f}, 20, 55.0f);
+    nf::GameObject* final_cam = camera(b, world, names::final_camera, {-0.5f, 1.7f, 4.3f}, {-0.55f, 1.0f, 0.2f}, 20, 55.0f);
     play_cam->set_active(false);
     final_cam->set_active(false);
 
