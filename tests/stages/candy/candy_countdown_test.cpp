@@ -124,6 +124,9 @@ TEST(CandyResult, TheLastOuterPieceWinsAfterTheEffectAndTheWinView) {
     EXPECT_EQ(g.guard().piecesCount, 0);
     EXPECT_TRUE(g.gm().gameOver);
     EXPECT_TRUE(g.shown(names::pop_effect));
+    g.h.run_frames(2);
+    for (auto* p : g.find_any(names::pop_effect)->get_components_in_children<nf::ParticleSystem>())
+        EXPECT_FALSE(p->particles().empty()) << p->game_object().name() << ": the win effect flies";
     EXPECT_FALSE(g.find_any(names::timer_text)->get_component<nf::UiText>()->enabled());
     EXPECT_FALSE(g.find_any(names::music)->get_component<nf::AudioSource>()->is_playing());
     EXPECT_EQ(g.log_count(texts::log_fail), 0);

@@ -114,12 +114,15 @@ TEST_F(Candy, SlidingOntoTheShapeFailsAndTheGuardFiresASecondLater) {
         if (shown(game::ui_names::FailPanel) && !t.first("fail")) t.mark("fail", now());
         if (guard().gun && guard().gun->active_self() && !t.first("gun")) t.mark("gun", now());
         if (shown(names::gun_effect) && !t.first("shot")) t.mark("shot", now());
+        for (auto* p : find_any(names::gun_effect)->get_components_in_children<nf::ParticleSystem>())
+            if (!p->particles().empty() && !t.first("tracer")) t.mark("tracer", now());
     }
     t.expect_due("die", t0 + timing::die_delay, 1);
     t.expect_due("fail", t0 + timing::shape_fail_delay, 1);
     ASSERT_TRUE(t.first("gun") && t.first("shot")) << "the firing clip showed the gun and the muzzle";
     EXPECT_GT(*t.first("gun"), *t.first("die"));
     EXPECT_GT(*t.first("shot"), *t.first("gun"));
+    EXPECT_TRUE(t.first("tracer")) << "the shot flies from the muzzle";
     EXPECT_FALSE(music->is_playing());
     EXPECT_FALSE(timer->enabled());
     EXPECT_EQ(log_count(texts::log_throw), thrown);
