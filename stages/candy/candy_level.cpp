@@ -168,7 +168,7 @@ Guard build_guard(Builder& b, nf::GameObject* world) {
 nf::GameObject* build_pop_effect(Builder& b, nf::GameObject* world) {
     nf::GameObject* pop = b.object(world, {.name = names::pop_effect, .position = place::candy + glm::vec3(0.0f, 0.05f, 0.0f)});
     nf::ParticleSystem* confetti = b.particles(pop, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 120,
-                                                     .rate = 60.0f, .duration = 1.5f, .lifetime = 1.6f, .speed = 4.5f, .spread = 50.0f, .size = 0.08f,
+                                                     .rate = 60.0f, .duration = 1.5f, .lifetime = 1.6f, .speed = 3.2f, .spread = 50.0f, .size = 0.08f,
                                                      .gravity = -3.0f, .colour_start = {1.0f, 0.85f, 0.2f, 1.0f},
                                                      .colour_end = {0.95f, 0.3f, 0.6f, 0.0f}});
     confetti->game_object().add_component<game::play_when_shown>();
