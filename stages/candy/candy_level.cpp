@@ -187,7 +187,8 @@ struct Hud {
     nf::GameObject* tutorial = nullptr;
 };
 
-// The countdown at the top; the hint (a fingertip circling the candy) hidden below it.
+// The countdown at the top left; the hint (its card under the countdown, a fingertip
+// circling the candy) hidden until a level shows it.
 Hud build_hud(Builder& b, const game::LevelScaffold& hud) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
@@ -198,7 +199,7 @@ Hud build_hud(Builder& b, const game::LevelScaffold& hud) {
                                 {.font_size = 96.0f, .shadow = true});
 
     out.tutorial = game::ui::rect(e, *play, names::tutorial, {.anchor = {0.5f, 0.5f}, .size = {1080.0f, 1920.0f}});
-    nf::GameObject* card = game::ui::panel(e, *out.tutorial, "HintCard", {.offset = {0.0f, 620.0f}, .size = {900.0f, 130.0f}},
+    nf::GameObject* card = game::ui::panel(e, *out.tutorial, "HintCard", {.offset = {0.0f, -640.0f}, .size = {900.0f, 130.0f}},
                                            {.color = palette::ink_soft, .radius = 50.0f});
     game::ui::label(e, *card, "HintText", texts::hint_text, {.size = {880.0f, 110.0f}}, {.font_size = 60.0f});
     nf::GameObject* finger = game::ui::panel(e, *out.tutorial, "HintFinger", {.size = {110.0f, 110.0f}},
