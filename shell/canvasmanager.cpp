@@ -103,7 +103,7 @@ nf::Routine canvasmanager::next_level_routine() {
     lvlNo = next;
     store.set_int(keys::levelshow, levelshowNo);
     store.set_int(keys::level, lvlNo);
-    cash = cash + 150;
+    cash = cash + texts::level_reward;
     store.set_int(keys::cash, cash);
     engine().scenes().load(lvlNo);
 }

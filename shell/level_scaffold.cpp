@@ -1,5 +1,7 @@
 #include "shell/level_scaffold.h"
 
+#include <fmt/format.h>
+
 #include "engine/scene/bind.h"
 
 #include "engine/engine.h"
@@ -310,7 +312,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
         result_panel(e, *canvas, names::WinPanel, "LEVEL CLEAR", palette::green, "check", &win_card, &glow);
     nf::GameObject* reward = rect(e, *win_card, "Reward", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {400.0f, 110.0f}});
     icon(e, *reward, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {90.0f, 90.0f}}, palette::gold);
-    label(e, *reward, "RewardText", "+150", {.anchor = {0.5f, 0.5f}, .offset = {50.0f, 0.0f}, .size = {280.0f, 110.0f}}, {.font_size = 80.0f, .color = palette::gold})->color =
+    label(e, *reward, "RewardText", fmt::format("+{}", texts::level_reward), {.anchor = {0.5f, 0.5f}, .offset = {50.0f, 0.0f}, .size = {280.0f, 110.0f}}, {.font_size = 80.0f, .color = palette::gold})->color =
         {0.85f, 0.60f, 0.05f, 1.0f};
     nf::GameObject* next = button(e, *win_card, names::NextButton, "NEXT", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::green, .icon = "next", .font_size = 76.0f});
 

@@ -29,6 +29,7 @@ void hold(Figure& f, const Gamemanager& gm) {
 // The finish line was touched in an undecided level: the win, 3 s later.
 template <class Figure>
 void reach_finish(Figure& f, Gamemanager& gm) {
+    f.finished = true;
     if (auto* a = f.bgAudio.get()) a->stop();
     if (auto* g = f.popEffect.get()) g->set_active(true);
     if (auto* a = f.audio.get()) a->stop();
@@ -37,18 +38,21 @@ void reach_finish(Figure& f, Gamemanager& gm) {
     if (auto* hud = canvasmanager::Instance.get()) hud->Win(figure_timing::win_delay);
 }
 
-// The watcher's shooting moment: a caught figure falls and the fail panel follows.
+// The watcher's shooting moment: a caught figure is shot and falls, its marker goes and
+// the music stops. The fail panel follows only in an undecided level: after the time ran
+// out the level keeps its one result, but the shot still lands. A figure across the line
+// has won and is not shot.
 template <class Figure>
 void shoot_if_caught(Figure& f) {
-    if (!f.isDead) return;
+    if (!f.isDead || f.shot || f.finished) return;
+    f.shot = true;
     auto* gm = Gamemanager::Instance.get();
-    // Already decided (the finish was reached, or the time ran out): shooting now would
-    // request a second result for the same level.
-    if (!gm || gm->gameOver) return;
-    gm->gameOver = true;
+    const bool undecided = gm && !gm->gameOver;
+    if (gm) gm->gameOver = true;
     f.speed = 0.0f;
     if (auto* g = f.alert.get()) g->set_active(false);
-    if (auto* hud = canvasmanager::Instance.get()) hud->Fail(figure_timing::shot_fail_delay);
+    if (undecided)
+        if (auto* hud = canvasmanager::Instance.get()) hud->Fail(figure_timing::shot_fail_delay);
     f.IsKinematic(false);
     if (auto* a = f.bgAudio.get()) a->stop();
 }

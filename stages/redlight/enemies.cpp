@@ -11,10 +11,11 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "stages/redlight/redlight_texts.h"
 
-namespace game {
+namespace redlight {
 
-namespace timing = redlight_timing;
-namespace texts = redlight_texts;
+using game::Gamemanager;
+namespace ragdoll = game::ragdoll;
+
 
 void enemies::start() {
     auto& random = engine().random();
@@ -103,4 +104,4 @@ void enemies::Die() {
 
 void enemies::AddForce(bool kinematic, float force) { rbs.set_all(kinematic, transform(), force); }
 
-}  // namespace game
+}  // namespace redlight

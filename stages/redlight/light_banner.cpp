@@ -2,7 +2,7 @@
 
 #include "stages/redlight/detector.h"
 
-namespace game {
+namespace redlight {
 
 void light_banner::update() {
     auto* d = watcher.get();
@@ -12,4 +12,4 @@ void light_banner::update() {
     if (auto* b = back.get()) b->color = watching ? stop_color : go_color;
 }
 
-}  // namespace game
+}  // namespace redlight

@@ -7,7 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 
-namespace game {
+namespace redlight {
 
 class Detector;
 
@@ -21,4 +21,4 @@ public:
     void update() override;
 };
 
-}  // namespace game
+}  // namespace redlight

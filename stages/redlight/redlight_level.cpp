@@ -42,7 +42,6 @@ namespace redlight {
 
 namespace {
 
-namespace texts = game::redlight_texts;
 namespace palette = game::ui::palette;
 
 using Builder = const kit::Build;
@@ -183,22 +182,22 @@ nf::GameObject* build_guards(Builder& b, nf::GameObject* world, int count) {
         g.shot->speed = 70.0f;
         g.shot->spread = 0.6f;
         g.shot->size = 0.42f;
-        auto* pose = g.root->add_component<game::guard_pose>();
+        auto* pose = g.root->add_component<guard_pose>();
         pose->shot = g.shot;
         pose->flash = g.rig->muzzle_flash;
         b.audio(*g.root, {.clip = nf::synth::shot(), .volume = 0.8f});
-        g.root->add_component<game::soilder>();
+        g.root->add_component<soilder>();
     }
     return guards;
 }
 
-game::Detector* build_watcher(Builder& b, nf::GameObject* world, nf::GameObject* guards, float timer) {
+Detector* build_watcher(Builder& b, nf::GameObject* world, nf::GameObject* guards, float timer) {
     nf::GameObject* watcher_root = b.object(world, {.name = names::watcher, .position = {0.0f, 0.0f, field::watcher_z}});
     figures::Watcher w = figures::watcher(b.e, watcher_root, watcher_root->transform().position(), 12.0f);
     w.root->set_name("Doll");
     w.head->set_name(names::watcher_head);
     w.head->transform().set_euler_angles(w.away_pose);
-    auto* detector = watcher_root->add_component<game::Detector>();
+    auto* detector = watcher_root->add_component<Detector>();
     detector->dollHead = w.head;
     detector->guardParent = guards;
     detector->timer = timer;
@@ -242,7 +241,7 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
         agent->acceleration = 12.0f;
         agent->angular_speed = 360.0f;
 
-        auto* runner = f.root->add_component<game::enemies>();
+        auto* runner = f.root->add_component<enemies>();
         runner->movePosParent = points;
         runner->alert = alert_marker(b, f.marker_slot);
         runner->bloodParticle = blood_effect(b, f.root);
@@ -312,7 +311,7 @@ void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
 
 // The countdown and the light sign in play (before the start there is no time to show);
 // the how-to-play card on the menu.
-void build_hud(Builder& b, const game::LevelScaffold& hud, game::Detector& detector) {
+void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
     nf::GameObject* timer_pill = game::ui::panel(e, *play, "TimerPill",
@@ -323,7 +322,7 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, game::Detector& detec
     nf::GameObject* sign = game::ui::panel(e, *play, "LightSign",
                                            {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 280.0f}, .size = {260.0f, 100.0f}},
                                            {.color = palette::green, .radius = 55.0f});
-    auto* banner = sign->add_component<game::light_banner>();
+    auto* banner = sign->add_component<light_banner>();
     banner->watcher = &detector;
     banner->back = sign->get_component<nf::UiImage>();
     banner->text = game::ui::label(e, *sign, "LightText", "GO!", {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
@@ -344,7 +343,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     build_field(b, world);
     nf::AudioSource* music = build_music(b, world);
     nf::GameObject* guards = build_guards(b, world, options.guards);
-    game::Detector* detector = build_watcher(b, world, guards, options.timer);
+    Detector* detector = build_watcher(b, world, guards, options.timer);
     nf::GameObject* points = build_finish_points(b, world, options.runners);
     build_crowd(b, world, points, *gm, options.runners);
     nf::GameObject* player = build_player(b, world, music, options.player_speed);

@@ -4,7 +4,9 @@
 #include "shell/gamemanager.h"
 #include "stages/redlight/enemies.h"
 
-namespace game {
+namespace redlight {
+
+using game::Gamemanager;
 
 void soilder::start() {
     audio = get_component<nf::AudioSource>();
@@ -26,4 +28,4 @@ void soilder::Shoot() {
     if (auto* a = audio.get()) a->play();
 }
 
-}  // namespace game
+}  // namespace redlight
