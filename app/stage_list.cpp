@@ -3,6 +3,7 @@
 
 #include "app/stage_list.h"
 
+#include "stages/fall/fall_stage.h"
 #include "stages/redlight/redlight_stage.h"
 
 namespace app {
@@ -10,6 +11,7 @@ namespace app {
 std::vector<game::StageEntry> stage_list() {
     return {
         redlight::stage_entry(),  // 1: red light, green light
+        fall::stage_entry(),      // 5: the fall
     };
 }
 
