@@ -61,15 +61,19 @@ private:
         // then the drag halves the speed each step.
         const float stopping = v * 0.1f + 1.0f;
 
-        for (auto* goal : e.find_components<Checker>())
-            if (auto* box = goal->get_component<nf::BoxCollider>())
-                if (sticks - y_span(*box).hi < stopping + 1.0f && sticks > y_span(*box).lo) return true;
+        const double now = e.time().time;
+        // Sticks out inside a narrows, or beside a sliding block, would touch it.
         for (auto* zone : e.find_components<KillZone>())
             if (auto* box = zone->get_component<nf::BoxCollider>()) {
                 const Span s = y_span(*box);
                 if (sticks - s.hi < stopping + 0.3f && sticks > s.lo - 0.3f) return false;
             }
-        const double now = e.time().time;
+        for (auto* block : e.find_components<Shuttle>())
+            if (auto* box = block->get_component<nf::BoxCollider>())
+                if (beside_sticks(*block, *box, x, sticks, v, now)) return false;
+        for (auto* goal : e.find_components<Checker>())
+            if (auto* box = goal->get_component<nf::BoxCollider>())
+                if (sticks - y_span(*box).hi < v * 0.05f + 0.2f && sticks > y_span(*box).lo) return true;
         for (auto* block : e.find_components<Shuttle>()) {
             auto* box = block->get_component<nf::BoxCollider>();
             if (!box) continue;
@@ -78,6 +82,19 @@ private:
             if (gap < -figure_size::body_height - 0.6f || gap > stopping + 2.5f) continue;
             if (blocked_in_fall(*block, *box, x, feet, v, g, now)) return true;
         }
+        return false;
+    }
+
+    // Whether the sticks, put out now, would be in the block's plane within its reach.
+    static bool beside_sticks(const Shuttle& block, const nf::BoxCollider& box, float x, float sticks, float v, double now) {
+        constexpr double soon = 0.25;  // the brake's first moments
+        const Span s = y_span(box);
+        const float lowest = sticks - v * static_cast<float>(soon) - 0.3f;
+        if (sticks + 0.3f < s.lo || lowest > s.hi) return false;
+        const float half = box.size().x * box.transform().lossy_scale().x / 2;
+        const float base_x = block.transform().position().x - block.transform().local_position().x;
+        for (double t = 0.0; t <= soon; t += sample)
+            if (std::abs(base_x + block.x_at(now + t) - x) - half < figure_size::stick_reach + 0.4f) return true;
         return false;
     }
 

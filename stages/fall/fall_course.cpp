@@ -89,11 +89,6 @@ void fill_start(const kit::Build& b, nf::GameObject& root) {
     spawn->set_tag(texts::tag_spawn);
     auto metal = kit::lit("Hanger", {0.85f, 0.86f, 0.90f, 1.0f});
     b.mesh(&root, {.name = "Roof", .mesh = nf::primitives::cube(), .material = metal, .position = {0.0f, 0.3f, 0.8f}, .scale = {2 * shaft_half + 0.5f, 0.6f, 3.8f}});
-    nf::GameObject* sign = b.object(&root, {.name = "StartSign", .position = {0.0f, -1.0f, 2.3f}});
-    auto* t = sign->add_component<nf::Text3D>();
-    t->text = "DROP";
-    t->size = 0.9f;
-    t->billboard = false;
 }
 
 void fill_coins(const kit::Build& b, nf::GameObject& root) {

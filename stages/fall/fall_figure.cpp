@@ -21,7 +21,7 @@ using namespace figure_size;
 
 nf::GameObject* stick(const kit::Build& b, nf::GameObject* root, const char* name, float side) {
     const float length = stick_reach - 0.35f;
-    nf::GameObject* g = b.object(root, {.name = name, .position = {side * (0.35f + length / 2), stick_height, 0.0f}});
+    nf::GameObject* g = b.object(root, {.name = name, .position = {side * (0.35f + length / 2), stick_height, 0.22f}});
     b.mesh(g, {.name = "Rod", .mesh = nf::primitives::cube(), .material = kit::lit("Stick", {0.98f, 0.62f, 0.12f, 1.0f}), .scale = {length, 0.09f, 0.09f}});
     g->set_tag(texts::tag_stick);
     g->add_component<nf::BoxCollider>(glm::vec3(length, 0.12f, 0.3f))->set_trigger(true);
@@ -30,7 +30,7 @@ nf::GameObject* stick(const kit::Build& b, nf::GameObject* root, const char* nam
 }
 
 nf::GameObject* brake_pads(const kit::Build& b, nf::GameObject* root) {
-    nf::GameObject* pads = b.object(root, {.name = figure_names::stick_man, .position = {0.0f, stick_height, 0.0f}});
+    nf::GameObject* pads = b.object(root, {.name = figure_names::stick_man, .position = {0.0f, stick_height, 0.22f}});
     auto pad = kit::lit("Pad", {0.20f, 0.22f, 0.28f, 1.0f});
     for (float side : {-1.0f, 1.0f})
         b.mesh(pads, {.name = "Pad", .mesh = nf::primitives::cube(), .material = pad, .position = {side * stick_reach, 0.0f, 0.0f}, .scale = {0.12f, 0.34f, 0.34f}});
@@ -94,8 +94,9 @@ FallFigure build_fall_figure(nf::Engine& e, nf::GameObject* parent) {
 
     f.active_body = b.object(f.root, {.name = figure_names::active_body});
     character_models(e, f.active_body, *f.control);
+    // The grip the sticks slide out of, worn across the back like a harness.
     f.pole = b.mesh(f.root, {.name = "Pole", .mesh = nf::primitives::cylinder(), .material = kit::lit("Pole", {0.85f, 0.86f, 0.92f, 1.0f}),
-                             .position = {0.0f, stick_height, 0.0f}, .scale = {0.1f, 0.4f, 0.1f}, .euler = {0.0f, 0.0f, 90.0f}});
+                             .position = {0.0f, stick_height, 0.22f}, .scale = {0.12f, 0.42f, 0.12f}, .euler = {0.0f, 0.0f, 90.0f}});
     f.control->LeftStick = stick(b, f.root, figure_names::left_stick, -1.0f);
     f.control->RightStick = stick(b, f.root, figure_names::right_stick, 1.0f);
     f.control->stickMan = brake_pads(b, f.root);

@@ -34,7 +34,7 @@ inline constexpr const char* active_body = "ActiveBody";
 
 // Geometry the bot and the course agree on (root at the feet).
 namespace figure_size {
-inline constexpr float stick_height = 2.25f;  // the sticks above the feet
+inline constexpr float stick_height = 1.3f;   // the sticks above the feet: at the hands
 inline constexpr float stick_reach = 1.75f;   // their tips, either side
 inline constexpr float body_radius = 0.32f;
 inline constexpr float body_height = 2.0f;

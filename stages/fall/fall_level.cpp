@@ -141,7 +141,7 @@ FeedbackPlayer* build_feedbacks(Builder& b, const game::LevelScaffold& hud, Play
 void build_menu_extras(nf::Engine& e, const game::LevelScaffold& hud) {
     game::how_to_play(e, hud, {texts::how_line1, texts::how_line2, texts::how_line3});
     nf::GameObject* button = ui::button(e, *hud.menu_panel, texts::ui_characters, texts::characters_button,
-                                        {.anchor = {1.0f, 1.0f}, .offset = {-240.0f, -290.0f}, .size = {400.0f, 170.0f}},
+                                        {.anchor = {1.0f, 1.0f}, .offset = {-250.0f, -470.0f}, .size = {420.0f, 150.0f}},
                                         {.color = palette::violet, .font_size = 56.0f});
     auto* menu = hud.menu_panel->add_component<MenuManager>();
     button->get_component<nf::UiButton>()->add_listener(nf::bind(nf::Handle<MenuManager>(menu), &MenuManager::Shop));

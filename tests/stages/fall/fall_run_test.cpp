@@ -164,16 +164,18 @@ TEST_F(Fall, AStickOnABlockBlowsUpThereAndLosesItsTag) {
     enter_course(0);  // a start block, pick-ups, then the sliding bar
     auto* bar = part("Bar");
     ASSERT_NE(bar, nullptr);
-    // Before the start the figure hangs still with its sticks out: put the left stick in
-    // the bar's plane, the body just under it, and let the bar slide into the stick.
+    // Before the start the figure hangs still with its sticks out. Once the bar is out to
+    // the right, put the sticks in its plane: on its way back it meets the right stick's
+    // tip well before the body.
+    ASSERT_TRUE(h.run_until([&] { return bar->transform().position().x > 2.9f; }, 4.0));
     place_sticks(bar->transform().position().y - 0.25f);
     auto* nuke = h.engine().find(names::nuke);
     ASSERT_NE(nuke, nullptr);
     auto* burst = nuke->get_component<nf::ParticleSystem>();
     ASSERT_TRUE(h.run_until([&] { return run().GameEnd; }, 4.0));
-    auto* hit = stick(true)->compare_tag(texts::tag_untagged) ? stick(true) : stick(false);
+    auto* hit = stick(false);
     EXPECT_EQ(hit->tag(), texts::tag_untagged);
-    EXPECT_NE(stick(true)->tag(), stick(false)->tag()) << "only the stick that touched";
+    EXPECT_EQ(stick(true)->tag(), texts::tag_stick) << "only the stick that touched";
     EXPECT_EQ(me().game_object().tag(), texts::tag_player);
     EXPECT_EQ(burst->play_count(), 1);
     EXPECT_NEAR(glm::distance(nuke->transform().position(), hit->transform().position()), 0.0f, 0.2f);
