@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "stages/fall/Character.h"
 #include "stages/fall/CharacterManager.h"
@@ -88,7 +89,11 @@ void CharacterScroller::swipe() {
     const double now = engine().time().time;
     const double elapsed = std::max(now - m_sample_time, 1e-3);
     const float speed = std::abs(dx) / static_cast<float>(elapsed) / 10.0f;
-    move_all((dx > 0.0f ? 1.0f : -1.0f) * speed * scrollSpeedFactor * static_cast<float>(engine().time().delta));
+    // The side the finger moved, as the shelf is seen: world x may run either way on screen.
+    float side = dx > 0.0f ? 1.0f : -1.0f;
+    if (const nf::Camera* cam = nf::Camera::main(engine()))
+        if ((cam->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f)).x < 0.0f) side = -side;
+    move_all(side * speed * scrollSpeedFactor * static_cast<float>(engine().time().delta));
     m_sample_pos = pos;
     m_sample_time = now;
 }

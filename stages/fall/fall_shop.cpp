@@ -77,6 +77,7 @@ void build_shop(nf::Engine& e) {
 
     nf::GameObject* shelf = b.object(world, {.name = "Shelf"});
     auto* s = shelf->add_component<CharacterScroller>();
+    s->characterSpace = 2.3f;  // the neighbours show at the screen's edges
     s->totalCoins = u.coins;
     s->priceText = u.price;
     s->priceImg = u.price_img;
