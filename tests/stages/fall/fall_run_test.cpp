@@ -134,6 +134,7 @@ TEST_F(Fall, BothSticksInTheGoalAdvanceTheCounterOnce) {
 }
 
 TEST_F(Fall, AWinShowsTheBlastThenTheStagesOwnPanelAndLeavesByNext) {
+    kv().set_int(texts::key_current_character, 3);
     enter_course(1);
     start_level();
     brake();
@@ -145,6 +146,9 @@ TEST_F(Fall, AWinShowsTheBlastThenTheStagesOwnPanelAndLeavesByNext) {
     ASSERT_TRUE(h.run_until([&] { return shown(texts::ui_win_panel); }, 3.0));
     EXPECT_NEAR(now() - won_at, timing::win_panel_wait, 0.05);
     EXPECT_EQ(SoundManager::Instance->playing_music(), texts::slot_menu_music);
+    h.run_frames(1);  // the panel's own start, in its first shown frame
+    EXPECT_TRUE(shown("BadgeNova")) << "the chosen character on the panel";
+    EXPECT_FALSE(shown("BadgeDiver"));
     EXPECT_FALSE(shown(game::ui_names::WinPanel)) << "the shell's panel stays hidden";
     EXPECT_EQ(event_count("Level_5_Win"), 0u) << "the stage's win sends no win event";
     EXPECT_TRUE(manager().gameOver) << "the level is decided for the shell";
