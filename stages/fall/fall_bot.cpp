@@ -21,6 +21,7 @@ namespace {
 constexpr glm::vec2 finger_canvas{540.0f, 1250.0f};
 constexpr double lookahead = 3.0;   // seconds of fall it checks
 constexpr double sample = 0.01;     // seconds between the checks
+constexpr float top_speed = 22.0f;  // m/s: faster, it brakes once
 
 // A box's world extent along one axis.
 struct Span {
@@ -69,8 +70,12 @@ private:
                 if (sticks - s.hi < stopping + 0.3f && sticks > s.lo - 0.3f) return false;
             }
         for (auto* block : e.find_components<Shuttle>())
-            if (auto* box = block->get_component<nf::BoxCollider>())
+            if (auto* box = block->get_component<nf::BoxCollider>()) {
+                // Never stop in a block's path: once the figure is going through, it goes on.
+                const Span s = y_span(*box);
+                if (feet < s.hi + 0.3f && feet + figure_size::body_height + 0.3f > s.lo) return false;
                 if (beside_sticks(*block, *box, x, sticks, v, now)) return false;
+            }
         for (auto* goal : e.find_components<Checker>())
             if (auto* box = goal->get_component<nf::BoxCollider>())
                 if (sticks - y_span(*box).hi < v * 0.05f + 0.2f && sticks > y_span(*box).lo) return true;
@@ -87,7 +92,7 @@ private:
 
     // Whether the sticks, put out now, would be in the block's plane within its reach.
     static bool beside_sticks(const Shuttle& block, const nf::BoxCollider& box, float x, float sticks, float v, double now) {
-        constexpr double soon = 0.25;  // the brake's first moments
+        constexpr double soon = 0.12;  // the sticks' first moments out
         const Span s = y_span(box);
         const float lowest = sticks - v * static_cast<float>(soon) - 0.3f;
         if (sticks + 0.3f < s.lo || lowest > s.hi) return false;

@@ -129,7 +129,7 @@ void fill_bar(const kit::Build& b, nf::GameObject& root) {
 
 void fill_bars(const kit::Build& b, nf::GameObject& root) {
     shuttle(*obstacle(b, root, "BarTop", {0.0f, -5.0f, 0.0f}, {2.6f, 0.6f, 2.2f}), 0.0f, 3.0f, 2.2f, 0.0f);
-    shuttle(*obstacle(b, root, "BarLow", {0.0f, -11.0f, 0.0f}, {2.6f, 0.6f, 2.2f}), 0.0f, 3.0f, 3.4f, pi / 2);
+    shuttle(*obstacle(b, root, "BarLow", {0.0f, -13.0f, 0.0f}, {2.6f, 0.6f, 2.2f}), 0.0f, 3.0f, 3.4f, pi / 2);
 }
 
 void fill_end(const kit::Build& b, nf::GameObject& root) {
@@ -163,7 +163,7 @@ void fill_end(const kit::Build& b, nf::GameObject& root) {
 float block_height(BlockKind kind) {
     switch (kind) {
     case BlockKind::start: return 8.0f;
-    case BlockKind::bars: return 16.0f;
+    case BlockKind::bars: return 18.0f;
     case BlockKind::end: return 18.0f;
     default: return 14.0f;
     }

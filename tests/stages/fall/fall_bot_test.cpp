@@ -17,8 +17,8 @@ struct Outcome {
     int cash = 0;
 };
 
-Outcome play(FallGame& g, game::AutoplayGoal goal, double seconds) {
-    game::AutoplayDriver driver({.goal = goal}, {{game::stages::fall, make_bot}}, nullptr);
+Outcome play(FallGame& g, game::AutoplayGoal goal, double seconds, double think = 0.6) {
+    game::AutoplayDriver driver({.goal = goal, .think_seconds = think}, {{game::stages::fall, make_bot}}, nullptr);
     g.enter();
     Outcome out;
     for (int i = 0; i < static_cast<int>(60 * seconds) && !out.done; ++i) {
@@ -34,15 +34,14 @@ Outcome play(FallGame& g, game::AutoplayGoal goal, double seconds) {
 }
 
 TEST(FallBot, WinsEveryCourseThroughTheStagesOwnPanel) {
+    // The blocks slide on the game clock: a later start meets them at other moments.
     for (int course = 0; course < timing::course_count; ++course)
-        for (std::uint64_t seed : {1u, 5u}) {
-            nf::HarnessOptions options;
-            options.seed = seed;
-            FallGame g(std::move(options));
+        for (double think : {0.6, 0.93, 1.31}) {
+            FallGame g;
             g.kv().set_int(texts::key_level_fall, course);
-            const Outcome r = play(g, game::AutoplayGoal::win, 90.0);
-            ASSERT_TRUE(r.done) << "course " << course << " seed " << seed << ": no result in 90 s";
-            EXPECT_TRUE(r.win) << "course " << course << " seed " << seed;
+            const Outcome r = play(g, game::AutoplayGoal::win, 90.0, think);
+            ASSERT_TRUE(r.done) << "course " << course << " start after " << think << " s: no result in 90 s";
+            EXPECT_TRUE(r.win) << "course " << course << " start after " << think << " s";
             EXPECT_EQ(r.cash, 150) << "course " << course;
             EXPECT_EQ(g.kv().get_int(texts::key_level_fall, -1), (course + 1) % timing::course_count);
             EXPECT_EQ(g.event_count("Level_5_Fail"), 0u) << "course " << course;
