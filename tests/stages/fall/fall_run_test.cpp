@@ -274,8 +274,13 @@ TEST_F(Fall, TheStoredCharacterIsTheOneShown) {
     for (const auto& c : cases) {
         FallGame g;
         g.kv().set_int(texts::key_current_character, c.stored);
+        g.kv().set_int(game::keys::current_hair, 4);  // the equipped hair style
         g.enter();
         auto& me = g.me();
+        const auto& hair = me.hair[static_cast<std::size_t>(c.shown)];
+        ASSERT_NE(hair.List_Hair.get(), nullptr);
+        EXPECT_TRUE(hair.List_Hair->is_descendant_of(*me.Players[static_cast<std::size_t>(c.shown)]));
+        EXPECT_TRUE(hair.List_Hair->child(4)->active_self()) << "the shown model wears the equipped style";
         for (std::size_t i = 0; i < me.Players.size(); ++i)
             EXPECT_EQ(me.Players[i]->active_self(), static_cast<int>(i) == c.shown) << c.stored << " model " << i;
         EXPECT_EQ(me.SelectedPlayer.get(), me.Players[static_cast<std::size_t>(c.shown)].get());
