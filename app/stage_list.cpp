@@ -3,6 +3,7 @@
 
 #include "app/stage_list.h"
 
+#include "stages/hunter/hunter_stage.h"
 #include "stages/redlight/redlight_stage.h"
 
 namespace app {
@@ -10,6 +11,7 @@ namespace app {
 std::vector<game::StageEntry> stage_list() {
     return {
         redlight::stage_entry(),  // 1: red light, green light
+        hunter::stage_entry(),    // 8: the hunter arena
     };
 }
 

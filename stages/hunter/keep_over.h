@@ -1,0 +1,18 @@
+#pragma once
+// keep_over: keeps an effect standing over a figure while the figure is shown, so an
+// effect that must outlive the figure (its blood at death) can live outside it and
+// still burst where it fell.
+
+#include "engine/scene/game_object.h"
+
+namespace hunter {
+
+class keep_over final : public nf::Component {
+public:
+    nf::Handle<nf::GameObject> figure;
+    glm::vec3 offset{0.0f};
+
+    void late_update() override;
+};
+
+}  // namespace hunter
