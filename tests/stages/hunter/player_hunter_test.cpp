@@ -190,14 +190,19 @@ TEST_F(Hunter, TheSwingKillsEveryOpponentItTouchesNotOnlyTheLockedOne) {
     start_quiet();
     arm(me(), 0);
     auto all = opponents();
-    // The locked one just in front; another close at the side where the bat sweeps.
-    place(*all[0], {0, 0, 0.9f});
-    place(*all[1], {0.5f, 0, 0.8f});
+    // The locked one just in front, another close at the side where the bat sweeps, both
+    // beyond each other's striking distance so only the player's bat is live.
+    place(*all[0], {0, 0, 1.0f});
+    place(*all[1], {0.75f, 0, 0.75f});
     place(*all[2], {0, 0, -6.0f});  // out of the swing
-    h.run_frames(2);
+    run_to(now() + 1.5);
+    ASSERT_FALSE(all[0]->isDead || all[1]->isDead) << "nobody dies without the swing";
+    ASSERT_EQ(me().TargetKill.get(), all[0]);
     tap_hit();
     run_to(now() + 1.5);
-    EXPECT_TRUE(all[0]->isDead && all[1]->isDead) << "both in the bat's sweep";
+    EXPECT_FALSE(all[0]->attacking || all[1]->attacking);
+    EXPECT_TRUE(all[0]->isDead) << "the locked one";
+    EXPECT_TRUE(all[1]->isDead) << "the one beside it";
     EXPECT_FALSE(all[2]->isDead);
 }
 
