@@ -1,8 +1,11 @@
 #include "stages/hunter/hunter_bot.h"
 
+#include <utility>
+
 #include <glm/geometric.hpp>
 
 #include "engine/engine.h"
+#include "stages/hunter/enemies_hunter.h"
 #include "stages/hunter/hunter_level.h"
 #include "stages/hunter/player_hunter.h"
 #include "stages/hunter/weapons.h"
@@ -11,9 +14,15 @@ namespace hunter {
 
 namespace {
 
-// How close a bat or knife must be before the bot swings: the swing reaches forward
-// about this far from the player's feet.
-constexpr float melee_swing = 1.2f;
+// How close an opponent must be when the bot swings a bat or a knife. The swing takes a
+// fifth of a second to come round, so one walking in is met a little farther out than
+// one standing; the knife's thrust is short.
+constexpr float bat_swing = 1.4f;
+constexpr float knife_thrust = 0.8f;
+constexpr float knife_thrust_coming = 1.35f;
+
+// A second opponent this near would join the fight: the bot keeps away from it.
+constexpr float crowd_distance = 4.0f;
 
 constexpr int stick_finger = 0;
 constexpr int hit_finger = 1;
@@ -33,41 +42,66 @@ public:
             return;
         }
 
-        const nf::GameObject* nearest = nearest_opponent(engine, *me);
+        const auto [nearest, second] = two_nearest(engine, *me);
         glm::vec2 stick{0.0f};
         if (nearest) {
-            glm::vec3 to = nearest->transform().position() - me->transform().position();
+            const glm::vec3 here = me->transform().position();
+            glm::vec3 to = nearest->transform().position() - here;
             to.y = 0.0f;
             const float d = glm::length(to);
             const bool locked = me->round_red && me->round_red->active_self();
-            const bool in_swing = locked && (me->weapon == gun || d <= melee_swing);
+            const bool coming = nearest == m_last_nearest && d < m_last_distance - 1e-4f;
+            m_last_nearest = nearest;
+            m_last_distance = d;
+            const float swing = me->weapon == bat ? bat_swing : coming ? knife_thrust_coming : knife_thrust;
+            const bool in_swing = locked && (me->weapon == gun || d <= swing);
             if (m_goal == game::AutoplayGoal::win && in_swing) {
                 tap_hit(engine);
+            } else if (m_goal == game::AutoplayGoal::win && second && crowded(here, *second)) {
+                // Two coming at once is one too many: back off from the second and let
+                // them meet each other first.
+                glm::vec3 away = here - second->transform().position();
+                away.y = 0.0f;
+                if (glm::length(away) > 0.0f) stick = glm::normalize(glm::vec2(away.x, away.z));
             } else if (d > 0.3f) {
                 stick = glm::vec2(to.x, to.z) / d;
-                // The last steps are slower, so the bot does not walk through its target.
-                if (m_goal == game::AutoplayGoal::win && locked) stick *= 0.35f;
+                // Locked: one walking in is awaited; otherwise the last steps are slower,
+                // so the bot does not walk through its target.
+                if (m_goal == game::AutoplayGoal::win && locked) stick *= coming ? 0.0f : 0.35f;
             }
         }
         steer(engine, stick);
     }
 
 private:
-    static const nf::GameObject* nearest_opponent(nf::Engine& engine, const player_hunter& me) {
+    // The nearest living opponent and the one after it.
+    static std::pair<const nf::GameObject*, const nf::GameObject*> two_nearest(nf::Engine& engine,
+                                                                              const player_hunter& me) {
         const nf::GameObject* opponents = engine.find(names::opponents);
-        if (!opponents) return nullptr;
-        const nf::GameObject* best = nullptr;
-        float best_d = 0.0f;
+        const nf::GameObject* best[2] = {nullptr, nullptr};
+        float best_d[2] = {0.0f, 0.0f};
+        if (!opponents) return {nullptr, nullptr};
         for (std::size_t i = 0; i < opponents->child_count(); ++i) {
             const nf::GameObject* o = opponents->child(i);
-            if (!o->active_self()) continue;  // the dead are gone from the arena
+            // The dead are gone from the arena; their corpses lie under the same parent.
+            if (!o->active_self() || !o->get_component<enemies_hunter>()) continue;
             const float d = glm::distance(o->transform().position(), me.transform().position());
-            if (!best || d < best_d) {
-                best = o;
-                best_d = d;
+            if (!best[0] || d < best_d[0]) {
+                best[1] = best[0];
+                best_d[1] = best_d[0];
+                best[0] = o;
+                best_d[0] = d;
+            } else if (!best[1] || d < best_d[1]) {
+                best[1] = o;
+                best_d[1] = d;
             }
         }
-        return best;
+        return {best[0], best[1]};
+    }
+
+    // The second opponent is close enough to join a fight the bot would start.
+    static bool crowded(const glm::vec3& here, const nf::GameObject& second) {
+        return glm::distance(here, second.transform().position()) < crowd_distance;
     }
 
     glm::vec2 canvas_of_stick(glm::vec2 axes) const {
@@ -97,6 +131,8 @@ private:
     }
 
     game::AutoplayGoal m_goal;
+    const nf::GameObject* m_last_nearest = nullptr;  // compared by identity only
+    float m_last_distance = 0.0f;
     bool m_let_go = false;
     bool m_on_stick = false;
 };

@@ -117,6 +117,9 @@ void player_hunter::CheckWinMap() {
         if (auto* o = h.get(); o && !o->isDead) return;
 
     isWin = true;
+    // The level is decided here as much as at a death: whatever waits on the decision
+    // (the result flow's players, the shop) must see it.
+    if (auto* gm = game::Gamemanager::Instance.get()) gm->gameOver = true;
     if (auto* label = lb_total_player.get()) label->game_object().set_active(false);
     leave_model(PlayerWin);
     stop_all_routines();

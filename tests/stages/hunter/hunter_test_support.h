@@ -36,8 +36,9 @@ public:
     std::vector<enemies_hunter*> opponents() {
         std::vector<enemies_hunter*> out;
         nf::GameObject* parent = h.engine().find(names::opponents);
+        // Corpses join the opponents' parent as they fall; they are not opponents.
         for (std::size_t i = 0; i < parent->child_count(); ++i)
-            out.push_back(parent->child(i)->get_component<enemies_hunter>());
+            if (auto* o = parent->child(i)->get_component<enemies_hunter>()) out.push_back(o);
         return out;
     }
 

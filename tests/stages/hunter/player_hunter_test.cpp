@@ -25,6 +25,7 @@ TEST(HunterArena, AnArenaWithoutOpponentsWinsOnTheFirstFrameAfterTheStart) {
     const double started = g.now();
     g.h.run_frames(1);
     EXPECT_TRUE(g.me().isWin);
+    EXPECT_TRUE(g.manager().gameOver) << "the level is decided";
     EXPECT_FALSE(g.me().game_object().active_self()) << "the figure makes way for the victory model";
     EXPECT_NE(g.h.engine().find_component<victory_pose>(), nullptr);
     g.run_to(started + 3.4);
