@@ -20,9 +20,13 @@ namespace {
 constexpr float bat_swing = 1.4f;
 constexpr float knife_thrust = 0.8f;
 constexpr float knife_thrust_coming = 1.35f;
+constexpr float knife_thrust_late = 0.85f;
 
 // A second opponent this near would join the fight: the bot keeps away from it.
 constexpr float crowd_distance = 4.0f;
+
+// A gun this near, free to strike, is kept away from by a bat or knife.
+constexpr float gun_distance = 3.5f;
 
 constexpr int stick_finger = 0;
 constexpr int hit_finger = 1;
@@ -44,6 +48,7 @@ public:
 
         const auto [nearest, second] = two_nearest(engine, *me);
         glm::vec2 stick{0.0f};
+        glm::vec2 away_from{0.0f};
         if (nearest) {
             const glm::vec3 here = me->transform().position();
             glm::vec3 to = nearest->transform().position() - here;
@@ -53,10 +58,21 @@ public:
             const bool coming = nearest == m_last_nearest && d < m_last_distance - 1e-4f;
             m_last_nearest = nearest;
             m_last_distance = d;
-            const float swing = me->weapon == bat ? bat_swing : coming ? knife_thrust_coming : knife_thrust;
+            // A bat or knife coming at the player is met late: its hit volume is live only
+            // a fifth of a second after it strikes. A gun is met early: it strikes at once.
+            const auto* ai = nearest->get_component<enemies_hunter>();
+            const bool gunman = ai && ai->weapon == gun;
+            const float swing = me->weapon == bat ? bat_swing
+                                : coming          ? (gunman ? knife_thrust_coming : knife_thrust_late)
+                                                  : knife_thrust;
             const bool in_swing = locked && (me->weapon == gun || d <= swing);
             if (m_goal == game::AutoplayGoal::win && in_swing) {
                 tap_hit(engine);
+            } else if (m_goal == game::AutoplayGoal::win && me->weapon != gun && second &&
+                       gunman_near(engine, here, away_from)) {
+                // A gun shoots from its striking distance, before a bat or knife can
+                // reach it: keep clear of one while others are left to keep it busy.
+                stick = away_from;
             } else if (m_goal == game::AutoplayGoal::win && second && crowded(here, *second)) {
                 // Two coming at once is one too many: back off from the second and let
                 // them meet each other first.
@@ -97,6 +113,25 @@ private:
             }
         }
         return {best[0], best[1]};
+    }
+
+    // A gun in an opponent's hand within `gun_distance` that is not in the middle of an
+    // attack; `away` is the stick's way from it.
+    static bool gunman_near(nf::Engine& engine, const glm::vec3& here, glm::vec2& away) {
+        const nf::GameObject* opponents = engine.find(names::opponents);
+        if (!opponents) return false;
+        for (std::size_t i = 0; i < opponents->child_count(); ++i) {
+            const nf::GameObject* o = opponents->child(i);
+            const auto* ai = o->get_component<enemies_hunter>();
+            if (!o->active_self() || !ai || ai->weapon != gun || ai->attacking) continue;
+            glm::vec3 off = here - o->transform().position();
+            off.y = 0.0f;
+            const float d = glm::length(off);
+            if (d >= gun_distance) continue;
+            away = d > 0.0f ? glm::vec2(off.x, off.z) / d : glm::vec2(0.0f, -1.0f);
+            return true;
+        }
+        return false;
     }
 
     // The second opponent is close enough to join a fight the bot would start.

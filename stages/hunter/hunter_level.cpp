@@ -158,7 +158,7 @@ glm::vec3 start_place(int i, int count) {
 
 void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voices, nf::GameObject* effects,
                     nf::GameObject* player, glm::vec3 at, float speed) {
-    static const nf::Template fighter = figures::armed({0.2f, 0.62f, 0.55f, 1.0f}, true);
+    static const nf::Template fighter = figures::armed({0.93f, 0.36f, 0.62f, 1.0f}, true);  // pink, unlike the player
     static const nf::Template corpse = figures::corpse();
     nf::GameObject* root = b.e.instantiate(fighter, opponents);
     root->transform().set_local_position(at);
@@ -186,13 +186,13 @@ void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voice
 
 // High behind the player, looking down on it, so the square around it reads on a tall screen.
 void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
-    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 15.0f, -10.0f}});
+    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 17.0f, -11.0f}});
     auto* camera = cam->add_component<nf::Camera>();
     camera->fov_y = 60.0f;
     camera->far_plane = 200.0f;
     auto* follow = cam->add_component<game::camera_follow>();
     follow->target = player;
-    follow->offset = {0.0f, 15.0f, -10.0f};
+    follow->offset = {0.0f, 17.0f, -11.0f};
     follow->look_ahead = {0.0f, 0.0f, 1.5f};
 }
 

@@ -36,8 +36,8 @@ inline constexpr std::string_view camera = "Main Camera";
 
 // Where the HUD's controls sit on the 1080 x 1920 canvas (centres).
 namespace controls {
-inline constexpr float stick_x = 300.0f, stick_y = 1540.0f, stick_size = 400.0f, stick_radius = 150.0f;
-inline constexpr float hit_x = 820.0f, hit_y = 1540.0f, hit_size = 300.0f;
+inline constexpr float stick_x = 300.0f, stick_y = 1420.0f, stick_size = 400.0f, stick_radius = 150.0f;
+inline constexpr float hit_x = 790.0f, hit_y = 1420.0f, hit_size = 280.0f;  // clear of the mute button below
 }  // namespace controls
 
 }  // namespace hunter
