@@ -26,7 +26,9 @@ TEST_F(Hunter, EachOpponentListsThePlayerFirstThenTheOthersInOrder) {
         EXPECT_EQ(list[0].get(), &me().game_object());
         std::size_t k = 1;
         for (std::size_t j = 0; j < all.size(); ++j)
-            if (j != i) EXPECT_EQ(list[k++].get(), &all[j]->game_object());
+            if (j != i) {
+                EXPECT_EQ(list[k++].get(), &all[j]->game_object());
+            }
         EXPECT_FLOAT_EQ(all[i]->kc_weapon, 0.65f);
         EXPECT_FLOAT_EQ(all[i]->max_target, 2.5f);
         const int n = std::stoi(all[i]->number->text);

@@ -62,8 +62,11 @@ TEST(HunterBot, WinsByStrikingAndLosesByWalkingIntoReach) {
         const auto sent = g.event_names();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), c.cash);
-        if (c.win) EXPECT_GT(p.hits, 0) << "it won by striking, not by waiting";
-        else EXPECT_EQ(p.hits, 0) << "the lose bot never taps hit";
+        if (c.win) {
+            EXPECT_GT(p.hits, 0) << "it won by striking, not by waiting";
+        } else {
+            EXPECT_EQ(p.hits, 0) << "the lose bot never taps hit";
+        }
     }
 }
 
