@@ -200,10 +200,10 @@ void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
 void build_hud(Builder& b, const game::LevelScaffold& hud, player_hunter& me) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
-    nf::GameObject* pill = game::ui::panel(e, *play, "LivingPill", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 330.0f},
-                                                                    .size = {520.0f, 120.0f}},
-                                           {.color = palette::ink_soft, .radius = 60.0f});
-    me.lb_total_player = game::ui::label(e, *pill, names::living, "", {.size = {500.0f, 110.0f}}, {.font_size = 72.0f});
+    // A bare label with a shadow: the win hides it, and nothing may be left behind.
+    me.lb_total_player = game::ui::label(e, *play, names::living, "",
+                                         {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 330.0f}, .size = {700.0f, 110.0f}},
+                                         {.font_size = 80.0f, .shadow = true});
 
     using namespace controls;
     nf::GameObject* stick = game::ui::rect(e, *play, texts::joystick, {.anchor = {0.0f, 0.0f}, .offset = {stick_x, stick_y},
