@@ -124,7 +124,7 @@ PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voic
     nf::GameObject* body = b.e.instantiate(figures::armed(player_suit, false), root);
     body->set_name(std::string(names::body));
     auto* rig = body->get_component<kit::FigureRig>();
-    if (rig->number) rig->number->text = "456";
+    if (rig->number) rig->number->text = std::string(texts::player_number);
 
     auto* me = root->add_component<player_hunter>();
     me->anim = rig->animator;
@@ -140,7 +140,7 @@ PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voic
     me->audio = b.audio(*b.object(voices, {.name = "PlayerVoice"}), {.volume = 0.9f});
     me->hair.HeadTop_End = rig->head_top;
     me->hair.pre_Hair = kit::hair_set_template();
-    me->clip_jump = std::string(kit::clips::bat_swing);
+    me->clip_jump = std::string(kit::clips::bat_swing);  // one attack lasts one swing of the bat
     return {root, me};
 }
 

@@ -237,6 +237,8 @@ TEST_F(Hunter, AnOpponentsWeaponKillsThePlayer) {
     EXPECT_TRUE(manager().gameOver);
     EXPECT_FALSE(me().game_object().active_self());
     EXPECT_NE(h.engine().find_component<game::player_die>(), nullptr) << "the dead figure in its place";
+    EXPECT_TRUE(played(me().audio->clip->name)) << "a cry";
+    EXPECT_FALSE(me().round_white->active_self() || me().round_red->active_self());
     const double died = now();
     run_to(died + 1.9);
     EXPECT_FALSE(shown(game::ui_names::FailPanel));
