@@ -234,6 +234,8 @@ TEST_F(Hunter, AnOpponentsWeaponKillsThePlayer) {
     const double t0 = now();
     ASSERT_TRUE(h.run_until([&] { return me().isDead; }, 4.0)) << "the knife never reached the player";
     EXPECT_GT(now() - t0, 0.2) << "a knife is live only from 0.2 s into the attack";
+    EXPECT_TRUE(weapon_live(killer->ObWeapon.get()));
+    EXPECT_FALSE(killer->isDead) << "its own knife never touches its holder";
     EXPECT_TRUE(manager().gameOver);
     EXPECT_FALSE(me().game_object().active_self());
     EXPECT_NE(h.engine().find_component<game::player_die>(), nullptr) << "the dead figure in its place";
