@@ -30,6 +30,8 @@ public:
     nf::Handle<nf::Animator> anim;             // bools isRun, isIdle, isJumpGoal
     ragdoll::Bodies rbs;                       // ragdoll bones, collected at start
     bool isDead = false;                       // caught (never cleared)
+    bool shot = false;                         // shot down: a figure falls once (our own addition)
+    bool finished = false;                     // across the line: never shot after (our own addition)
     nf::Handle<nf::Text3D> number;             // shirt number
     nf::Handle<nf::GameObject> alert;          // caught marker
     nf::Handle<nf::GameObject> indicator;      // "this is you" marker, hidden when caught

@@ -13,7 +13,9 @@ namespace nf {
 class Animator;
 }
 
-namespace game {
+namespace redlight {
+
+namespace ragdoll = game::ragdoll;
 
 class player final : public nf::Component {
 public:
@@ -21,6 +23,8 @@ public:
     nf::Handle<nf::Animator> anim;             // triggers Run, Idle, JumpGoal
     ragdoll::Bodies rbs;                       // ragdoll bones, collected at start
     bool isDead = false;                       // caught (never cleared)
+    bool shot = false;                         // shot down: a figure falls once (our own addition)
+    bool finished = false;                     // across the line: never shot after (our own addition)
     nf::Handle<nf::Text3D> number;             // shirt number
     nf::Handle<nf::GameObject> alert;          // caught marker
     nf::Handle<nf::GameObject> indicator;      // "this is you" marker
@@ -38,4 +42,4 @@ public:
     void IsKinematic(bool option);  // ragdoll switch, push 2 backwards
 };
 
-}  // namespace game
+}  // namespace redlight

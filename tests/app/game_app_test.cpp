@@ -106,7 +106,9 @@ TEST_F(GameApp, LosingBotFailsAndKeepsTheCash) {
 TEST_F(GameApp, WithoutALevelTheRunGoesThroughBootAndLoadingFirst) {
     ASSERT_EQ(run({"--headless", "--autoplay", "--levels", "1", "--seed", "5", "--trace"}), 0) << err.str();
     const auto trace = parse_trace(out.str());
-    auto menu = first_time(trace, "log", "Scene loaded: Menu (2)");
+    // The loading scene comes after the last level in the build list.
+    const int menu_index = app::game_levels().back().build_index + 1;
+    auto menu = first_time(trace, "log", "Scene loaded: Menu (" + std::to_string(menu_index) + ")");
     auto level = first_time(trace, "event", "Level_1_Start");
     ASSERT_TRUE(menu.has_value()) << out.str().substr(0, 4000);
     ASSERT_TRUE(level.has_value());

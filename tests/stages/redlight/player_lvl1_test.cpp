@@ -11,7 +11,7 @@
 namespace redlight::testing {
 namespace {
 
-namespace texts = game::redlight_texts;
+namespace texts = redlight::texts;
 constexpr double frame = 1.0 / 60.0;
 
 int count_of(const std::vector<std::string>& names, std::string_view name) {
@@ -110,6 +110,27 @@ TEST_F(RedLight, HeldThroughARedLightIsCaughtShotAndFailsTwoSecondsLater) {
     run_to(*shot + 2.0 + frame);
     EXPECT_TRUE(panel_shown(game::ui_names::FailPanel));
     EXPECT_EQ(count_of(event_names(), "Level_1_Fail"), 1);
+}
+
+TEST_F(RedLight, PressingMuteDuringARedLightNeitherRunsNorCatches) {
+    enter();
+    start_level();
+    release();  // the start touch
+    const double t0 = run_to_red_light();
+    run_to(t0 + 0.6);  // the watcher is looking
+    ASSERT_TRUE(gm().stopmovement);
+    const glm::vec3 before = me().transform().position();
+    const auto mute = h.button_screen_point(game::ui_names::MuteButton);
+    ASSERT_TRUE(mute.has_value()) << "no mute button on screen";
+    h.press(*mute);
+    h.run_frames(20);  // held on the button for a third of a second
+    h.release();
+    h.run_frames(1);
+    EXPECT_FALSE(me().isDead) << "a press on the mute button counted as running";
+    EXPECT_FALSE(h.log().contains(texts::log_run));
+    EXPECT_NEAR(glm::distance(me().transform().position(), before), 0.0f, 1e-4f);
+    run_to(t0 + 3.0);  // past the shooting moment
+    EXPECT_FALSE(gm().gameOver);
 }
 
 TEST_F(RedLight, OneFramePressLateInARedLightIsShotAtTheNextOne) {
@@ -215,9 +236,10 @@ TEST_F(RedLight, CaughtThenFinishingBeforeTheShotStaysAWin) {
     EXPECT_EQ(count_of(sent, "Level_1_Fail"), 0);
 }
 
-TEST_F(RedLight, TimeOutWhileCaughtAsksForOneFailure) {
+TEST_F(RedLight, TimeOutWhileCaughtAsksForOneFailureAndTheShotStillLands) {
     // A red light that begins with under 2.5 s left: the time runs out before its shooting
-    // moment; the caught player is not shot into a second failure.
+    // moment. The caught player is not shot into a second failure, but the shot lands all
+    // the same: the figure falls, its marker goes and the music stops.
     enter();
     start_level();
     watcher().timer = 1.0f;
@@ -227,6 +249,10 @@ TEST_F(RedLight, TimeOutWhileCaughtAsksForOneFailure) {
     EXPECT_TRUE(me().isDead);
     EXPECT_TRUE(panel_shown(game::ui_names::FailPanel));
     EXPECT_EQ(count_of(event_names(), "Level_1_Fail"), 1);
+    EXPECT_FALSE(me().anim->enabled()) << "the figure was not shot down";
+    for (auto& b : me().rbs) EXPECT_FALSE(b->is_kinematic());
+    EXPECT_FALSE(me().alert->active_self()) << "the caught marker stays over a shot figure";
+    EXPECT_FALSE(me().bgAudio->is_playing()) << "the music plays on";
 }
 
 // The runner stage drives the same figure through four operations; table of the bools
