@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/synth.h"
 #include "shell/gamemanager.h"
+#include "shell/keys.h"
 #include "shell/ui_names.h"
 #include "stages/common/player_die.h"
 #include "stages/hunter/hunter_texts.h"
@@ -246,6 +247,21 @@ TEST_F(Hunter, AnOpponentsWeaponKillsThePlayer) {
     EXPECT_FALSE(shown(game::ui_names::FailPanel));
     run_to(died + 2.1);
     EXPECT_TRUE(shown(game::ui_names::FailPanel)) << "Fail(2)";
+}
+
+TEST_F(Hunter, TheFigureWearsTheEquippedHairUntilTheLevelStarts) {
+    store().set_int(game::keys::current_hair, 3);
+    enter();
+    h.run_frames(1);
+    nf::GameObject* set = me().hair.List_Hair.get();
+    ASSERT_NE(set, nullptr) << "the hair set hangs under the head";
+    EXPECT_TRUE(set->is_descendant_of(*me().hair.HeadTop_End.get()));
+    EXPECT_TRUE(set->child(3)->active_self());
+    start_level();
+    store().set_int(game::keys::current_hair, 5);
+    h.run_frames(2);
+    EXPECT_TRUE(set->child(3)->active_self()) << "once started, the figure keeps its hair";
+    EXPECT_FALSE(set->child(5)->active_self());
 }
 
 }  // namespace
