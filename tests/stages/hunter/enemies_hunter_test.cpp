@@ -154,6 +154,9 @@ TEST_F(Hunter, ADeadOpponentLeavesACorpseInItsColours) {
     EXPECT_FALSE(o->game_object().active_self());
     EXPECT_FALSE(o->get_component<nf::BoxCollider>()->enabled());
     EXPECT_TRUE(o->bloodParticle->active_self());
+    const glm::vec3 blood = o->bloodParticle->transform().position();
+    EXPECT_NEAR(blood.x, 3.0f, 1e-4f) << "the blood bursts where it fell";
+    EXPECT_NEAR(blood.z, 3.0f, 1e-4f);
     EXPECT_TRUE(played(o->audio->clip->name)) << "a cry";
     h.run_frames(1);
     auto* corpse = h.engine().find_component<game::enemy_die>();
