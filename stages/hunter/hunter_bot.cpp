@@ -25,8 +25,10 @@ constexpr float knife_thrust_late = 0.85f;
 // A second opponent this near would join the fight: the bot keeps away from it.
 constexpr float crowd_distance = 4.0f;
 
-// A gun this near, free to strike, is kept away from by a bat or knife.
+// A gun this near, free to strike, is kept away from by a bat or knife, for as long as
+// a player would wait for the others to deal with it (seconds of play).
 constexpr float gun_distance = 3.5f;
+constexpr double patience = 40.0;
 
 constexpr int stick_finger = 0;
 constexpr int hit_finger = 1;
@@ -40,6 +42,7 @@ public:
         const player_hunter* me = player_hunter::Instance.get();
         if (!me) return;
         if (!m_let_go) {
+            m_since = engine.time().time;
             // The start control's touch is still down: lift it before taking the stick.
             input.queue({nf::PointerAction::release, stick_finger, input.pointer_position()});
             m_let_go = true;
@@ -69,7 +72,7 @@ public:
             if (m_goal == game::AutoplayGoal::win && in_swing) {
                 tap_hit(engine);
             } else if (m_goal == game::AutoplayGoal::win && me->weapon != gun && second &&
-                       gunman_near(engine, here, away_from)) {
+                       engine.time().time - m_since < patience && gunman_near(engine, here, away_from)) {
                 // A gun shoots from its striking distance, before a bat or knife can
                 // reach it: keep clear of one while others are left to keep it busy.
                 stick = away_from;
@@ -168,6 +171,7 @@ private:
     game::AutoplayGoal m_goal;
     const nf::GameObject* m_last_nearest = nullptr;  // compared by identity only
     float m_last_distance = 0.0f;
+    double m_since = 0.0;  // game time play began
     bool m_let_go = false;
     bool m_on_stick = false;
 };
