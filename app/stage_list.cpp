@@ -3,6 +3,9 @@
 
 #include "app/stage_list.h"
 
+#include "stages/boss/boss_stage.h"
+#include "stages/candy/candy_stage.h"
+#include "stages/dice/dice_stage.h"
 #include "stages/hunter/hunter_stage.h"
 #include "stages/redlight/redlight_stage.h"
 #include "stages/tugofwar/tugofwar_stage.h"
@@ -13,9 +16,12 @@ namespace app {
 std::vector<game::StageEntry> stage_list() {
     return {
         redlight::stage_entry(),  // 1: red light, green light
+        candy::stage_entry(),     // 2: candy
         tugofwar::stage_entry(),  // 3: tug of war
         glassbridge::stage_entry(),  // 4: glass bridge
+        dice::stage_entry(),      // 7: dice duel
         hunter::stage_entry(),    // 8: the hunter arena
+        boss::stage_entry(),      // 9: boss duel
     };
 }
 
