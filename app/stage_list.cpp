@@ -8,6 +8,7 @@
 #include "stages/dice/dice_stage.h"
 #include "stages/fall/fall_stage.h"
 #include "stages/glassbridge/glassbridge_stage.h"
+#include "stages/hunter/hunter_stage.h"
 #include "stages/redlight/redlight_stage.h"
 #include "stages/tugofwar/tugofwar_stage.h"
 
@@ -21,6 +22,7 @@ std::vector<game::StageEntry> stage_list() {
         glassbridge::stage_entry(),  // 4: glass bridge
         fall::stage_entry(),         // 5: braking fall ("Game", with the "Shop" shelf)
         dice::stage_entry(),         // 7: dice duel
+        hunter::stage_entry(),       // 8: hunter arena
         boss::stage_entry(),         // 9: boss duel
     };
 }
