@@ -10,8 +10,6 @@
 #include "ads/ad_texts.h"
 #include "ads/main_loop_mailbox.h"
 #include "engine/engine.h"
-#include "shell/canvasmanager.h"
-#include "shell/levelloader.h"
 #include "shell/services.h"
 
 namespace game {
@@ -233,8 +231,7 @@ void Advertisements::ShowRewardedAd() {
     if (!rewardedAd) return say(texts::rewarded_not_ready);
     rewardedAd->show(on_main<nf::ads::Reward>([](Advertisements& a, const nf::ads::Reward& reward) {
         a.say(fmt::format("{}{}", texts::rewarded_granted, reward.amount));
-        // The shop's scene may be gone by the time a reward arrives.
-        if (auto* hud = canvasmanager::Instance.get()) hud->CompleteMethod(true);
+        if (a.onRewardGranted) a.onRewardGranted();
     }));
 }
 
@@ -317,8 +314,7 @@ nf::Routine Advertisements::reload_app_open_after(double seconds) {
 }
 
 void Advertisements::continue_loading_scene() {
-    // After the level has loaded the old controller is gone or has its flag off.
-    if (auto* loader = levelloader::Instants.get()) loader->startLoadScene();
+    if (onLoadingMayContinue) onLoadingMayContinue();
 }
 
 // ---- application state, inspector, consent ----

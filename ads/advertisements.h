@@ -66,6 +66,13 @@ private:
     float deltaTime = 0.0f;                                                   // read by nothing
 
 public:
+    // What the shell does when a reward is granted (the shop's CompleteMethod(true)) and
+    // when the loading scene may go on after an app-open advertisement (the loading
+    // controller's startLoadScene). Set once by the shell (game::link_ad_manager), so the
+    // ad manager needs neither the HUD nor the loader; unset, nothing happens.
+    std::function<void()> onRewardGranted;
+    std::function<void()> onLoadingMayContinue;
+
     std::string adUnitBanner;   // ad units, set in the scene (overwritten in test mode)
     std::string adUnitInters;
     std::string adUnitReward;

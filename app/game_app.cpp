@@ -19,8 +19,7 @@
 #include "shell/prefs.h"
 #include "shell/remote_fetch.h"
 #include "shell/services.h"
-#include "stages/redlight/redlight_bot.h"
-#include "stages/redlight/redlight_level.h"
+#include "app/stage_list.h"
 
 #ifdef NINEFOLD_HAS_WINDOW
 #include "app/window_run.h"
@@ -28,10 +27,17 @@
 
 namespace app {
 
-std::vector<game::LevelDefinition> game_levels() { return {redlight::level_definition()}; }
+std::vector<game::LevelDefinition> game_levels() {
+    std::vector<game::LevelDefinition> out;
+    for (const game::StageEntry& stage : stage_list()) out.push_back(stage.level);
+    return out;
+}
 
 std::map<game::stages, game::StageBotFactory> stage_bots() {
-    return {{game::stages::green, [](game::AutoplayGoal goal) { return redlight::make_bot(goal); }}};
+    std::map<game::stages, game::StageBotFactory> out;
+    for (const game::StageEntry& stage : stage_list())
+        if (stage.bot) out.emplace(stage.level.kind, stage.bot);
+    return out;
 }
 
 namespace {
@@ -164,7 +170,10 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     nf::ads::AdNetwork* network = s.ads.get();
     game::attach_ad_network(engine, *network);
 
-    game::register_game_scenes(engine, game_levels());
+    std::vector<game::NamedScene> named;
+    for (const game::StageEntry& stage : stage_list())
+        named.insert(named.end(), stage.named_scenes.begin(), stage.named_scenes.end());
+    game::register_game_scenes(engine, game_levels(), named);
     engine.scenes().load(0);
     bool start_at_level = o.level.has_value();
     if (start_at_level && !game::is_level(engine, *o.level)) {

@@ -20,9 +20,6 @@ foreach(lib Recast Detour DetourCrowd)
     INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
 endforeach()
 
-find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
-add_library(tweeny INTERFACE)
-target_include_directories(tweeny SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR})
 
 # Debian's cpp-httplib is a compiled library (libcpp-httplib.so) built with TLS, zlib and
 # brotli, and its class layout depends on the CPPHTTPLIB_* defines of its .pc file: take the

@@ -32,6 +32,7 @@ Engine::Engine(EngineOptions options)
       m_scheduler(m_time, *m_clock, *m_log),
       m_tweens(std::make_unique<TweenManager>(*this)) {
     m_virtual_clock = dynamic_cast<VirtualClock*>(m_clock.get());
+    m_input.set_ui_claim([this](glm::vec2 screen_px) { return m_ui.claims_press(*this, screen_px); });
 }
 
 Engine::~Engine() { shutdown(); }
@@ -59,8 +60,8 @@ void Engine::shutdown() {
 
 // ---- objects ----
 
-GameObject* Engine::create_object(std::string name, GameObject* parent) {
-    auto g = std::make_shared<GameObject>(*this, std::move(name));
+GameObject* Engine::create_object(std::string_view name, GameObject* parent) {
+    auto g = std::make_shared<GameObject>(*this, std::string(name));
     GameObject* raw = g.get();
     if (parent) {
         raw->m_parent = parent;
@@ -435,9 +436,9 @@ void Engine::step(double real_dt) {
     m_time.delta = dt * std::max(0.0, m_time.time_scale);
     m_time.time += m_time.delta;
 
-    // 2. input
-    m_input.begin_frame();
+    // 2. input (the UI's hit test reads last frame's layout at this frame's screen size)
     m_ui.set_screen(m_input.screen_size());
+    m_input.begin_frame();
 
     // 3. starts
     run_starts();

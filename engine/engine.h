@@ -5,7 +5,8 @@
 // Frame order (the contract every component relies on):
 //   1. work posted to the main-loop dispatcher (before-frame hooks first: services pump
 //      their worker threads here, so an event due at a frame arrives before it runs)
-//   2. input is sampled (queued pointer events become this frame's state)
+//   2. input is sampled (queued pointer events become this frame's state; a press that
+//      begins on a visible interactive control belongs to the UI alone, see Input)
 //   3. start() for every component that has not started yet (created last frame or
 //      during the previous scene load)
 //   4. zero or more fixed steps of 0.02 s: fixed_update() on every component, then each
@@ -102,7 +103,7 @@ public:
     }
 
     // ---- objects ----
-    GameObject* create_object(std::string name, GameObject* parent = nullptr);
+    GameObject* create_object(std::string_view name, GameObject* parent = nullptr);
     // Builds a copy of the template under `parent` (nullptr: scene root).
     GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
     GameObject* instantiate(const Template& t, const glm::vec3& position, const glm::quat& rotation,

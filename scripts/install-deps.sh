@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libbullet-dev librecast-dev
-  libsqlite3-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libtweeny-dev
+  libsqlite3-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev
   libcpp-httplib-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 sqlite3
 )
 

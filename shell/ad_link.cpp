@@ -2,9 +2,22 @@
 
 #include "ads/advertisements.h"
 #include "sdk/ads/ad_network.h"
+#include "shell/canvasmanager.h"
+#include "shell/levelloader.h"
 #include "shell/services.h"
 
 namespace game {
+
+void link_ad_manager(Advertisements& ads) {
+    // The shop's scene may be gone by the time a reward arrives.
+    ads.onRewardGranted = [] {
+        if (auto* hud = canvasmanager::Instance.get()) hud->CompleteMethod(true);
+    };
+    // After the level has loaded the old controller is gone or has its flag off.
+    ads.onLoadingMayContinue = [] {
+        if (auto* loader = levelloader::Instants.get()) loader->startLoadScene();
+    };
+}
 
 void ads_show_banner() {
     if (auto* a = Advertisements::Instance.get()) a->ShowBanner();

@@ -5,6 +5,13 @@
 
 namespace game {
 
+class Advertisements;
+
+// Gives a new ad manager the shell's answers to its events: a granted reward completes
+// the shop's purchase, and the loading scene goes on after an app-open advertisement.
+// Both reach the current scene's HUD or loader when they fire, if any.
+void link_ad_manager(Advertisements& ads);
+
 void ads_show_banner();             // Advertisements::ShowBanner
 void ads_show_interstitial();       // Advertisements::ShowInterstitialAd
 bool ads_interstitial_open();       // Advertisements::isInterstitalOpen

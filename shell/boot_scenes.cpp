@@ -7,6 +7,7 @@
 #include "ads/showappopen.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
+#include "shell/ad_link.h"
 #include "shell/game_scenes.h"
 #include "shell/init.h"
 #include "shell/levelloader.h"
@@ -44,15 +45,13 @@ nf::GameObject* make_canvas(nf::Engine& e, std::string_view name, int sort_order
 void backdrop(nf::Engine& e, nf::GameObject& canvas) {
     fill(e, canvas, "Backdrop", {0.13f, 0.09f, 0.24f, 1.0f});
     // A soft disc behind the title gives the flat backdrop some depth.
-    auto* glow = panel(e, canvas, "GlowTop", {0.5f, 0.0f}, {0.0f, 600.0f}, {860.0f, 860.0f}, {0.93f, 0.20f, 0.47f, 0.13f},
-                       430.0f);
+    auto* glow = panel(e, canvas, "GlowTop", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 600.0f}, .size = {860.0f, 860.0f}}, {.color = {0.93f, 0.20f, 0.47f, 0.13f}, .radius = 430.0f});
     glow->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
 }
 
 void title(nf::Engine& e, nf::GameObject& canvas) {
-    label(e, canvas, "Title", "NINEFOLD", 150.0f, palette::white, {0.5f, 0.0f}, {0.0f, 560.0f}, {1000.0f, 200.0f});
-    label(e, canvas, "Subtitle", "NINE TINY GAMES", 48.0f, {1.0f, 0.78f, 0.88f, 1.0f}, {0.5f, 0.0f},
-          {0.0f, 690.0f}, {1000.0f, 80.0f});
+    label(e, canvas, "Title", "NINEFOLD", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 560.0f}, .size = {1000.0f, 200.0f}}, {.font_size = 150.0f, .color = palette::white});
+    label(e, canvas, "Subtitle", "NINE TINY GAMES", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 690.0f}, .size = {1000.0f, 80.0f}}, {.font_size = 48.0f, .color = {1.0f, 0.78f, 0.88f, 1.0f}});
 }
 
 }  // namespace
@@ -64,7 +63,7 @@ void build_boot_scene(nf::Engine& e) {
     splash->Time = 1.0f;
     // Created only when none exists yet: a second visit of the boot scene never makes
     // another (the manager survives every load).
-    Advertisements::ensure(e);
+    Advertisements::ensure(e, nullptr, link_ad_manager);
     boot->add_component<init>();
 
     nf::GameObject* canvas = make_canvas(e, "SplashCanvas", 0);
@@ -88,17 +87,14 @@ void build_loading_scene(nf::Engine& e) {
 
     // The bar: a track of 529 units; the frame (Slider) sits around it, the fill (Loading)
     // is its sibling so it stays when the frame hides.
-    nf::GameObject* bar = rect(e, *canvas, "Bar", {0.5f, 1.0f}, {0.0f, -520.0f}, {bar_width, bar_height});
-    nf::GameObject* frame = panel(e, *bar, ui_names::LoadingSlider, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                  {bar_width + 36.0f, bar_height + 36.0f}, palette::ink_soft, 40.0f);
+    nf::GameObject* bar = rect(e, *canvas, "Bar", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -520.0f}, .size = {bar_width, bar_height}});
+    nf::GameObject* frame = panel(e, *bar, ui_names::LoadingSlider, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {bar_width + 36.0f, bar_height + 36.0f}}, {.color = palette::ink_soft, .radius = 40.0f});
     auto* frame_img = frame->get_component<nf::UiImage>();
     frame_img->outline = 6.0f;
     frame_img->outline_color = {1.0f, 1.0f, 1.0f, 0.9f};
-    nf::GameObject* fill_obj = panel(e, *bar, ui_names::LoadingBar, {0.0f, 0.5f}, {24.0f, 0.0f}, {24.0f, bar_height},
-                                     palette::pink, 22.0f, {1.0f, 0.5f});
+    nf::GameObject* fill_obj = panel(e, *bar, ui_names::LoadingBar, {.anchor = {0.0f, 0.5f}, .offset = {24.0f, 0.0f}, .size = {24.0f, bar_height}, .pivot = {1.0f, 0.5f}}, {.color = palette::pink, .radius = 22.0f});
     fill_obj->add_component<LoadingFill>();
-    auto* caption = label(e, *canvas, ui_names::LoadingCaption, texts::loading, 56.0f, palette::white, {0.5f, 1.0f},
-                          {0.0f, -420.0f}, {900.0f, 90.0f});
+    auto* caption = label(e, *canvas, ui_names::LoadingCaption, texts::loading, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -420.0f}, .size = {900.0f, 90.0f}}, {.font_size = 56.0f, .color = palette::white});
 
     loader->Slider = frame;
     loader->Loading = fill_obj;
@@ -112,16 +108,14 @@ void build_consent_scene(nf::Engine& e) {
     camera->add_component<nf::Camera>()->clear_color = {0.13f, 0.09f, 0.24f, 1.0f};
     nf::GameObject* canvas = make_canvas(e, "ConsentCanvas", 0);
     backdrop(e, *canvas);
-    nf::GameObject* card = panel(e, *canvas, "ConsentCard", {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 1020.0f}, palette::card, 56.0f);
-    label(e, *card, "ConsentTitle", "YOUR PRIVACY", 80.0f, palette::text_dark, {0.5f, 0.0f}, {0.0f, 120.0f}, {820.0f, 110.0f});
+    nf::GameObject* card = panel(e, *canvas, "ConsentCard", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {920.0f, 1020.0f}}, {.color = palette::card, .radius = 56.0f});
+    label(e, *card, "ConsentTitle", "YOUR PRIVACY", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 120.0f}, .size = {820.0f, 110.0f}}, {.font_size = 80.0f, .color = palette::text_dark});
     const char* lines[] = {"We show ads to keep Ninefold free.", "Ads may use this device's identifier",
                            "to choose what you see.", "You can change this at any time."};
     for (int i = 0; i < 4; ++i)
-        label(e, *card, "ConsentLine" + std::to_string(i), lines[i], 46.0f, palette::text_dark, {0.5f, 0.0f},
-              {0.0f, 300.0f + i * 84.0f}, {820.0f, 80.0f})
+        label(e, *card, "ConsentLine" + std::to_string(i), lines[i], {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 300.0f + i * 84.0f}, .size = {820.0f, 80.0f}}, {.font_size = 46.0f, .color = palette::text_dark})
             ->shadow = false;
-    nf::GameObject* accept = button(e, *card, ui_names::ConsentAccept, "CONTINUE", {0.5f, 1.0f}, {0.0f, -150.0f},
-                                    {640.0f, 170.0f}, {.color = palette::green, .icon = "check"});
+    nf::GameObject* accept = button(e, *card, ui_names::ConsentAccept, "CONTINUE", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -150.0f}, .size = {640.0f, 170.0f}}, {.color = palette::green, .icon = "check"});
     nf::Engine* engine = &e;
     accept->get_component<nf::UiButton>()->add_listener([engine] { engine->scenes().load(texts::scene_menu); });
 }

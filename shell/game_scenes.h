@@ -43,8 +43,4 @@ void build_boot_scene(nf::Engine& engine);
 void build_loading_scene(nf::Engine& engine);
 void build_consent_scene(nf::Engine& engine);
 
-// A level for the shell's own tests and for bots: the scaffold plus a trivial stage
-// component (test_stage) whose Win/Fail the tests call.
-LevelDefinition test_level_definition(int build_index = 1, stages kind = stages::green);
-
 }  // namespace game

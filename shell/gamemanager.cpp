@@ -146,7 +146,29 @@ void Gamemanager::apply_remote_fetch(const std::vector<std::string>& keys) {
 
 void Gamemanager::StartGame() {
     startLevel = true;
-    // The candy stage's touch opening (waitStartTouchCandy) joins here with that stage.
+    if (hooks.start_game) hooks.start_game(*this);
+}
+
+void Gamemanager::update() {
+    if (hooks.update) hooks.update(*this);
+}
+
+// ---- red-light crowd ----
+
+void Gamemanager::StopAI() {
+    if (hooks.StopAI) hooks.StopAI(*this);
+}
+
+void Gamemanager::StartAI(float delay) {
+    if (hooks.StartAI) hooks.StartAI(*this, delay);
+}
+
+void Gamemanager::Alert() {
+    if (hooks.Alert) hooks.Alert(*this);
+}
+
+void Gamemanager::DestroyAI() {
+    if (hooks.DestroyAI) hooks.DestroyAI(*this);
 }
 
 }  // namespace game

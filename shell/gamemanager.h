@@ -9,9 +9,11 @@
 // null (so `if (auto* gm = Gamemanager::Instance.get())` is the safe form, and `->`
 // on a dead one throws instead of touching freed memory).
 //
-// The red-light crowd operations (StopAI, StartAI, Alert, DestroyAI, AiDead) are
-// declared here because the watcher reaches them through Instance; they are defined
-// with the crowd in stages/redlight/. The candy stage's touch handling joins later.
+// Stage-specific operations attach through `hooks`, set by the stage's scene builder, so
+// the shell never includes a stage: the red-light crowd operations (StopAI, StartAI,
+// Alert, DestroyAI, AiDead) are reached through Instance by the watcher and forward to
+// the crowd's hooks; a stage's own part of the level start and its per-frame step (the
+// candy stage's touch handling) are hooks too. An unset hook does nothing.
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,18 @@
 namespace game {
 
 class enemies;  // a crowd runner of the red-light stage (stages/redlight/)
+class Gamemanager;
+
+// What a stage adds to its scene's stage manager. Each receives the manager it is set on.
+struct StageHooks {
+    std::function<void(Gamemanager&)> start_game;  // after StartGame has set startLevel
+    std::function<void(Gamemanager&)> update;      // every frame, from the manager's update
+    // The red-light crowd operations.
+    std::function<void(Gamemanager&)> StopAI;
+    std::function<void(Gamemanager&, float)> StartAI;
+    std::function<void(Gamemanager&)> Alert;
+    std::function<void(Gamemanager&)> DestroyAI;
+};
 
 class Gamemanager final : public nf::Component {
 public:
@@ -56,9 +70,12 @@ private:
 public:
     std::vector<int> list_lvl_open;                          // open levels (build indices), play order
 
+    StageHooks hooks;  // set by the stage's scene builder (our own addition)
+
     // ---- engine hooks ----
     void awake() override;
     void start() override;
+    void update() override;
 
     // ---- shop support ----
     void showSkinObject();
@@ -79,12 +96,11 @@ public:
     // ---- level start ----
     void StartGame();
 
-    // ---- red-light crowd (defined in stages/redlight/) ----
+    // ---- red-light crowd (the stage's hooks) ----
     void StopAI();
     void StartAI(float delay);
     void Alert();
     void DestroyAI();
-    nf::Routine AiDead();
 
     // ---- remote configuration wiring (our own addition) ----
     // The fetch has completed and activated; keys are the keys the remote holds. Called on
@@ -95,6 +111,7 @@ public:
     // Scene-preset keys (set while the scene is built).
     void preset_key_configs(std::vector<std::string> keys) { _keyConfigs = std::move(keys); }
     bool touch_candy_open() const { return okTouchCandy; }
+    void set_touch_candy(bool open) { okTouchCandy = open; }  // the candy stage's hooks
 
 private:
     static nf::Routine remote_lookup(std::shared_ptr<Gamemanager> self, std::string key,

@@ -1,5 +1,7 @@
 #include "shell/level_scaffold.h"
 
+#include "engine/scene/bind.h"
+
 #include "engine/engine.h"
 #include "shell/canvasmanager.h"
 #include "scenes/kit/figure.h"
@@ -40,11 +42,9 @@ std::vector<std::shared_ptr<nf::SkyMaterial>> shell_skies() {
 
 nf::UiText* cash_pill(nf::Engine& e, nf::GameObject& parent, std::string_view text_name, glm::vec2 anchor,
                       glm::vec2 offset, glm::vec4 color) {
-    nf::GameObject* pill = panel(e, parent, std::string(text_name) + "Pill", anchor, offset, {300.0f, 110.0f}, color, 55.0f,
-                                 {1.0f, 0.5f});
-    icon(e, *pill, "Coin", "coin", {0.0f, 0.5f}, {58.0f, 0.0f}, {80.0f, 80.0f}, palette::gold);
-    auto* t = label(e, *pill, text_name, "0", 62.0f, palette::white, {1.0f, 0.5f}, {-32.0f, 0.0f}, {190.0f, 100.0f},
-                    nf::TextAlign::right);
+    nf::GameObject* pill = panel(e, parent, std::string(text_name) + "Pill", {.anchor = anchor, .offset = offset, .size = {300.0f, 110.0f}, .pivot = {1.0f, 0.5f}}, {.color = color, .radius = 55.0f});
+    icon(e, *pill, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {58.0f, 0.0f}, .size = {80.0f, 80.0f}}, palette::gold);
+    auto* t = label(e, *pill, text_name, "0", {.anchor = {1.0f, 0.5f}, .offset = {-32.0f, 0.0f}, .size = {190.0f, 100.0f}}, {.font_size = 62.0f, .color = palette::white, .align = nf::TextAlign::right});
     t->game_object().get_component<nf::UiRect>()->pivot = {1.0f, 0.5f};
     return t;
 }
@@ -58,23 +58,22 @@ nf::GameObject* result_panel(nf::Engine& e, nf::GameObject& canvas, std::string_
     dim->color = palette::dim;
     dim->shape = nf::UiShape::rect;
     dim->raycast_target = true;  // the level below takes no touches while a result shows
-    nf::GameObject* card = panel(e, *p, "Card", {0.5f, 0.5f}, {0.0f, -20.0f}, {860.0f, 880.0f}, palette::card, 64.0f);
+    nf::GameObject* card = panel(e, *p, "Card", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, -20.0f}, .size = {860.0f, 880.0f}}, {.color = palette::card, .radius = 64.0f});
     auto* card_img = card->get_component<nf::UiImage>();
     card_img->outline = 8.0f;
     card_img->outline_color = palette::card_line;
-    nf::GameObject* rib = panel(e, *card, "Ribbon", {0.5f, 0.0f}, {0.0f, 0.0f}, {760.0f, 150.0f}, ribbon, 48.0f);
-    label(e, *rib, "RibbonText", ribbon_text, 76.0f, palette::white, {0.5f, 0.5f}, {0.0f, -4.0f}, {720.0f, 140.0f});
+    nf::GameObject* rib = panel(e, *card, "Ribbon", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 0.0f}, .size = {760.0f, 150.0f}}, {.color = ribbon, .radius = 48.0f});
+    label(e, *rib, "RibbonText", ribbon_text, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, -4.0f}, .size = {720.0f, 140.0f}}, {.font_size = 76.0f, .color = palette::white});
     if (glow_out) {
         // A golden halo around the badge, drawn before it.
-        nf::GameObject* glow = panel(e, *card, ui_names::GlowWin, {0.5f, 0.0f}, {0.0f, 320.0f}, {420.0f, 420.0f},
-                                     {1.0f, 0.84f, 0.25f, 0.55f}, 210.0f);
+        nf::GameObject* glow = panel(e, *card, ui_names::GlowWin, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 320.0f}, .size = {420.0f, 420.0f}}, {.color = {1.0f, 0.84f, 0.25f, 0.55f}, .radius = 210.0f});
         glow->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
         glow->add_component<Pulse>()->amount = 0.07f;
         *glow_out = glow;
     }
-    nf::GameObject* badge = panel(e, *card, "Badge", {0.5f, 0.0f}, {0.0f, 320.0f}, {250.0f, 250.0f}, ribbon, 125.0f);
+    nf::GameObject* badge = panel(e, *card, "Badge", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 320.0f}, .size = {250.0f, 250.0f}}, {.color = ribbon, .radius = 125.0f});
     badge->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-    icon(e, *badge, "BadgeIcon", badge_icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+    icon(e, *badge, "BadgeIcon", badge_icon, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {150.0f, 150.0f}});
     p->set_active(false);
     *card_out = card;
     return p;
@@ -103,43 +102,38 @@ void select_slot(nf::GameObject* slot, bool on) {
 
 nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view name, glm::vec2 offset, int style,
                           Shop& shop) {
-    nf::GameObject* slot = button(e, grid, name, "", {0.5f, 0.0f}, offset, {184.0f, 196.0f},
-                                  {.color = palette::white, .radius = 36.0f});
+    nf::GameObject* slot = button(e, grid, name, "", {.anchor = {0.5f, 0.0f}, .offset = offset, .size = {184.0f, 196.0f}}, {.color = palette::white, .radius = 36.0f});
     slot->get_component<nf::UiImage>()->color = palette::card_line;
     nf::GameObject* face = slot->find_child("Face");
     if (style >= 0) {
         const HairLook& look = hair_looks[static_cast<std::size_t>(style)];
-        auto* swatch = panel(e, *face, "Swatch", {0.5f, 0.0f}, {0.0f, 78.0f}, {104.0f, 104.0f}, look.color, 52.0f);
+        auto* swatch = panel(e, *face, "Swatch", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 78.0f}, .size = {104.0f, 104.0f}}, {.color = look.color, .radius = 52.0f});
         swatch->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-        label(e, *face, "Name", look.name, 30.0f, palette::text_dark, {0.5f, 1.0f}, {0.0f, -28.0f}, {176.0f, 44.0f})->shadow =
+        label(e, *face, "Name", look.name, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -28.0f}, .size = {176.0f, 44.0f}}, {.font_size = 30.0f, .color = palette::text_dark})->shadow =
             false;
         // The lock covers the slot until the style is owned; it takes no touches, so the
         // slot under it still previews the style.
-        nf::GameObject* lock = panel(e, *slot, names::HairLock[static_cast<std::size_t>(style)], {0.5f, 0.5f},
-                                     {0.0f, 0.0f}, {184.0f, 196.0f}, {0.10f, 0.11f, 0.20f, 0.45f}, 36.0f);
-        icon(e, *lock, "LockIcon", "lock", {1.0f, 0.0f}, {-34.0f, 34.0f}, {52.0f, 52.0f});
+        nf::GameObject* lock = panel(e, *slot, names::HairLock[static_cast<std::size_t>(style)], {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {184.0f, 196.0f}}, {.color = {0.10f, 0.11f, 0.20f, 0.45f}, .radius = 36.0f});
+        icon(e, *lock, "LockIcon", "lock", {.anchor = {1.0f, 0.0f}, .offset = {-34.0f, 34.0f}, .size = {52.0f, 52.0f}});
         shop.locks.emplace_back(lock);
-        nf::GameObject* mark = panel(e, *slot, names::HairEquipped[static_cast<std::size_t>(style)], {1.0f, 0.0f},
-                                     {-14.0f, 14.0f}, {64.0f, 64.0f}, palette::green, 32.0f);
+        nf::GameObject* mark = panel(e, *slot, names::HairEquipped[static_cast<std::size_t>(style)], {.anchor = {1.0f, 0.0f}, .offset = {-14.0f, 14.0f}, .size = {64.0f, 64.0f}}, {.color = palette::green, .radius = 32.0f});
         mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-        icon(e, *mark, "Check", "check", {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+        icon(e, *mark, "Check", "check", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {40.0f, 40.0f}});
         mark->set_active(false);
         shop.marks.emplace_back(mark);
     } else {
-        auto* ring = panel(e, *face, "Swatch", {0.5f, 0.0f}, {0.0f, 78.0f}, {104.0f, 104.0f}, {0.93f, 0.92f, 0.97f, 1.0f},
-                           52.0f);
+        auto* ring = panel(e, *face, "Swatch", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 78.0f}, .size = {104.0f, 104.0f}}, {.color = {0.93f, 0.92f, 0.97f, 1.0f}, .radius = 52.0f});
         auto* img = ring->get_component<nf::UiImage>();
         img->shape = nf::UiShape::circle;
         img->outline = 8.0f;
         img->outline_color = {0.70f, 0.68f, 0.80f, 1.0f};
-        panel(e, *ring, "Slash", {0.5f, 0.5f}, {0.0f, 0.0f}, {86.0f, 12.0f}, {0.70f, 0.68f, 0.80f, 1.0f}, 6.0f)
+        panel(e, *ring, "Slash", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {86.0f, 12.0f}}, {.color = {0.70f, 0.68f, 0.80f, 1.0f}, .radius = 6.0f})
             ->transform().set_local_euler_angles({0.0f, 0.0f, 45.0f});
-        label(e, *face, "Name", "NONE", 30.0f, palette::text_dark, {0.5f, 1.0f}, {0.0f, -28.0f}, {176.0f, 44.0f})->shadow =
+        label(e, *face, "Name", "NONE", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -28.0f}, .size = {176.0f, 44.0f}}, {.font_size = 30.0f, .color = palette::text_dark})->shadow =
             false;
-        nf::GameObject* mark = panel(e, *slot, names::HairEquippedNone, {1.0f, 0.0f}, {-14.0f, 14.0f}, {64.0f, 64.0f},
-                                     palette::green, 32.0f);
+        nf::GameObject* mark = panel(e, *slot, names::HairEquippedNone, {.anchor = {1.0f, 0.0f}, .offset = {-14.0f, 14.0f}, .size = {64.0f, 64.0f}}, {.color = palette::green, .radius = 32.0f});
         mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-        icon(e, *mark, "Check", "check", {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 40.0f});
+        icon(e, *mark, "Check", "check", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {40.0f, 40.0f}});
         mark->set_active(false);
         shop.none_mark = mark;
     }
@@ -151,8 +145,7 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
     shop.panel = e.create_object(std::string(names::SkinPanel), &canvas);
     shop.panel->add_component<nf::UiRect>()->stretch();
 
-    shop.back = button(e, *shop.panel, names::ShopBack, "BACK", {0.0f, 0.0f}, {160.0f, 150.0f}, {240.0f, 140.0f},
-                       {.color = palette::ink, .font_size = 56.0f});
+    shop.back = button(e, *shop.panel, names::ShopBack, "BACK", {.anchor = {0.0f, 0.0f}, .offset = {160.0f, 150.0f}, .size = {240.0f, 140.0f}}, {.color = palette::ink, .font_size = 56.0f});
 
     nf::GameObject* sheet = e.create_object("Sheet", shop.panel);
     auto* rect = sheet->add_component<nf::UiRect>();
@@ -165,8 +158,7 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
     sheet_img->corner_radius = 64.0f;
     sheet_img->raycast_target = true;
 
-    label(e, *sheet, "ShopTitle", "HAIR SHOP", 72.0f, palette::text_dark, {0.0f, 0.0f}, {330.0f, 86.0f},
-          {560.0f, 100.0f}, nf::TextAlign::left)->shadow = false;
+    label(e, *sheet, "ShopTitle", "HAIR SHOP", {.anchor = {0.0f, 0.0f}, .offset = {330.0f, 86.0f}, .size = {560.0f, 100.0f}}, {.font_size = 72.0f, .color = palette::text_dark, .align = nf::TextAlign::left})->shadow = false;
     shop.cash = cash_pill(e, *sheet, names::CashText2, {1.0f, 0.0f}, {-50.0f, 86.0f}, palette::ink);
 
     // Ten slots in two rows of five: no hair first, then the nine styles in shop order.
@@ -184,18 +176,14 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
 
     // One action row: buy (coin and price) beside unlock-by-ad, or equip alone.
     const float row_y = 790.0f;
-    shop.buy = button(e, *sheet, names::BuyButton, "", {0.5f, 0.0f}, {-225.0f, row_y}, {420.0f, 170.0f},
-                      {.color = palette::green, .icon = "coin"});
-    shop.price = label(e, *shop.buy->find_child("Face"), names::PriceText, "0", 68.0f, palette::white, {0.5f, 0.5f},
-                       {40.0f, -5.0f}, {300.0f, 150.0f});
+    shop.buy = button(e, *sheet, names::BuyButton, "", {.anchor = {0.5f, 0.0f}, .offset = {-225.0f, row_y}, .size = {420.0f, 170.0f}}, {.color = palette::green, .icon = "coin"});
+    shop.price = label(e, *shop.buy->find_child("Face"), names::PriceText, "0", {.anchor = {0.5f, 0.5f}, .offset = {40.0f, -5.0f}, .size = {300.0f, 150.0f}}, {.font_size = 68.0f, .color = palette::white});
     shop.buy->find_child("Face")->find_child("Icon")->transform().set_local_position({-110.0f, -5.0f, 0.0f});
     shop.buy->find_child("Face")->find_child("Icon")->get_component<nf::UiRect>()->anchor_min = {0.5f, 0.5f};
     shop.buy->find_child("Face")->find_child("Icon")->get_component<nf::UiRect>()->anchor_max = {0.5f, 0.5f};
     shop.buy->find_child("Face")->find_child("Icon")->get_component<nf::UiImage>()->color = palette::gold;
-    shop.get = button(e, *sheet, names::GetByAdButton, "FREE", {0.5f, 0.0f}, {225.0f, row_y}, {420.0f, 170.0f},
-                      {.color = palette::violet, .icon = "ad"});
-    shop.equip = button(e, *sheet, names::EquipButton, "EQUIP", {0.5f, 0.0f}, {0.0f, row_y}, {600.0f, 170.0f},
-                        {.color = palette::green, .icon = "check"});
+    shop.get = button(e, *sheet, names::GetByAdButton, "FREE", {.anchor = {0.5f, 0.0f}, .offset = {225.0f, row_y}, .size = {420.0f, 170.0f}}, {.color = palette::violet, .icon = "ad"});
+    shop.equip = button(e, *sheet, names::EquipButton, "EQUIP", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, row_y}, .size = {600.0f, 170.0f}}, {.color = palette::green, .icon = "check"});
     // Hidden until a slot is touched: buy and unlock act on the touched style.
     shop.buy->set_active(false);
     shop.get->set_active(false);
@@ -247,7 +235,21 @@ Display build_display(nf::Engine& e, const nf::Template& hair_set) {
 
 }  // namespace
 
-nf::Template default_hair_set() { return kit::hair_set_template(); }
+
+namespace {
+// The stage's in-play widgets (timers, signs, stage buttons): hidden on the menu, shown
+// by the start control's press.
+nf::Handle<nf::GameObject> build_play_hud(nf::Engine& e, nf::GameObject& gameplay, nf::UiButton& start) {
+    nf::GameObject* play = e.create_object(names::PlayHud, &gameplay);
+    play->add_component<nf::UiRect>()->stretch();
+    play->set_active(false);
+    nf::Handle<nf::GameObject> handle(play);
+    start.add_listener([handle] {
+        if (auto* g = handle.get()) g->set_active(true);
+    });
+    return handle;
+}
+}  // namespace
 
 LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& options) {
     LevelScaffold out;
@@ -282,27 +284,22 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     // Gameplay panel: level label and cash, for the whole level until a result shows.
     nf::GameObject* gameplay = e.create_object(std::string(names::GameplayPanel), canvas);
     gameplay->add_component<nf::UiRect>()->stretch();
-    nf::GameObject* level_pill = panel(e, *gameplay, "LevelPill", {0.5f, 0.0f}, {0.0f, 150.0f}, {360.0f, 120.0f},
-                                       palette::ink_soft, 60.0f);
-    auto* level_text = label(e, *level_pill, names::LevelText, "LEVEL 1", 64.0f, palette::white, {0.5f, 0.5f},
-                             {0.0f, 0.0f}, {350.0f, 110.0f});
+    nf::GameObject* level_pill = panel(e, *gameplay, "LevelPill", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 150.0f}, .size = {360.0f, 120.0f}}, {.color = palette::ink_soft, .radius = 60.0f});
+    auto* level_text = label(e, *level_pill, names::LevelText, "LEVEL 1", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {350.0f, 110.0f}}, {.font_size = 64.0f, .color = palette::white});
     auto* cash_text = cash_pill(e, *gameplay, names::CashText, {1.0f, 0.0f}, {-40.0f, 150.0f}, palette::ink_soft);
 
     // Pre-start menu: the start hint, the shop, and the two small ad buttons.
     nf::GameObject* menu = e.create_object(std::string(names::MenuPanel), canvas);
     menu->add_component<nf::UiRect>()->stretch();
-    nf::GameObject* hint = rect(e, *menu, "StartHint", {0.5f, 1.0f}, {0.0f, -640.0f}, {700.0f, 330.0f});
+    nf::GameObject* hint = rect(e, *menu, "StartHint", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -640.0f}, .size = {700.0f, 330.0f}});
     hint->add_component<Pulse>();
-    nf::GameObject* play = panel(e, *hint, "PlayBadge", {0.5f, 0.0f}, {0.0f, 90.0f}, {180.0f, 180.0f}, palette::pink, 90.0f);
+    nf::GameObject* play = panel(e, *hint, "PlayBadge", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 90.0f}, .size = {180.0f, 180.0f}}, {.color = palette::pink, .radius = 90.0f});
     play->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-    icon(e, *play, "PlayIcon", "play", {0.5f, 0.5f}, {8.0f, 0.0f}, {100.0f, 100.0f});
-    label(e, *hint, "HintText", "TAP TO PLAY", 84.0f, palette::white, {0.5f, 1.0f}, {0.0f, -60.0f}, {700.0f, 110.0f});
-    nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {0.0f, 1.0f}, {200.0f, -290.0f},
-                                         {320.0f, 170.0f}, {.color = palette::pink, .icon = "cart"});
-    nf::GameObject* banner_button = button(e, *menu, names::BannerButton, "", {0.0f, 0.0f}, {110.0f, 300.0f},
-                                           {140.0f, 140.0f}, {.color = palette::violet, .icon = "ad", .radius = 36.0f});
-    nf::GameObject* inspector_button = button(e, *menu, names::AdInspectorButton, "DBG", {0.0f, 0.0f}, {110.0f, 460.0f},
-                                              {140.0f, 140.0f}, {.color = palette::ink, .font_size = 40.0f, .radius = 36.0f});
+    icon(e, *play, "PlayIcon", "play", {.anchor = {0.5f, 0.5f}, .offset = {8.0f, 0.0f}, .size = {100.0f, 100.0f}});
+    label(e, *hint, "HintText", "TAP TO PLAY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -60.0f}, .size = {700.0f, 110.0f}}, {.font_size = 84.0f, .color = palette::white});
+    nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {.anchor = {0.0f, 1.0f}, .offset = {200.0f, -290.0f}, .size = {320.0f, 170.0f}}, {.color = palette::pink, .icon = "cart"});
+    nf::GameObject* banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 300.0f}, .size = {140.0f, 140.0f}}, {.color = palette::violet, .icon = "ad", .radius = 36.0f});
+    nf::GameObject* inspector_button = button(e, *menu, names::AdInspectorButton, "DBG", {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 460.0f}, .size = {140.0f, 140.0f}}, {.color = palette::ink, .font_size = 40.0f, .radius = 36.0f});
 
     add_mute_button(e, *canvas);
 
@@ -311,19 +308,16 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     nf::GameObject* glow = nullptr;
     nf::GameObject* win =
         result_panel(e, *canvas, names::WinPanel, "LEVEL CLEAR", palette::green, "check", &win_card, &glow);
-    nf::GameObject* reward = rect(e, *win_card, "Reward", {0.5f, 0.0f}, {0.0f, 540.0f}, {400.0f, 110.0f});
-    icon(e, *reward, "Coin", "coin", {0.0f, 0.5f}, {60.0f, 0.0f}, {90.0f, 90.0f}, palette::gold);
-    label(e, *reward, "RewardText", "+150", 80.0f, palette::gold, {0.5f, 0.5f}, {50.0f, 0.0f}, {280.0f, 110.0f})->color =
+    nf::GameObject* reward = rect(e, *win_card, "Reward", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {400.0f, 110.0f}});
+    icon(e, *reward, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {90.0f, 90.0f}}, palette::gold);
+    label(e, *reward, "RewardText", "+150", {.anchor = {0.5f, 0.5f}, .offset = {50.0f, 0.0f}, .size = {280.0f, 110.0f}}, {.font_size = 80.0f, .color = palette::gold})->color =
         {0.85f, 0.60f, 0.05f, 1.0f};
-    nf::GameObject* next = button(e, *win_card, names::NextButton, "NEXT", {0.5f, 1.0f}, {0.0f, -140.0f},
-                                  {600.0f, 180.0f}, {.color = palette::green, .icon = "next", .font_size = 76.0f});
+    nf::GameObject* next = button(e, *win_card, names::NextButton, "NEXT", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::green, .icon = "next", .font_size = 76.0f});
 
     nf::GameObject* fail_card = nullptr;
     nf::GameObject* fail = result_panel(e, *canvas, names::FailPanel, "LEVEL FAILED", palette::orange, "retry", &fail_card);
-    label(e, *fail_card, "FailText", "SO CLOSE!", 64.0f, palette::text_dark, {0.5f, 0.0f}, {0.0f, 540.0f},
-          {700.0f, 100.0f})->shadow = false;
-    nf::GameObject* retry = button(e, *fail_card, names::RetryButton, "RETRY", {0.5f, 1.0f}, {0.0f, -140.0f},
-                                   {600.0f, 180.0f}, {.color = palette::orange, .icon = "retry", .font_size = 76.0f});
+    label(e, *fail_card, "FailText", "SO CLOSE!", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {700.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::text_dark})->shadow = false;
+    nf::GameObject* retry = button(e, *fail_card, names::RetryButton, "RETRY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::orange, .icon = "retry", .font_size = 76.0f});
 
     Shop shop = build_shop(e, *canvas);
 
@@ -358,9 +352,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
         if (auto* s = start_h.get()) s->set_active(false);
     });
     auto bind = [cmh](nf::GameObject* g, void (canvasmanager::*op)()) {
-        g->get_component<nf::UiButton>()->add_listener([cmh, op] {
-            if (auto* c = cmh.get()) (c->*op)();
-        });
+        g->get_component<nf::UiButton>()->add_listener(nf::bind(cmh, op));
     };
     bind(shop_button, &canvasmanager::OpenSkin);
     bind(banner_button, &canvasmanager::LoadBanner);
@@ -389,9 +381,30 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     out.canvas_root = canvas;
     out.menu_panel = menu;
     out.gameplay_panel = gameplay;
+    out.play_hud = build_play_hud(e, *gameplay, *start_button);
     out.start_button = start_button;
     out.display_figure = display.root;
     return out;
+}
+
+nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initializer_list<std::string_view> lines) {
+    nf::GameObject* menu = hud.menu_panel.get();
+    if (!menu || lines.size() == 0) return nullptr;
+    constexpr float first_height = 90.0f, line_height = 78.0f;
+    const float height = 60.0f + first_height + line_height * static_cast<float>(lines.size() - 1);
+    nf::GameObject* card = ui::panel(e, *menu, "HowToPlay",
+                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1000.0f}, .size = {900.0f, height}},
+                                     {.color = palette::ink_soft, .radius = 48.0f});
+    float y = -height * 0.5f + 30.0f + first_height * 0.5f;
+    int n = 0;
+    for (std::string_view line : lines) {
+        const bool first = n == 0;
+        ui::label(e, *card, "HowLine" + std::to_string(++n), line,
+                  {.anchor = {0.5f, 0.5f}, .offset = {0.0f, y}, .size = {860.0f, first ? first_height : line_height}},
+                  {.font_size = first ? 72.0f : 56.0f, .color = first ? palette::white : glm::vec4{1.0f, 0.45f, 0.5f, 1.0f}});
+        y += first ? (first_height + line_height) * 0.5f : line_height;
+    }
+    return card;
 }
 
 }  // namespace game

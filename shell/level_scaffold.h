@@ -15,7 +15,9 @@
 // set the fields. The display figure has its own preview camera (priority 100) that is
 // active only while the shop is open, so it does not depend on the stage's camera.
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/render.h"
@@ -48,14 +50,17 @@ struct LevelScaffold {
     nf::Handle<canvasmanager> canvas;
     nf::Handle<nf::GameObject> canvas_root;     // the HUD's UiCanvas object
     nf::Handle<nf::GameObject> menu_panel;      // pre-start menu
-    nf::Handle<nf::GameObject> gameplay_panel;  // in-play HUD: stages may add their own widgets here
+    nf::Handle<nf::GameObject> gameplay_panel;  // level label and cash, from the menu to the result
+    nf::Handle<nf::GameObject> play_hud;        // the stage's in-play widgets: shown once the start control fires
     nf::Handle<nf::UiButton> start_button;      // ClickFunction: Gamemanager::StartGame is its first listener
     nf::Handle<nf::GameObject> display_figure;  // SkinObject
 };
 
 LevelScaffold build_level_scaffold(nf::Engine& engine, const LevelScaffoldOptions& options = {});
 
-// The game's hair set (the figure kit's): nine styles, one child each, in shop order.
-nf::Template default_hair_set();
+// The how-to-play card on the pre-start menu: the first line large, the others under it
+// in the accent colour. One call per stage:
+//     game::how_to_play(e, hud, {"HOLD TO RUN", "LET GO WHEN SHE TURNS!"});
+nf::GameObject* how_to_play(nf::Engine& engine, const LevelScaffold& hud, std::initializer_list<std::string_view> lines);
 
 }  // namespace game

@@ -11,20 +11,19 @@ namespace {
 glm::vec4 darker(glm::vec4 c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 }  // namespace
 
-nf::GameObject* rect(nf::Engine& e, nf::GameObject& parent, std::string_view name, glm::vec2 anchor, glm::vec2 offset,
-                     glm::vec2 size, glm::vec2 pivot) {
+nf::GameObject* rect(nf::Engine& e, nf::GameObject& parent, std::string_view name, const UiPlace& place) {
     nf::GameObject* g = e.create_object(std::string(name), &parent);
-    g->add_component<nf::UiRect>()->place(anchor, offset, size, pivot);
+    g->add_component<nf::UiRect>()->place(place.anchor, place.offset, place.size, place.pivot);
     return g;
 }
 
-nf::GameObject* panel(nf::Engine& e, nf::GameObject& parent, std::string_view name, glm::vec2 anchor, glm::vec2 offset,
-                      glm::vec2 size, glm::vec4 color, float radius, glm::vec2 pivot) {
-    nf::GameObject* g = rect(e, parent, name, anchor, offset, size, pivot);
+nf::GameObject* panel(nf::Engine& e, nf::GameObject& parent, std::string_view name, const UiPlace& place,
+                      const PanelStyle& style) {
+    nf::GameObject* g = rect(e, parent, name, place);
     auto* img = g->add_component<nf::UiImage>();
-    img->color = color;
-    img->shape = radius > 0.0f ? nf::UiShape::rounded : nf::UiShape::rect;
-    img->corner_radius = radius;
+    img->color = style.color;
+    img->shape = style.radius > 0.0f ? nf::UiShape::rounded : nf::UiShape::rect;
+    img->corner_radius = style.radius;
     return g;
 }
 
@@ -37,20 +36,21 @@ nf::GameObject* fill(nf::Engine& e, nf::GameObject& parent, std::string_view nam
     return g;
 }
 
-nf::UiText* label(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text, float font_size,
-                  glm::vec4 color, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, nf::TextAlign align) {
-    nf::GameObject* g = rect(e, parent, name, anchor, offset, size);
+nf::UiText* label(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text,
+                  const UiPlace& place, const LabelStyle& style) {
+    nf::GameObject* g = rect(e, parent, name, place);
     auto* t = g->add_component<nf::UiText>();
     t->text = std::string(text);
-    t->font_size = font_size;
-    t->color = color;
-    t->align = align;
+    t->font_size = style.font_size;
+    t->color = style.color;
+    t->align = style.align;
+    t->shadow = style.shadow;
     return t;
 }
 
 nf::UiImage* icon(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view icon_name,
-                  glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, glm::vec4 color) {
-    nf::GameObject* g = rect(e, parent, name, anchor, offset, size);
+                  const UiPlace& place, glm::vec4 color) {
+    nf::GameObject* g = rect(e, parent, name, place);
     auto* img = g->add_component<nf::UiImage>();
     img->shape = nf::UiShape::icon;
     img->icon = std::string(icon_name);
@@ -59,8 +59,9 @@ nf::UiImage* icon(nf::Engine& e, nf::GameObject& parent, std::string_view name, 
 }
 
 nf::GameObject* button(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text,
-                       glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, const ButtonStyle& style) {
-    nf::GameObject* g = rect(e, parent, name, anchor, offset, size);
+                       const UiPlace& place, const ButtonStyle& style) {
+    const glm::vec2 size = place.size;
+    nf::GameObject* g = rect(e, parent, name, place);
     // The rim is the button's own image; the face sits on it, lifted by a few units, so
     // the button reads as something to press.
     auto* rim = g->add_component<nf::UiImage>();
@@ -81,12 +82,11 @@ nf::GameObject* button(nf::Engine& e, nf::GameObject& parent, std::string_view n
     if (!style.icon.empty()) {
         const glm::vec2 anchor_icon = has_text ? glm::vec2{0.0f, 0.5f} : glm::vec2{0.5f, 0.5f};
         const glm::vec2 off = has_text ? glm::vec2{icon_size * 0.5f + 34.0f, -5.0f} : glm::vec2{0.0f, -5.0f};
-        icon(e, *face, "Icon", style.icon, anchor_icon, off, {icon_size, icon_size}, style.text_color);
+        icon(e, *face, "Icon", style.icon, {.anchor = anchor_icon, .offset = off, .size = {icon_size, icon_size}}, style.text_color);
     }
     if (has_text) {
         const float left = style.icon.empty() ? 0.0f : icon_size + 30.0f;
-        auto* t = label(e, *face, "Label", text, style.font_size, style.text_color, {0.5f, 0.5f}, {left * 0.5f, -5.0f},
-                        {size.x - left - 20.0f, size.y});
+        auto* t = label(e, *face, "Label", text, {.anchor = {0.5f, 0.5f}, .offset = {left * 0.5f, -5.0f}, .size = {size.x - left - 20.0f, size.y}}, {.font_size = style.font_size, .color = style.text_color});
         t->shadow = true;
     }
     return g;

@@ -30,20 +30,41 @@ inline constexpr glm::vec4 text_dark{0.16f, 0.15f, 0.27f, 1.0f};
 inline constexpr glm::vec4 clear{0.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace palette
 
-// A rect placed at an anchor of its parent (offset from that anchor, pivot as given).
-nf::GameObject* rect(nf::Engine& e, nf::GameObject& parent, std::string_view name, glm::vec2 anchor, glm::vec2 offset,
-                     glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
+// Where a UI element sits in its parent: the point of the parent it hangs from (0..1 on
+// each axis, top-left origin), its offset from there in canvas units, its size, and the
+// point of itself that sits there.
+//     ui::rect(e, hud, "Timer", {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {260.0f, 120.0f}});
+struct UiPlace {
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 offset{0.0f, 0.0f};
+    glm::vec2 size{100.0f, 100.0f};
+    glm::vec2 pivot{0.5f, 0.5f};
+};
+
+struct PanelStyle {
+    glm::vec4 color = palette::ink_soft;
+    float radius = 36.0f;  // rounded corners; 0 for a plain rect
+};
+
+struct LabelStyle {
+    float font_size = 64.0f;
+    glm::vec4 color = palette::white;
+    nf::TextAlign align = nf::TextAlign::center;
+    bool shadow = false;
+};
+
+// A rect placed in its parent.
+nf::GameObject* rect(nf::Engine& e, nf::GameObject& parent, std::string_view name, const UiPlace& place);
 // The same with a filled shape.
-nf::GameObject* panel(nf::Engine& e, nf::GameObject& parent, std::string_view name, glm::vec2 anchor, glm::vec2 offset,
-                      glm::vec2 size, glm::vec4 color, float radius = 36.0f, glm::vec2 pivot = {0.5f, 0.5f});
+nf::GameObject* panel(nf::Engine& e, nf::GameObject& parent, std::string_view name, const UiPlace& place,
+                      const PanelStyle& style = {});
 // A full-size child filling its parent.
 nf::GameObject* fill(nf::Engine& e, nf::GameObject& parent, std::string_view name, glm::vec4 color,
                      nf::UiShape shape = nf::UiShape::rect);
-nf::UiText* label(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text, float font_size,
-                  glm::vec4 color, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size,
-                  nf::TextAlign align = nf::TextAlign::center);
+nf::UiText* label(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text,
+                  const UiPlace& place, const LabelStyle& style = {});
 nf::UiImage* icon(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view icon_name,
-                  glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, glm::vec4 color = palette::white);
+                  const UiPlace& place, glm::vec4 color = palette::white);
 
 struct ButtonStyle {
     glm::vec4 color = palette::green;
@@ -54,7 +75,7 @@ struct ButtonStyle {
 };
 // A rounded button with a darker rim, icon and label.
 nf::GameObject* button(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text,
-                       glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, const ButtonStyle& style);
+                       const UiPlace& place, const ButtonStyle& style);
 
 }  // namespace game::ui
 

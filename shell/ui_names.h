@@ -10,6 +10,7 @@ namespace game::ui_names {
 // Level HUD
 inline constexpr std::string_view Canvas = "HudCanvas";
 inline constexpr std::string_view StartButton = "StartButton";      // full-screen start control
+inline constexpr std::string_view PlayHud = "PlayHud";              // a stage's in-play widgets, shown at the start
 inline constexpr std::string_view MenuPanel = "MenuPanel";
 inline constexpr std::string_view ShopButton = "ShopButton";
 inline constexpr std::string_view GameplayPanel = "GameplayPanel";

@@ -18,6 +18,12 @@ void Input::begin_frame() {
     m_queued.clear();
 
     for (const PointerEvent& e : m_frame_events) {
+        if (e.action == PointerAction::press && !claimed(e.finger) && m_ui_claims && m_ui_claims(e.position))
+            m_claimed.push_back(e.finger);
+        if (claimed(e.finger)) {
+            if (e.action == PointerAction::release) std::erase(m_claimed, e.finger);
+            continue;
+        }
         auto it = std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.finger == e.finger; });
         switch (e.action) {
         case PointerAction::press:
@@ -58,7 +64,12 @@ void Input::begin_frame() {
     m_delta = m_position - previous;
 }
 
+bool Input::claimed(int finger) const {
+    return std::find(m_claimed.begin(), m_claimed.end(), finger) != m_claimed.end();
+}
+
 void Input::reset() {
+    m_claimed.clear();
     if (m_held) m_up_this_frame = true;
     m_touches.clear();
     m_queued.clear();

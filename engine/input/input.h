@@ -4,6 +4,7 @@
 // acts as one touch (finger 0). Positions are screen pixels, origin top-left, y down.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,10 +51,18 @@ public:
 
     // Engine: applies the queued events as this frame's state.
     void begin_frame();
+    // Engine: which presses belong to the UI alone. A press for which this answers true
+    // (it begins on a visible interactive control) is kept out of the pointer and touch
+    // state above until that finger lifts: a tap on the mute button is not a step of the
+    // game. Its events still reach the UI through frame_events().
+    void set_ui_claim(std::function<bool(glm::vec2 screen_px)> claims) { m_ui_claims = std::move(claims); }
     // Forgets held touches (the window lost focus with a finger down).
     void reset();
 
 private:
+    bool claimed(int finger) const;
+    std::function<bool(glm::vec2)> m_ui_claims;
+    std::vector<int> m_claimed;  // fingers whose press a UI control took
     std::vector<PointerEvent> m_queued;
     std::vector<PointerEvent> m_frame_events;
     std::vector<Touch> m_touches;  // fingers down, or released this frame (phase ended)

@@ -1,756 +1,114 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <cmath>
-#include <exception>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include <btBulletDynamicsCommon.h>
-#include <glm/gtx/quaternion.hpp>
-
-#include "engine/engine.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
-#include "engine/physics/rigid_body.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render.h"
+#include "engine/physics/physics_world_internal.h"
 
 namespace nf {
 
-namespace {
+using namespace physics_detail;
 
-btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform make_tf(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
+// ---- the records ----
 
-// One bit per role. Bullet considers a pair when each side's group is in the other's
-// mask; the masks below are symmetric. Solid pairs that can never respond (fixed against
-// fixed, kinematic against kinematic) and trigger pairs with no physical side are never
-// even looked at.
-enum Group : int {
-    g_static = 1 << 0,            // solid, no body near it
-    g_static_physical = 1 << 1,   // solid, no body of its own, a body on a relative
-    g_dynamic = 1 << 2,
-    g_kinematic = 1 << 3,
-    g_trigger = 1 << 4,           // trigger, no body near it
-    g_trigger_physical = 1 << 5,
-};
-constexpr int g_all = (1 << 6) - 1;
-constexpr int g_triggers = g_trigger | g_trigger_physical;
-
-int mask_of(int group) {
-    switch (group) {
-    case g_static: return g_dynamic | g_trigger_physical;
-    case g_static_physical: return g_dynamic | g_trigger | g_trigger_physical;
-    case g_dynamic: return g_all;
-    case g_kinematic: return g_dynamic | g_trigger | g_trigger_physical;
-    case g_trigger: return g_dynamic | g_kinematic | g_static_physical | g_trigger_physical;
-    case g_trigger_physical: return g_all;
-    default: return 0;
-    }
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* u0 = static_cast<const BtUser*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* u1 = static_cast<const BtUser*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    if (!u0 || !u1) return true;
+    if (u0->entry == u1->entry) return false;
+    const bool trigger = ((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & g_triggers) != 0;
+    if (trigger) return !related(*u0->entry->object, *u1->entry->object);
+    const RigidBody* b0 = u0->collider ? nullptr : u0->entry->body;
+    const RigidBody* b1 = u1->collider ? nullptr : u1->entry->body;
+    if (b0 && b1 && (!b0->self_collision || !b1->self_collision) &&
+        ragdoll_owner(*u0->entry->object) == ragdoll_owner(*u1->entry->object))
+        return false;
+    return true;
 }
 
-bool related(const GameObject& a, const GameObject& b) {
-    return &a == &b || a.is_descendant_of(b) || b.is_descendant_of(a);
+PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // fixed objects' boxes are refreshed when they move
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
+    // instead of trembling (see bench/physics_bench.cpp for the cost).
+    world.getSolverInfo().m_numIterations = 20;
 }
 
-bool physical(const GameObject& g) {
-    return g.get_component_in_parent<RigidBody>() != nullptr || g.get_component_in_children<RigidBody>(true) != nullptr;
+PhysicsWorld::Impl::~Impl() {
+    for (auto& j : joints) drop_constraint(*j);
+    for (auto& e : entries) {
+        teardown(*e, false);
+        if (e->body) e->body->m_link.world = nullptr;
+        for (Collider* c : e->colliders) c->m_link.world = nullptr;
+    }
+    for (auto& j : joints) j->joint->m_link.world = nullptr;
 }
 
-// The object a ragdoll hangs from: the first ancestor without a rigid body.
-const GameObject* ragdoll_owner(const GameObject& g) {
-    const GameObject* o = &g;
-    while (o->parent() && o->get_component<RigidBody>()) o = o->parent();
-    return o;
+PhysicsWorld::Impl::Entry& PhysicsWorld::Impl::entry_for(GameObject& g) {
+    auto it = index.find(&g);
+    if (it != index.end()) return *it->second;
+    auto e = std::make_unique<Entry>();
+    e->object = &g;
+    Entry* raw = e.get();
+    entries.push_back(std::move(e));
+    index.emplace(&g, raw);
+    return *raw;
 }
 
-int depth_of(const GameObject& g) {
-    int d = 0;
-    for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
-    return d;
+PhysicsWorld::Impl::Entry* PhysicsWorld::Impl::find(const GameObject& g) const {
+    auto it = index.find(&g);
+    return it == index.end() ? nullptr : it->second;
 }
 
-struct Pose {
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-};
-
-// World position, rotation and lossy scale in one walk down from the root (the same
-// arithmetic as Transform's matrices, applied to one point), since every fixed step
-// reads the pose of every physical object.
-Pose pose_of(const GameObject& g) {
-    const GameObject* chain[64];
-    int n = 0;
-    for (const GameObject* p = &g; p && n < 64; p = p->parent()) chain[n++] = p;
-    Pose out{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform& t = chain[i]->transform();
-        out.position += out.rotation * (out.scale * t.local_position());
-        out.rotation = out.rotation * t.local_rotation();
-        out.scale *= t.local_scale();
+// Forgets the built state (it is rebuilt before the next step or query). A dynamic
+// body's velocity is kept for the rebuild.
+void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
+    for (auto& j : joints)
+        if (j->a == &e || j->b == &e) drop_constraint(*j);
+    if (e.rb) {
+        if (keep_motion && e.body && !e.body->m_kinematic) {
+            e.body->m_pending_velocity = to_glm(e.rb->getLinearVelocity());
+            e.body->m_pending_angular = to_glm(e.rb->getAngularVelocity());
+        }
+        world.removeRigidBody(e.rb.get());
+        e.rb.reset();
+        e.motion.reset();
     }
-    out.scale = glm::abs(out.scale);
-    return out;
+    for (auto& s : e.solos) world.removeCollisionObject(s->object.get());
+    e.solos.clear();
+    e.body_parts.clear();
+    e.shapes.clear();
+    e.meshes.clear();
+    e.built = false;
+    e.dirty = true;
 }
 
-bool same_scale(const glm::vec3& a, const glm::vec3& b) {
-    const glm::vec3 d = glm::abs(a - b);
-    return d.x <= 1e-5f * std::max(1.0f, a.x) && d.y <= 1e-5f * std::max(1.0f, a.y) &&
-           d.z <= 1e-5f * std::max(1.0f, a.z);
+void PhysicsWorld::Impl::erase_if_empty(Entry& e) {
+    if (e.body || !e.colliders.empty()) return;
+    teardown(e, false);
+    index.erase(e.object);
+    std::erase_if(entries, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
 }
 
-bool same_tf(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+void PhysicsWorld::Impl::forget_pairs(const Collider& c) {
+    std::erase_if(overlapping, [&](auto& p) { return p.first == c.m_id || p.second == c.m_id; });
 }
 
-}  // namespace
-
-// ---- the world's own records ----
-
-struct PhysicsWorld::Impl {
-    struct Entry;
-
-    // What a Bullet object stands for (its user pointer).
-    struct BtUser {
-        Entry* entry = nullptr;
-        Collider* collider = nullptr;  // nullptr: the entry's body (a part index picks the collider)
-    };
-
-    // A collider that is not part of a body: a fixed collision object that follows its
-    // object's transform.
-    struct Solo {
-        Collider* collider = nullptr;
-        btCollisionShape* shape = nullptr;
-        std::unique_ptr<btCollisionObject> object;
-        BtUser user;
-        glm::vec3 offset{0.0f};  // the scaled centre
-        int group = g_static;
-    };
-
-    // Everything physical on one game object.
-    struct Entry {
-        GameObject* object = nullptr;
-        RigidBody* body = nullptr;         // registered body, if any
-        std::vector<Collider*> colliders;  // registered colliders, in registration order
-        bool dirty = true;
-        bool built = false;
-        int depth = 0;
-        // Built state.
-        glm::vec3 scale{1.0f};
-        std::vector<std::unique_ptr<btCollisionShape>> shapes;
-        std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-        std::unique_ptr<btDefaultMotionState> motion;
-        std::unique_ptr<btRigidBody> rb;
-        BtUser body_user;
-        std::vector<Collider*> body_parts;  // compound child index -> collider
-        glm::vec3 com{0.0f};                // body frame origin in the object's frame (world units)
-        glm::vec3 inertia_hint{0.0f};
-        int body_group = 0;
-        // The object's pose as the world last left it (built, or written back): a
-        // different pose before a step means game code moved the object.
-        glm::vec3 known_position{0.0f};
-        glm::quat known_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        std::vector<std::unique_ptr<Solo>> solos;
-    };
-
-    struct JointEntry {
-        Joint* joint = nullptr;
-        std::unique_ptr<btTypedConstraint> constraint;
-        Entry* a = nullptr;  // the connected (parent) body
-        Entry* b = nullptr;  // the joint's own body
-    };
-
-    struct Pair {
-        std::uint64_t a_id, b_id;
-        Collider* a;
-        Collider* b;
-        bool operator<(const Pair& o) const { return a_id != o.a_id ? a_id < o.a_id : b_id < o.b_id; }
-        bool operator==(const Pair& o) const { return a_id == o.a_id && b_id == o.b_id; }
-    };
-
-    // The broadphase asks this before it keeps a pair.
-    struct Filter : btOverlapFilterCallback {
-        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-                return false;
-            auto* u0 = static_cast<const BtUser*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-            auto* u1 = static_cast<const BtUser*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-            if (!u0 || !u1) return true;
-            if (u0->entry == u1->entry) return false;
-            const bool trigger = ((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & g_triggers) != 0;
-            if (trigger) return !related(*u0->entry->object, *u1->entry->object);
-            const RigidBody* b0 = u0->collider ? nullptr : u0->entry->body;
-            const RigidBody* b1 = u1->collider ? nullptr : u1->entry->body;
-            if (b0 && b1 && (!b0->self_collision || !b1->self_collision) &&
-                ragdoll_owner(*u0->entry->object) == ragdoll_owner(*u1->entry->object))
-                return false;
-            return true;
-        }
-    };
-
-    explicit Impl(Engine& e) : engine(e) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);  // fixed objects' boxes are refreshed when they move
-        world.getPairCache()->setOverlapFilterCallback(&filter);
-        // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
-        // instead of trembling (see bench/physics_bench.cpp for the cost).
-        world.getSolverInfo().m_numIterations = 20;
-    }
-
-    ~Impl() {
-        for (auto& j : joints) drop_constraint(*j);
-        for (auto& e : entries) {
-            teardown(*e, false);
-            if (e->body) e->body->m_link.world = nullptr;
-            for (Collider* c : e->colliders) c->m_link.world = nullptr;
-        }
-        for (auto& j : joints) j->joint->m_link.world = nullptr;
-    }
-
-    Engine& engine;
-    // Declared first so they are destroyed last.
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    Filter filter;
-
-    std::vector<std::unique_ptr<Entry>> entries;  // creation order
-    std::unordered_map<const GameObject*, Entry*> index;
-    std::vector<std::unique_ptr<JointEntry>> joints;
-    std::uint64_t next_collider_id = 1;
-    bool relations_dirty = false;  // a body came or went: re-check which colliders are physical
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping;  // after the last step, sorted
-    std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pending;  // new pairs to deliver
-    std::uint64_t steps = 0;
-
-    // ---- entries ----
-
-    Entry& entry_for(GameObject& g) {
-        auto it = index.find(&g);
-        if (it != index.end()) return *it->second;
-        auto e = std::make_unique<Entry>();
-        e->object = &g;
-        Entry* raw = e.get();
-        entries.push_back(std::move(e));
-        index.emplace(&g, raw);
-        return *raw;
-    }
-
-    Entry* find(const GameObject& g) const {
-        auto it = index.find(&g);
-        return it == index.end() ? nullptr : it->second;
-    }
-
-    // Forgets the built state (it is rebuilt before the next step or query). A dynamic
-    // body's velocity is kept for the rebuild.
-    void teardown(Entry& e, bool keep_motion = true) {
-        for (auto& j : joints)
-            if (j->a == &e || j->b == &e) drop_constraint(*j);
-        if (e.rb) {
-            if (keep_motion && e.body && !e.body->m_kinematic) {
-                e.body->m_pending_velocity = to_glm(e.rb->getLinearVelocity());
-                e.body->m_pending_angular = to_glm(e.rb->getAngularVelocity());
-            }
-            world.removeRigidBody(e.rb.get());
-            e.rb.reset();
-            e.motion.reset();
-        }
-        for (auto& s : e.solos) world.removeCollisionObject(s->object.get());
-        e.solos.clear();
-        e.body_parts.clear();
-        e.shapes.clear();
-        e.meshes.clear();
-        e.built = false;
-        e.dirty = true;
-    }
-
-    void erase_if_empty(Entry& e) {
-        if (e.body || !e.colliders.empty()) return;
-        teardown(e, false);
-        index.erase(e.object);
-        std::erase_if(entries, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
-    }
-
-    void forget_pairs(const Collider& c) {
-        std::erase_if(overlapping, [&](auto& p) { return p.first == c.m_id || p.second == c.m_id; });
-    }
-
-    // ---- shapes ----
-
-    std::shared_ptr<const Mesh> mesh_of(const Entry& e, const ShapeDesc& d) const {
-        if (d.mesh) return d.mesh;
-        if (auto* r = e.object->get_component<MeshRenderer>()) return r->mesh;
-        return nullptr;
-    }
-
-    // A Bullet shape for the collider at the entry's scale, owned by the entry; nullptr
-    // when the collider has nothing to collide with (a mesh collider without a mesh).
-    btCollisionShape* make_shape(Entry& e, const Collider& c, bool convex_only, float& volume) {
-        const ShapeDesc d = c.shape_desc();
-        const glm::vec3 s = e.scale;
-        std::unique_ptr<btCollisionShape> shape;
-        switch (d.kind) {
-        case ShapeDesc::Kind::box: {
-            const glm::vec3 half = glm::max(glm::abs(d.size) * s * 0.5f, glm::vec3(1e-3f));
-            shape = std::make_unique<btBoxShape>(bt(half));
-            volume = 8.0f * half.x * half.y * half.z;
-            break;
-        }
-        case ShapeDesc::Kind::sphere: {
-            const float r = std::max(std::abs(d.radius) * std::max({s.x, s.y, s.z}), 1e-3f);
-            shape = std::make_unique<btSphereShape>(r);
-            volume = 4.18879f * r * r * r;
-            break;
-        }
-        case ShapeDesc::Kind::capsule: {
-            const int a = d.axis == Axis::x ? 0 : d.axis == Axis::y ? 1 : 2;
-            const float radial = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
-            const float r = std::max(std::abs(d.radius) * radial, 1e-3f);
-            const float cyl = std::max(0.0f, std::abs(d.height) * s[a] - 2.0f * r);
-            if (a == 0)
-                shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-            else if (a == 1)
-                shape = std::make_unique<btCapsuleShape>(r, cyl);
-            else
-                shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-            volume = 3.14159f * r * r * cyl + 4.18879f * r * r * r;
-            break;
-        }
-        case ShapeDesc::Kind::mesh: {
-            auto mesh = mesh_of(e, d);
-            if (!mesh || mesh->positions.empty() || mesh->indices.size() < 3) {
-                engine.log().error("MeshCollider on {} has no mesh: give it one or put a MeshRenderer beside it",
-                                   e.object->name());
-                return nullptr;
-            }
-            glm::vec3 lo = mesh->positions[0] * s, hi = lo;
-            for (auto& p : mesh->positions) {
-                lo = glm::min(lo, p * s);
-                hi = glm::max(hi, p * s);
-            }
-            const glm::vec3 ext = glm::max(hi - lo, glm::vec3(1e-3f));
-            volume = ext.x * ext.y * ext.z;
-            if (convex_only || d.convex) {
-                auto hull = std::make_unique<btConvexHullShape>();
-                for (auto& p : mesh->positions) hull->addPoint(bt(p * s), false);
-                hull->recalcLocalAabb();
-                hull->optimizeConvexHull();
-                shape = std::move(hull);
-            } else {
-                auto tm = std::make_unique<btTriangleMesh>(true, false);
-                for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
-                    tm->addTriangle(bt(mesh->positions[mesh->indices[i]] * s),
-                                    bt(mesh->positions[mesh->indices[i + 1]] * s),
-                                    bt(mesh->positions[mesh->indices[i + 2]] * s), true);
-                shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
-                e.meshes.push_back(std::move(tm));
-            }
-            break;
-        }
-        }
-        btCollisionShape* raw = shape.get();
-        e.shapes.push_back(std::move(shape));
-        return raw;
-    }
-
-    // ---- building ----
-
-    void build(Entry& e) {
-        teardown(e);
-        e.dirty = false;
-        e.built = true;
-        GameObject& g = *e.object;
-        const Pose p = pose_of(g);
-        e.scale = p.scale;
-        e.depth = depth_of(g);
-        std::vector<Collider*> solid, solo;
-        for (Collider* c : e.colliders) (e.body && !c->m_trigger ? solid : solo).push_back(c);
-        if (e.body) build_body(e, solid, p);
-        const bool phys = physical(g);
-        for (Collider* c : solo) build_solo(e, *c, p, phys);
-    }
-
-    void build_body(Entry& e, const std::vector<Collider*>& solid, const Pose& p) {
-        RigidBody& b = *e.body;
-        btCollisionShape* shape = nullptr;
-        std::vector<std::pair<btCollisionShape*, float>> parts;
-        std::vector<Collider*> part_colliders;
-        for (Collider* c : solid) {
-            float volume = 0.0f;
-            if (btCollisionShape* s = make_shape(e, *c, true, volume)) {
-                parts.emplace_back(s, std::max(volume, 1e-9f));
-                part_colliders.push_back(c);
-            }
-        }
-        e.com = glm::vec3(0.0f);
-        if (parts.empty()) {
-            auto empty = std::make_unique<btEmptyShape>();
-            shape = empty.get();
-            e.shapes.push_back(std::move(empty));
-        } else if (parts.size() == 1) {
-            shape = parts[0].first;
-            e.com = part_colliders[0]->m_center * e.scale;
-        } else {
-            float total = 0.0f;
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                e.com += part_colliders[i]->m_center * e.scale * parts[i].second;
-                total += parts[i].second;
-            }
-            e.com /= total;
-            auto compound = std::make_unique<btCompoundShape>();
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                btTransform local;
-                local.setIdentity();
-                local.setOrigin(bt(part_colliders[i]->m_center * e.scale - e.com));
-                compound->addChildShape(local, parts[i].first);
-            }
-            shape = compound.get();
-            e.shapes.push_back(std::move(compound));
-        }
-        e.body_parts = part_colliders;
-        e.inertia_hint = parts.empty() ? glm::vec3(0.004f) : glm::vec3(0.0f);
-
-        const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-        e.motion = std::make_unique<btDefaultMotionState>(tf);
-        btRigidBody::btRigidBodyConstructionInfo ci(0.0f, e.motion.get(), shape, btVector3(0, 0, 0));
-        ci.m_linearDamping = 0.0f;   // drag is ours (see the rule in rigid_body.h)
-        ci.m_angularDamping = 0.0f;
-        if (!part_colliders.empty()) {
-            ci.m_friction = part_colliders[0]->m_friction;
-            ci.m_restitution = part_colliders[0]->m_bounciness;
-        }
-        e.rb = std::make_unique<btRigidBody>(ci);
-        e.body_user = {&e, nullptr};
-        e.rb->setUserPointer(&e.body_user);
-        e.rb->setSleepingThresholds(b.m_sleep_linear, b.m_sleep_angular);
-        apply_mode(e, false);
-        if (!b.m_kinematic) {
-            e.rb->setLinearVelocity(bt(b.m_pending_velocity));
-            e.rb->setAngularVelocity(bt(b.m_pending_angular));
-            e.rb->applyCentralForce(bt(b.m_pending_force));
-            e.rb->applyTorque(bt(b.m_pending_torque));
-        }
-        b.m_pending_velocity = b.m_pending_angular = b.m_pending_force = b.m_pending_torque = glm::vec3(0.0f);
-    }
-
-    void build_solo(Entry& e, Collider& c, const Pose& p, bool phys) {
-        float volume = 0.0f;
-        btCollisionShape* shape = make_shape(e, c, false, volume);
-        if (!shape) return;
-        auto s = std::make_unique<Solo>();
-        s->collider = &c;
-        s->shape = shape;
-        s->offset = c.m_center * e.scale;
-        s->user = {&e, &c};
-        s->object = std::make_unique<btCollisionObject>();
-        s->object->setCollisionShape(shape);
-        s->object->setUserPointer(&s->user);
-        s->object->setFriction(c.m_friction);
-        s->object->setRestitution(c.m_bounciness);
-        s->object->setWorldTransform(make_tf(p.position + p.rotation * s->offset, p.rotation));
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (c.m_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        s->object->setCollisionFlags(flags);
-        // Triggers stay awake so a sleeping body inside one is still seen; fixed solids
-        // sleep so Bullet leaves their boxes alone until they move.
-        s->object->forceActivationState(c.m_trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-        s->group = c.m_trigger ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
-        world.addCollisionObject(s->object.get(), s->group, mask_of(s->group));
-        e.solos.push_back(std::move(s));
-    }
-
-    // Puts the body in the world as kinematic or dynamic, from the object's current pose.
-    void apply_mode(Entry& e, bool in_world) {
-        btRigidBody& rb = *e.rb;
-        RigidBody& b = *e.body;
-        if (in_world) world.removeRigidBody(&rb);
-        const Pose p = pose_of(*e.object);
-        const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-        e.known_position = p.position;
-        e.known_rotation = p.rotation;
-        rb.setWorldTransform(tf);
-        rb.setInterpolationWorldTransform(tf);
-        e.motion->setWorldTransform(tf);
-        rb.setLinearVelocity(btVector3(0, 0, 0));
-        rb.setAngularVelocity(btVector3(0, 0, 0));
-        rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-        rb.clearForces();
-        if (b.m_kinematic) {
-            rb.setMassProps(0.0f, btVector3(0, 0, 0));
-            rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            rb.forceActivationState(DISABLE_DEACTIVATION);
-            e.body_group = g_kinematic;
-        } else {
-            const float mass = std::max(b.m_mass, 1e-4f);
-            btVector3 inertia(0, 0, 0);
-            if (e.inertia_hint != glm::vec3(0.0f))
-                inertia = bt(e.inertia_hint * mass);
-            else
-                rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
-            rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                            btCollisionObject::CF_STATIC_OBJECT));
-            rb.setMassProps(mass, inertia);
-            rb.updateInertiaTensor();
-            rb.forceActivationState(ACTIVE_TAG);
-            rb.setDeactivationTime(0.0f);
-            e.body_group = g_dynamic;
-        }
-        if (b.m_use_gravity)
-            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        else
-            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        world.addRigidBody(&rb, e.body_group, mask_of(e.body_group));
-        rb.setGravity(b.m_use_gravity ? world.getGravity() : btVector3(0, 0, 0));
-        update_joint_enables();
-    }
-
-    // Builds what is due, in creation order, so the same scene builds the same world.
-    void sync_builds() {
-        if (relations_dirty) {
-            relations_dirty = false;
-            for (auto& e : entries) {
-                if (!e->built) continue;
-                const bool phys = physical(*e->object);
-                for (auto& s : e->solos) {
-                    const bool trig = s->collider->m_trigger;
-                    const int group = trig ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
-                    if (group == s->group) continue;
-                    world.removeCollisionObject(s->object.get());
-                    s->group = group;
-                    world.addCollisionObject(s->object.get(), group, mask_of(group));
-                }
-            }
-        }
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Entry& e = *entries[i];
-            if (e.dirty) build(e);
-        }
-        for (auto& j : joints)
-            if (!j->constraint) build_joint(*j);
-    }
-
-    static bool moved(const Entry& e, const Pose& p) {
-        const glm::vec3 d = glm::abs(p.position - e.known_position);
-        const float tol = 1e-5f * std::max(1.0f, glm::length(p.position));
-        return d.x > tol || d.y > tol || d.z > tol || std::abs(glm::dot(p.rotation, e.known_rotation)) < 1.0f - 1e-6f;
-    }
-
-    // Moves fixed colliders (and, for queries, kinematic bodies) to their transforms;
-    // dynamic bodies whose objects game code moved jump to the new place.
-    void sync_transforms(bool for_query) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            Entry& e = *entries[i];
-            if (!e.built) continue;
-            Pose p = pose_of(*e.object);
-            if (!same_scale(p.scale, e.scale)) {
-                build(e);
-                continue;
-            }
-            if (e.rb && !e.body->m_kinematic && moved(e, p)) {
-                // Moved by game code: the body jumps there, keeping its velocity.
-                const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-                e.rb->setWorldTransform(tf);
-                e.rb->setInterpolationWorldTransform(tf);
-                e.motion->setWorldTransform(tf);
-                world.updateSingleAabb(e.rb.get());
-                e.rb->activate(true);
-                e.known_position = p.position;
-                e.known_rotation = p.rotation;
-            }
-            if (e.rb && e.body->m_kinematic) {
-                const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-                e.motion->setWorldTransform(tf);
-                if (for_query) {
-                    // Bullet derives a kinematic body's velocity from its interpolation
-                    // transform, which stays at the last step: the next step is unaffected.
-                    e.rb->setWorldTransform(tf);
-                    world.updateSingleAabb(e.rb.get());
-                }
-            }
-            for (auto& s : e.solos) {
-                const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
-                if (same_tf(tf, s->object->getWorldTransform())) continue;
-                s->object->setWorldTransform(tf);
-                world.updateSingleAabb(s->object.get());
-            }
-        }
-    }
-
-    // ---- joints ----
-
-    void drop_constraint(JointEntry& j) {
-        if (!j.constraint) return;
-        world.removeConstraint(j.constraint.get());
-        j.constraint.reset();
-        j.a = j.b = nullptr;
-    }
-
-    void build_joint(JointEntry& j) {
-        Joint& joint = *j.joint;
-        RigidBody* other = joint.connected_body.get();
-        if (!other || !other->m_link.world) return;
-        Entry* own = find(joint.game_object());
-        Entry* parent = find(other->game_object());
-        if (!own || !parent || own == parent || !own->rb || !parent->rb || own->body == nullptr) return;
-        if (!joint.m_has_rest) joint.capture_rest_pose();
-
-        // Everything in the parent object's frame (rigid, world units), at the rest pose.
-        const glm::vec3 anchor = joint.anchor * own->scale;
-        const glm::vec3 pivot = joint.m_rest_position + joint.m_rest_rotation * anchor;
-        glm::vec3 axis = glm::length(joint.axis) > 1e-6f ? glm::normalize(joint.axis) : glm::vec3(0, 1, 0);
-        const glm::vec3 frame_axis = joint.kind == JointKind::hinge ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
-        const glm::quat own_frame = glm::rotation(frame_axis, axis);  // in the joint object's axes
-        const glm::quat parent_frame = joint.m_rest_rotation * own_frame;
-        const btTransform frame_parent = make_tf(pivot - parent->com, parent_frame);
-        const btTransform frame_own = make_tf(anchor - own->com, own_frame);
-
-        if (joint.kind == JointKind::hinge) {
-            auto h = std::make_unique<btHingeConstraint>(*parent->rb, *own->rb, frame_parent, frame_own, false);
-            // Bullet measures the hinge angle the other way round from our right-hand rule.
-            h->setLimit(glm::radians(-joint.hinge_max), glm::radians(-joint.hinge_min));
-            j.constraint = std::move(h);
-        } else {
-            auto c = std::make_unique<btConeTwistConstraint>(*parent->rb, *own->rb, frame_parent, frame_own);
-            c->setLimit(glm::radians(joint.swing_limit_1), glm::radians(joint.swing_limit_2),
-                        glm::radians(joint.twist_limit));
-            j.constraint = std::move(c);
-        }
-        j.a = parent;
-        j.b = own;
-        world.addConstraint(j.constraint.get(), !joint.enable_collision);
-        j.constraint->setEnabled(!parent->body->m_kinematic || !own->body->m_kinematic);
-    }
-
-    void update_joint_enables() {
-        for (auto& j : joints)
-            if (j->constraint && j->a && j->b && j->a->body && j->b->body)
-                j->constraint->setEnabled(!j->a->body->m_kinematic || !j->b->body->m_kinematic);
-    }
-
-    // Builds one entry now if it is due (a body call before the first step).
-    void sync_one(Entry& e) {
-        if (relations_dirty) {
-            sync_builds();
-            return;
-        }
-        if (e.dirty) build(e);
-    }
-
-    btRigidBody* ensure(const RigidBody& b) {
-        Entry* e = find(b.game_object());
-        if (!e || e->body != &b) return nullptr;
-        if (e->dirty) sync_one(*e);
-        return e->rb.get();
-    }
-
-    // ---- the step ----
-
-    void pre_step(float dt) {
-        sync_builds();
-        sync_transforms(false);
-        for (auto& e : entries) {
-            if (!e->rb || e->body->m_kinematic || !e->rb->isActive()) continue;
-            const RigidBody& b = *e->body;
-            if (b.drag > 0.0f) e->rb->setLinearVelocity(e->rb->getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
-            if (b.angular_drag > 0.0f)
-                e->rb->setAngularVelocity(e->rb->getAngularVelocity() * (1.0f / (1.0f + b.angular_drag * dt)));
-        }
-    }
-
-    void write_back() {
-        std::vector<Entry*> moving;
-        for (auto& e : entries)
-            if (e->rb && !e->body->m_kinematic && e->rb->isActive()) moving.push_back(e.get());
-        // Parents first: a child's world pose is set after its parent has moved.
-        std::stable_sort(moving.begin(), moving.end(), [](Entry* a, Entry* b) { return a->depth < b->depth; });
-        for (Entry* e : moving) {
-            const btTransform& tf = e->rb->getWorldTransform();
-            const glm::quat rot = glm::normalize(to_glm(tf.getRotation()));
-            Transform& t = e->object->transform();
-            t.set_rotation(rot);
-            t.set_position(to_glm(tf.getOrigin()) - rot * e->com);
-        }
-        // Read back after every write: a child's pose also moves when its parent does.
-        for (Entry* e : moving) {
-            e->known_position = e->object->transform().position();
-            e->known_rotation = e->object->transform().rotation();
-        }
-    }
-
-    Collider* collider_of(const btCollisionObject* o, int part) const {
-        auto* u = static_cast<const BtUser*>(o->getUserPointer());
-        if (!u) return nullptr;
-        if (u->collider) return u->collider;
-        const auto& parts = u->entry->body_parts;
-        if (parts.empty()) return nullptr;
-        if (parts.size() == 1) return parts[0];
-        return parts[static_cast<std::size_t>(std::clamp(part, 0, static_cast<int>(parts.size()) - 1))];
-    }
-
-    void collect_overlaps() {
-        std::vector<Pair> now;
-        const int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const btCollisionObject* o0 = m->getBody0();
-            const btCollisionObject* o1 = m->getBody1();
-            if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // no trigger in it
-            int touching = -1;
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0.0f) {
-                    touching = k;
-                    break;
-                }
-            if (touching < 0) continue;
-            const btManifoldPoint& pt = m->getContactPoint(touching);
-            Collider* c0 = collider_of(o0, pt.m_index0);
-            Collider* c1 = collider_of(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            if (c0->m_id > c1->m_id) std::swap(c0, c1);
-            now.push_back({c0->m_id, c1->m_id, c0, c1});
-        }
-        std::sort(now.begin(), now.end());
-        now.erase(std::unique(now.begin(), now.end()), now.end());
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
-        ids.reserve(now.size());
-        for (const Pair& p : now) {
-            ids.emplace_back(p.a_id, p.b_id);
-            if (!std::binary_search(overlapping.begin(), overlapping.end(), ids.back()))
-                pending.emplace_back(Handle<Collider>(p.a), Handle<Collider>(p.b));
-        }
-        overlapping = std::move(ids);
-    }
-
-    void deliver(const Handle<Collider>& a, const Handle<Collider>& b) {
-        auto pair_alive = [&] { return a && b && a->is_active_and_enabled() && b->is_active_and_enabled(); };
-        const Handle<Collider>* sides[2][2] = {{&a, &b}, {&b, &a}};
-        for (auto& side : sides) {
-            if (!pair_alive()) return;
-            GameObject& receiver = (*side[0])->game_object();
-            std::vector<Handle<Component>> targets;
-            for (auto& c : receiver.components()) targets.emplace_back(c.get());
-            for (auto& t : targets) {
-                if (!pair_alive()) return;
-                if (!t || !t->is_active_and_enabled()) continue;
-                try {
-                    t->on_trigger_enter(**side[1]);
-                } catch (const std::exception& ex) {
-                    engine.log().error("Exception in on_trigger_enter of {}: {}", receiver.name(), ex.what());
-                }
-            }
-        }
-    }
-};
+Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* o, int part) const {
+    auto* u = static_cast<const BtUser*>(o->getUserPointer());
+    if (!u) return nullptr;
+    if (u->collider) return u->collider;
+    const auto& parts = u->entry->body_parts;
+    if (parts.empty()) return nullptr;
+    if (parts.size() == 1) return parts[0];
+    return parts[static_cast<std::size_t>(std::clamp(part, 0, static_cast<int>(parts.size()) - 1))];
+}
 
 // ---- PhysicsWorld ----
 
@@ -770,21 +128,6 @@ void PhysicsWorld::set_gravity(const glm::vec3& g) {
 
 int PhysicsWorld::solver_iterations() const { return m->world.getSolverInfo().m_numIterations; }
 void PhysicsWorld::set_solver_iterations(int n) { m->world.getSolverInfo().m_numIterations = std::max(1, n); }
-
-void PhysicsWorld::fixed_step(double dt) {
-    const float fdt = static_cast<float>(dt);
-    m->pre_step(fdt);
-    m->world.stepSimulation(fdt, 1, fdt);
-    ++m->steps;
-    m->write_back();
-    m->collect_overlaps();
-}
-
-void PhysicsWorld::after_fixed_step() {
-    auto events = std::move(m->pending);
-    m->pending.clear();
-    for (auto& [a, b] : events) m->deliver(a, b);
-}
 
 void PhysicsWorld::on_object_destroyed(GameObject& object) {
     Impl::Entry* e = m->find(object);
@@ -811,58 +154,6 @@ PhysicsStats PhysicsWorld::stats() const {
         if (j->constraint) ++s.joints;
     s.steps = m->steps;
     return s;
-}
-
-// ---- ray casts ----
-
-namespace {
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool hit_triggers)
-        : ClosestRayResultCallback(from, to), triggers(hit_triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return triggers || o->hasContactResponse();
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
-    }
-    bool triggers;
-    int part = -1;
-};
-}  // namespace
-
-std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, bool hit_triggers) {
-    if (max_distance <= 0.0f || glm::length(ray.direction) < 1e-9f) return std::nullopt;
-    m->sync_builds();
-    m->sync_transforms(true);
-    const glm::vec3 dir = glm::normalize(ray.direction);
-    const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * max_distance);
-    RayCallback cb(from, to, hit_triggers);
-    m->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Collider* c = m->collider_of(cb.m_collisionObject, cb.part);
-    if (!c) return std::nullopt;
-    RaycastHit hit;
-    hit.collider = c;
-    hit.object = &c->game_object();
-    hit.rigid_body = c->attached_rigid_body();
-    hit.point = to_glm(cb.m_hitPointWorld);
-    hit.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * max_distance;
-    return hit;
-}
-
-std::optional<RaycastHit> PhysicsWorld::raycast_from_screen(const Camera& camera, glm::vec2 screen_px,
-                                                            float max_distance, bool hit_triggers) {
-    return raycast(camera.screen_point_to_ray(screen_px, m_engine.input().screen_size()), max_distance, hit_triggers);
-}
-
-std::optional<RaycastHit> PhysicsWorld::raycast_from_main_camera(glm::vec2 screen_px, float max_distance,
-                                                                 bool hit_triggers) {
-    Camera* cam = Camera::main(m_engine);
-    if (!cam) return std::nullopt;
-    return raycast_from_screen(*cam, screen_px, max_distance, hit_triggers);
 }
 
 // ---- registration ----
@@ -914,152 +205,6 @@ void PhysicsWorld::remove(RigidBody& b) {
     e->body = nullptr;
     m->relations_dirty = true;
     m->erase_if_empty(*e);
-}
-
-void PhysicsWorld::add(Joint& j) {
-    if (j.m_link.world) return;
-    j.m_link.world = this;
-    auto je = std::make_unique<Impl::JointEntry>();
-    je->joint = &j;
-    m->joints.push_back(std::move(je));
-}
-
-void PhysicsWorld::remove(Joint& j) {
-    if (j.m_link.world != this) return;
-    j.m_link.world = nullptr;
-    for (auto& je : m->joints)
-        if (je->joint == &j) m->drop_constraint(*je);
-    std::erase_if(m->joints, [&](const std::unique_ptr<Impl::JointEntry>& je) { return je->joint == &j; });
-}
-
-void PhysicsWorld::rebuild_joint(Joint& j) {
-    for (auto& je : m->joints)
-        if (je->joint == &j) m->drop_constraint(*je);
-}
-
-// ---- body operations ----
-
-void PhysicsWorld::body_settings_changed(RigidBody& b) {
-    if (b.m_link.world != this) return;
-    btRigidBody* rb = m->ensure(b);
-    if (!rb) return;
-    rb->setSleepingThresholds(b.m_sleep_linear, b.m_sleep_angular);
-    if (b.m_kinematic) return;
-    // Mass and gravity: keep the motion, change the properties.
-    Impl::Entry& e = *m->find(b.game_object());
-    const btVector3 v = rb->getLinearVelocity(), w = rb->getAngularVelocity();
-    const float mass = std::max(b.m_mass, 1e-4f);
-    btVector3 inertia(0, 0, 0);
-    if (e.inertia_hint != glm::vec3(0.0f))
-        inertia = bt(e.inertia_hint * mass);
-    else
-        rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
-    rb->setMassProps(mass, inertia);
-    rb->updateInertiaTensor();
-    if (b.m_use_gravity) {
-        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        rb->setGravity(m->world.getGravity());
-    } else {
-        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        rb->setGravity(btVector3(0, 0, 0));
-    }
-    rb->setLinearVelocity(v);
-    rb->setAngularVelocity(w);
-    rb->activate(true);
-}
-
-void PhysicsWorld::body_kinematic_changed(RigidBody& b) {
-    if (b.m_link.world != this) return;
-    Impl::Entry* e = m->find(b.game_object());
-    if (!e) return;
-    if (!e->rb || e->dirty) {
-        // Not built yet: it is built in the new mode, from the pose it then has.
-        if (b.m_kinematic) b.m_pending_velocity = b.m_pending_angular = glm::vec3(0.0f);
-        m->sync_one(*e);
-        return;
-    }
-    m->apply_mode(*e, true);
-}
-
-glm::vec3 PhysicsWorld::body_velocity(const RigidBody& b, bool angular) const {
-    if (b.m_link.world != this) return angular ? b.m_pending_angular : b.m_pending_velocity;
-    btRigidBody* rb = m->ensure(b);
-    if (!rb) return angular ? b.m_pending_angular : b.m_pending_velocity;
-    return to_glm(angular ? rb->getAngularVelocity() : rb->getLinearVelocity());
-}
-
-void PhysicsWorld::body_set_velocity(RigidBody& b, const glm::vec3& v, bool angular) {
-    btRigidBody* rb = b.m_link.world == this ? m->ensure(b) : nullptr;
-    if (!rb) {
-        (angular ? b.m_pending_angular : b.m_pending_velocity) = v;
-        return;
-    }
-    if (angular)
-        rb->setAngularVelocity(bt(v));
-    else
-        rb->setLinearVelocity(bt(v));
-    if (glm::length(v) > 0.0f) rb->activate(true);
-}
-
-void PhysicsWorld::body_add(RigidBody& b, const glm::vec3& v, ForceMode mode, bool torque) {
-    btRigidBody* rb = b.m_link.world == this ? m->ensure(b) : nullptr;
-    const float mass = std::max(b.m_mass, 1e-4f);
-    if (!rb) {
-        // Remembered: impulses and velocity changes as a velocity, forces for the first step.
-        switch (mode) {
-        case ForceMode::force: (torque ? b.m_pending_torque : b.m_pending_force) += v; break;
-        case ForceMode::acceleration: (torque ? b.m_pending_torque : b.m_pending_force) += v * mass; break;
-        case ForceMode::impulse:
-            if (!torque) b.m_pending_velocity += v / mass;
-            break;
-        case ForceMode::velocity_change:
-            (torque ? b.m_pending_angular : b.m_pending_velocity) += v;
-            break;
-        }
-        return;
-    }
-    const btVector3 x = bt(v);
-    if (torque) {
-        switch (mode) {
-        case ForceMode::force: rb->applyTorque(x); break;
-        case ForceMode::acceleration: rb->applyTorque(rb->getInvInertiaTensorWorld().inverse() * x); break;
-        case ForceMode::impulse: rb->applyTorqueImpulse(x); break;
-        case ForceMode::velocity_change: rb->setAngularVelocity(rb->getAngularVelocity() + x); break;
-        }
-    } else {
-        switch (mode) {
-        case ForceMode::force: rb->applyCentralForce(x); break;
-        case ForceMode::acceleration: rb->applyCentralForce(x * mass); break;
-        case ForceMode::impulse: rb->applyCentralImpulse(x); break;
-        case ForceMode::velocity_change: rb->setLinearVelocity(rb->getLinearVelocity() + x); break;
-        }
-    }
-    rb->activate(true);
-}
-
-void PhysicsWorld::body_wake(RigidBody& b, bool awake) {
-    btRigidBody* rb = b.m_link.world == this ? m->ensure(b) : nullptr;
-    if (!rb || b.m_kinematic) return;
-    if (awake) {
-        rb->activate(true);
-    } else {
-        rb->setLinearVelocity(btVector3(0, 0, 0));
-        rb->setAngularVelocity(btVector3(0, 0, 0));
-        rb->setActivationState(ISLAND_SLEEPING);
-    }
-}
-
-bool PhysicsWorld::body_sleeping(const RigidBody& b) const {
-    btRigidBody* rb = b.m_link.world == this ? m->ensure(b) : nullptr;
-    return rb && !b.m_kinematic && !rb->isActive();
-}
-
-glm::vec3 PhysicsWorld::body_center(const RigidBody& b) const {
-    btRigidBody* rb = b.m_link.world == this ? m->ensure(b) : nullptr;
-    if (rb && !b.m_kinematic) return to_glm(rb->getWorldTransform().getOrigin());
-    const Impl::Entry* e = m->find(b.game_object());
-    const Transform& t = b.transform();
-    return t.position() + t.rotation() * (e ? e->com : glm::vec3(0.0f));
 }
 
 }  // namespace nf

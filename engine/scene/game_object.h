@@ -158,9 +158,9 @@ public:
 
     Engine& engine() const { return *m_engine; }
     const std::string& name() const { return m_name; }
-    void set_name(std::string name) { m_name = std::move(name); }
+    void set_name(std::string_view name) { m_name = name; }
     const std::string& tag() const { return m_tag; }
-    void set_tag(std::string tag) { m_tag = std::move(tag); }
+    void set_tag(std::string_view tag) { m_tag = tag; }
     bool compare_tag(std::string_view tag) const { return m_tag == tag; }
 
     bool active_self() const { return m_active_self; }

@@ -99,6 +99,14 @@ UiButton* UiSystem::button_at(const Engine& engine, glm::vec2 canvas_point) cons
     return b && b->interactable && b->enabled() ? b : nullptr;
 }
 
+bool UiSystem::claims_press(const Engine& engine, glm::vec2 screen_px) const {
+    GameObject* g = hit(engine, screen_to_canvas(screen_px));
+    if (!g) return false;
+    if (g->get_component<Joystick>()) return true;
+    auto* b = g->get_component<UiButton>();
+    return b && b->interactable && b->enabled() && !b->fire_on_press;
+}
+
 void UiSystem::cancel_presses() {
     for (Press& press : m_presses) {
         if (UiButton* b = press.button.get()) b->m_pressed = false;

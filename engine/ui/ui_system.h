@@ -27,6 +27,10 @@ public:
     // The button that a press at this canvas point would reach, or nullptr (nothing
     // there, or an opaque panel above it).
     UiButton* button_at(const Engine& engine, glm::vec2 canvas_point) const;
+    // A press at this screen point would land on a visible interactive control (a button
+    // that clicks on release, a joystick): the UI takes it from the game. A control that
+    // fires on press (a level's full-screen start) does not: its touch is play's first.
+    bool claims_press(const Engine& engine, glm::vec2 screen_px) const;
     // True when the last press landed on a UI element that takes the pointer.
     bool pointer_over_ui() const { return m_over_ui; }
 

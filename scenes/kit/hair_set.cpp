@@ -7,11 +7,11 @@
 
 #include "engine/engine.h"
 #include "engine/render/render.h"
-#include "shell/display_figure.h"
+#include "scenes/kit/hair_looks.h"
 
 namespace kit {
 
-static_assert(game::hair_looks.size() == hair_style_count, "one hair style per shop slot");
+static_assert(kit::hair_looks.size() == hair_style_count, "one hair style per shop slot");
 
 namespace {
 
@@ -111,7 +111,7 @@ void build_style(nf::GameObject& style, int index, std::shared_ptr<nf::Material>
 nf::Template hair_set_template() {
     return nf::Template("HairSet", [](nf::GameObject& root) {
         for (int i = 0; i < hair_style_count; ++i) {
-            const auto& look = game::hair_looks[static_cast<std::size_t>(i)];
+            const auto& look = kit::hair_looks[static_cast<std::size_t>(i)];
             std::string name = "Hair";
             name += std::to_string(i);
             nf::GameObject* style = root.engine().create_object(std::move(name), &root);

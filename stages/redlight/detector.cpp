@@ -8,7 +8,7 @@
 #include "engine/tween/tween.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
-#include "stages/redlight/player_lvl1.h"
+#include "stages/common/player_lvl1.h"
 #include "stages/redlight/redlight_texts.h"
 #include "stages/redlight/soilder.h"
 

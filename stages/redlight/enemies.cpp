@@ -29,7 +29,7 @@ void enemies::start() {
     }
 
     agent = get_component<nf::NavMeshAgent>();
-    rbs = ragdoll::collect(game_object());
+    rbs.collect(game_object());
     anim = get_component<nf::Animator>();
 
     AddForce(true, 0.0f);
@@ -101,6 +101,6 @@ void enemies::Die() {
     if (auto* a = agent.get()) a->speed = 0.0f;
 }
 
-void enemies::AddForce(bool kinematic, float force) { ragdoll::set_bodies(rbs, kinematic, transform(), force); }
+void enemies::AddForce(bool kinematic, float force) { rbs.set_all(kinematic, transform(), force); }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/scene/game_object.h"
-#include "stages/redlight/ragdoll.h"
+#include "stages/common/ragdoll.h"
 
 namespace nf {
 class Animator;

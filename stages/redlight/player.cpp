@@ -7,7 +7,7 @@
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
 #include "engine/anim/animator.h"
-#include "stages/redlight/figure_rules.h"
+#include "stages/common/figure_rules.h"
 #include "stages/redlight/redlight_texts.h"
 
 namespace game {
@@ -16,7 +16,7 @@ namespace timing = redlight_timing;
 namespace texts = redlight_texts;
 
 void player::start() {
-    rbs = ragdoll::collect(game_object());
+    rbs.collect(game_object());
     IsKinematic(true);
     if (auto* n = number.get())
         n->text = std::to_string(engine().random().range(timing::number_min, timing::number_end));
@@ -52,11 +52,6 @@ void player::on_trigger_enter(nf::Collider& other) {
 
 void player::DeadMethod() { figure_rules::shoot_if_caught(*this); }
 
-void player::IsKinematic(bool option) {
-    if (option)
-        ragdoll::hold(rbs);
-    else
-        ragdoll::release(anim.get(), rbs, transform(), timing::figure_push);
-}
+void player::IsKinematic(bool option) { rbs.switch_to(option, anim.get(), transform(), timing::figure_push); }
 
 }  // namespace game

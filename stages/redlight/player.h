@@ -7,7 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/scene/game_object.h"
-#include "stages/redlight/ragdoll.h"
+#include "stages/common/ragdoll.h"
 
 namespace nf {
 class Animator;
@@ -21,6 +21,8 @@ public:
     nf::Handle<nf::Animator> anim;             // triggers Run, Idle, JumpGoal
     ragdoll::Bodies rbs;                       // ragdoll bones, collected at start
     bool isDead = false;                       // caught (never cleared)
+    bool shot = false;                         // shot down: a figure falls once (our own addition)
+    bool finished = false;                     // across the line: never shot after (our own addition)
     nf::Handle<nf::Text3D> number;             // shirt number
     nf::Handle<nf::GameObject> alert;          // caught marker
     nf::Handle<nf::GameObject> indicator;      // "this is you" marker

@@ -6,27 +6,32 @@
 #include <array>
 #include <string_view>
 
+#include "scenes/kit/kit_names.h"
+#include "stages/common/figure_texts.h"
+
 namespace game::redlight_texts {
 
 // ---- log lines ----
 inline constexpr std::string_view log_turn_head = "TurnHead";  // a red light begins
-inline constexpr std::string_view log_run = "Run";             // touch went down
-inline constexpr std::string_view log_idle = "Idle";           // touch went up
-inline constexpr std::string_view log_caught = "BooYah!";      // touch held while watched
-inline constexpr std::string_view log_win = "Win!";            // the finish reached
+using figure_texts::log_caught;                                // touch held while watched
+using figure_texts::log_idle;                                  // touch went up
+using figure_texts::log_run;                                   // touch went down
+using figure_texts::log_win;                                   // the finish reached
 
-// ---- animator bools (player_lvl1 and the ragdoll figures) ----
-inline constexpr std::string_view bool_run = "isRun";
-inline constexpr std::string_view bool_idle = "isIdle";
-inline constexpr std::string_view bool_jump_goal = "isJumpGoal";
+// ---- animator parameters: the figure kit's one table ----
+inline constexpr std::string_view bool_run = kit::params::is_run;
+inline constexpr std::string_view bool_idle = kit::params::is_idle;
+inline constexpr std::string_view bool_jump_goal = kit::params::is_jump_goal;
+inline constexpr std::string_view trigger_run = kit::params::run;
+inline constexpr std::string_view trigger_idle = kit::params::idle;
+inline constexpr std::string_view trigger_jump_goal = kit::params::jump_goal;
 
-// ---- animator triggers (the second player variant and the crowd) ----
-inline constexpr std::string_view trigger_run = "Run";
-inline constexpr std::string_view trigger_idle = "Idle";
-inline constexpr std::string_view trigger_jump_goal = "JumpGoal";
+// ---- the how-to-play card ----
+inline constexpr std::string_view how_line1 = "HOLD TO RUN";
+inline constexpr std::string_view how_line2 = "LET GO WHEN SHE TURNS!";
 
 // ---- tags and timed calls ----
-inline constexpr std::string_view tag_finish = "Finish";
+using figure_texts::tag_finish;
 inline constexpr std::string_view call_run = "run";  // enemies::StartRun's timed call
 
 }  // namespace game::redlight_texts
@@ -43,7 +48,6 @@ inline constexpr double wait_volley = 0.3;      // volley -> shooting moment
 inline constexpr double wait_shooting = 1.0;    // shooting moment -> green light
 inline constexpr double shot_interval = 0.1;   // between two guards' shots
 inline constexpr double die_interval = 0.1;    // between two marked runners' deaths
-inline constexpr double dummy_kill = 6.0;      // DummyKill removes its object
 
 // Random ranges (whole-number ranges exclude their upper end, float ranges include both).
 inline constexpr float first_buzz_min = 0.5f, first_buzz_max = 3.1f;  // first red light
@@ -51,16 +55,17 @@ inline constexpr int green_min = 2, green_end = 6;                    // 2 to 5 
 inline constexpr float restart_min = 0.2f, restart_max = 1.0f;        // crowd restart delay
 inline constexpr int marks_min = 2, marks_end = 5;                    // 2 to 4 marked runners
 inline constexpr float runner_speed_min = 2.0f, runner_speed_max = 3.1f;
-inline constexpr int number_min = 100, number_end = 900;             // shirt numbers 100..899
+using figure_timing::number_end;                                     // shirt numbers 100..899
+using figure_timing::number_min;
 
 // Result delays (seconds until the panel shows).
-inline constexpr float win_delay = 3.0f;        // finish reached
-inline constexpr float shot_fail_delay = 2.0f;  // the player was shot
+using figure_timing::runner_win_delay;           // the runner stage's finish routine
+using figure_timing::shot_fail_delay;            // the player was shot
+using figure_timing::win_delay;                  // finish reached
 inline constexpr float time_fail_delay = 1.0f;  // the countdown ran out
-inline constexpr float runner_win_delay = 3.5f; // the runner stage's finish routine
 
 // Ragdoll pushes (impulse strength, against the figure's forward).
-inline constexpr float figure_push = 2.0f;  // IsKinematic(false) of the figure classes
+using figure_timing::figure_push;            // IsKinematic(false) of the figure classes
 inline constexpr float runner_push = 10.0f; // a crowd runner's death
 
 }  // namespace game::redlight_timing

@@ -379,7 +379,10 @@ TEST(FrameOrderTest, PhasesRunInTheDocumentedOrder) {
     canvas->add_component<UiCanvas>();
     GameObject* button = e.create_object("Button", canvas);
     button->add_component<UiRect>()->place({0.5f, 0.5f}, {0, 0}, {300, 300});
-    button->add_component<UiButton>()->add_listener([&] { journal.add("button.click"); });
+    // A control that fires on press (a level's start): its touch is also the game's.
+    auto* control = button->add_component<UiButton>();
+    control->fire_on_press = true;
+    control->add_listener([&] { journal.add("button.click"); });
     a->on_update_do = [&](Probe& p) {
         if (p.engine().input().pointer_down()) journal.add("a.saw_press");
     };

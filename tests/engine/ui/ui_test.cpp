@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/engine.h"
@@ -130,6 +132,49 @@ TEST_F(UiTest, AFireOnPressControlClicksAtThePressAndTheTouchStaysHeld) {
     EXPECT_EQ(clicks, 1) << "no second click on release";
 }
 
+TEST(UiPressTest, APressThatBeginsOnAnInteractiveControlIsNotAGameTouch) {
+    struct Case {
+        const char* what;
+        bool control_takes_it;
+        std::function<void(GameObject&)> make;
+    } cases[] = {
+        {"a button that clicks on release", true, [](GameObject& g) { g.add_component<UiButton>(); }},
+        {"the joystick", true, [](GameObject& g) { g.add_component<Joystick>(); }},
+        {"a control that fires on press (the level's start)", false,
+         [](GameObject& g) { g.add_component<UiButton>()->fire_on_press = true; }},
+        {"a button that is not interactable", false,
+         [](GameObject& g) { g.add_component<UiButton>()->interactable = false; }},
+        {"a plain panel", false, [](GameObject& g) { g.add_component<UiImage>(); }},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Engine& e = h.engine();
+        GameObject* canvas = e.create_object("Canvas");
+        canvas->add_component<UiCanvas>();
+        GameObject* target = e.create_object("Target", canvas);
+        target->add_component<UiRect>()->place({0, 0}, centre, {300, 300});
+        c.make(*target);
+        h.run_frames(1);
+        auto frame = [&](std::vector<PointerEvent> events) {
+            for (const auto& ev : events) e.input().queue(ev);
+            h.run_frames(1);
+        };
+        const bool game = !c.control_takes_it;
+        // Through the press, a held frame and the release, the raw reads see the finger
+        // only when no control took it.
+        frame({{A::press, 0, centre}});
+        EXPECT_EQ(e.input().pointer_down(), game) << c.what;
+        frame({});
+        EXPECT_EQ(e.input().pointer_held(), game) << c.what;
+        EXPECT_EQ(e.input().touch_count(), game ? 1 : 0) << c.what;
+        frame({{A::release, 0, centre}});
+        EXPECT_EQ(e.input().pointer_up(), game) << c.what;
+        // Once that finger is up, a press elsewhere is the game's again.
+        frame({{A::press, 0, {100, 200}}});
+        EXPECT_TRUE(e.input().pointer_down()) << c.what;
+    }
+}
+
 TEST_F(UiTest, ControlsAreDispatchedAfterTheFrameCalls) {
     struct Watcher final : Component {
         bool* clicked = nullptr;
@@ -146,7 +191,7 @@ TEST_F(UiTest, ControlsAreDispatchedAfterTheFrameCalls) {
     frame({{A::press, 0, centre}});
     frame({});
     ASSERT_EQ(watcher->seen.size(), 3u);
-    // The press frame: the raw read sees the touch the button took, but not yet its effect.
+    // The press frame: the raw read sees the start control's touch, but not yet its effect.
     EXPECT_EQ(watcher->seen[1], std::make_pair(true, false));
     EXPECT_EQ(watcher->seen[2], std::make_pair(false, true));
     EXPECT_TRUE(e.ui().pointer_over_ui());

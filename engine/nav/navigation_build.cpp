@@ -1,0 +1,273 @@
+#include "engine/nav/navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_internal.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render.h"
+
+namespace nf {
+
+namespace nav_detail {
+
+struct Soup {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;  // per triangle; RC_NULL_AREA for obstacles
+    std::vector<bool> obstacle;
+};
+
+}  // namespace nav_detail
+
+using namespace nav_detail;
+
+namespace {
+
+// Frees Recast's intermediate products whatever way the build leaves.
+struct RecastParts {
+    rcHeightfield* hf = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~RecastParts() {
+        rcFreeHeightField(hf);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(cset);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+    }
+};
+
+void add_mesh(Soup& soup, const Mesh& mesh, const glm::mat4& to_world, bool walkable) {
+    const int base = static_cast<int>(soup.verts.size() / 3);
+    for (const glm::vec3& p : mesh.positions) {
+        const glm::vec3 w = glm::vec3(to_world * glm::vec4(p, 1.0f));
+        soup.verts.insert(soup.verts.end(), {w.x, w.y, w.z});
+    }
+    // A mirroring transform flips the winding; Recast wants the outward normal upwards.
+    const bool flip = glm::determinant(glm::mat3(to_world)) < 0.0f;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const int a = base + static_cast<int>(mesh.indices[i]);
+        int b = base + static_cast<int>(mesh.indices[i + 1]);
+        int c = base + static_cast<int>(mesh.indices[i + 2]);
+        if (flip) std::swap(b, c);
+        soup.tris.insert(soup.tris.end(), {a, b, c});
+        soup.obstacle.push_back(!walkable);
+    }
+}
+
+// Recast's detail heights sit up to two cell heights above the ground (span tops are
+// rounded up, and the detail mesh adds one more cell). An agent must stand on the
+// ground itself, so each detail vertex is put back on the highest walkable input
+// triangle just below it.
+// Detour takes a polygon's corner heights from the tile's vertices and the inner ones
+// from the detail mesh, so both get this.
+void reproject_heights(float* verts, int nverts, const Soup& soup, float ch) {
+    constexpr float cell = 2.0f;
+    float lo_x = 1e30f, lo_z = 1e30f, hi_x = -1e30f, hi_z = -1e30f;
+    for (int i = 0; i < nverts; ++i) {
+        lo_x = std::min(lo_x, verts[i * 3]);
+        hi_x = std::max(hi_x, verts[i * 3]);
+        lo_z = std::min(lo_z, verts[i * 3 + 2]);
+        hi_z = std::max(hi_z, verts[i * 3 + 2]);
+    }
+    if (nverts == 0) return;
+    const int w = static_cast<int>((hi_x - lo_x) / cell) + 1, d = static_cast<int>((hi_z - lo_z) / cell) + 1;
+    std::vector<std::vector<int>> grid(static_cast<std::size_t>(w) * static_cast<std::size_t>(d));
+    auto clampi = [](int v, int n) { return std::clamp(v, 0, n - 1); };
+    const int nt = static_cast<int>(soup.tris.size() / 3);
+    for (int t = 0; t < nt; ++t) {
+        if (soup.areas[static_cast<std::size_t>(t)] != RC_WALKABLE_AREA) continue;
+        float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+        for (int k = 0; k < 3; ++k) {
+            const float* v = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + k)]) * 3];
+            x0 = std::min(x0, v[0]);
+            x1 = std::max(x1, v[0]);
+            z0 = std::min(z0, v[2]);
+            z1 = std::max(z1, v[2]);
+        }
+        if (x1 < lo_x || x0 > hi_x || z1 < lo_z || z0 > hi_z) continue;
+        const int ax = clampi(static_cast<int>((x0 - lo_x) / cell), w), bx = clampi(static_cast<int>((x1 - lo_x) / cell), w);
+        const int az = clampi(static_cast<int>((z0 - lo_z) / cell), d), bz = clampi(static_cast<int>((z1 - lo_z) / cell), d);
+        for (int gz = az; gz <= bz; ++gz)
+            for (int gx = ax; gx <= bx; ++gx) grid[static_cast<std::size_t>(gz * w + gx)].push_back(t);
+    }
+    for (int i = 0; i < nverts; ++i) {
+        float* v = &verts[i * 3];
+        const int gx = clampi(static_cast<int>((v[0] - lo_x) / cell), w), gz = clampi(static_cast<int>((v[2] - lo_z) / cell), d);
+        float best = -1e30f;
+        for (int t : grid[static_cast<std::size_t>(gz * w + gx)]) {
+            const float* a = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3)]) * 3];
+            const float* b = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + 1)]) * 3];
+            const float* c = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + 2)]) * 3];
+            float h = 0.0f;
+            if (!dtClosestHeightPointTriangle(v, a, b, c, h)) continue;
+            if (h <= v[1] + 0.5f * ch && h >= v[1] - 3.0f * ch) best = std::max(best, h);
+        }
+        v[1] = best > -1e29f ? best : v[1] - ch;
+    }
+}
+
+}  // namespace
+
+void NavigationSystem::Impl::free_all() {
+    free_crowd();
+    if (query) dtFreeNavMeshQuery(query);
+    if (nav) dtFreeNavMesh(nav);
+    query = nullptr;
+    nav = nullptr;
+    polys = 0;
+}
+
+Soup NavigationSystem::Impl::gather() {
+    Soup soup;
+    for (NavSurface* s : engine.find_components<NavSurface>()) {
+        if (!s->is_active_and_enabled()) continue;
+        const GameObject& g = s->game_object();
+        const glm::mat4 to_world = g.transform().local_to_world();
+        std::shared_ptr<const Mesh> mesh = s->mesh;
+        if (!mesh)
+            if (auto* r = g.get_component<MeshRenderer>()) mesh = r->mesh;
+        if (mesh) {
+            add_mesh(soup, *mesh, to_world, s->walkable);
+        } else if (auto* box = g.get_component<BoxCollider>()) {
+            glm::mat4 m = glm::translate(to_world, box->center());
+            m = glm::scale(m, box->size());
+            add_mesh(soup, *primitives::cube(), m, s->walkable);
+        } else {
+            engine.log().error("NavSurface on {} has nothing to walk on: give it a mesh, a MeshRenderer or a BoxCollider",
+                               g.name());
+        }
+    }
+    return soup;
+}
+
+bool NavigationSystem::Impl::build() {
+    dirty = false;
+    free_all();
+    Soup soup = gather();
+    const int nv = static_cast<int>(soup.verts.size() / 3);
+    const int nt = static_cast<int>(soup.tris.size() / 3);
+    if (nt == 0) return fail("there is no NavSurface in the scene");
+
+    const NavMeshSettings& s = settings;
+    rcContext ctx(false);
+    rcConfig cfg{};
+    cfg.cs = s.cell_size;
+    cfg.ch = s.cell_height;
+    cfg.walkableSlopeAngle = s.agent_max_slope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edge_max_length / cfg.cs);
+    cfg.maxSimplificationError = s.edge_max_error;
+    cfg.minRegionArea = static_cast<int>(s.region_min_size * s.region_min_size);
+    cfg.mergeRegionArea = static_cast<int>(s.region_merge_size * s.region_merge_size);
+    cfg.maxVertsPerPoly = 6;  // Detour's limit
+    cfg.detailSampleDist = s.detail_sample_distance * cfg.cs;
+    cfg.detailSampleMaxError = s.detail_sample_max_error * cfg.ch;
+    rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
+    cfg.bmax[1] += s.agent_height;  // room above flat ground
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return fail("the walkable ground has no area");
+
+    RecastParts r;
+    r.hf = rcAllocHeightfield();
+    if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("the height field could not be made");
+    soup.areas.assign(static_cast<std::size_t>(nt), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt,
+                            soup.areas.data());
+    for (int i = 0; i < nt; ++i)
+        if (soup.obstacle[static_cast<std::size_t>(i)]) soup.areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), soup.areas.data(), nt, *r.hf,
+                              cfg.walkableClimb))
+        return fail("the ground could not be rasterised");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
+    r.chf = rcAllocCompactHeightfield();
+    if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
+        return fail("the compact height field could not be made");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("erosion failed");
+    if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field failed");
+    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions failed");
+    r.cset = rcAllocContourSet();
+    if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
+        return fail("contours failed");
+    r.pmesh = rcAllocPolyMesh();
+    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail("polygons failed");
+    r.dmesh = rcAllocPolyMeshDetail();
+    if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                                           *r.dmesh))
+        return fail("the detail mesh failed");
+    if (r.pmesh->npolys == 0) return fail("no walkable polygon is left (the ground may be too small or too steep)");
+
+    // Detour rejects polygons whose flags are zero, so every walkable one gets a flag.
+    for (int i = 0; i < r.pmesh->npolys; ++i) {
+        r.pmesh->flags[i] = 1;
+        if (r.pmesh->areas[i] == RC_WALKABLE_AREA) r.pmesh->areas[i] = 0;
+    }
+    dtNavMeshCreateParams p{};
+    p.verts = r.pmesh->verts;
+    p.vertCount = r.pmesh->nverts;
+    p.polys = r.pmesh->polys;
+    p.polyAreas = r.pmesh->areas;
+    p.polyFlags = r.pmesh->flags;
+    p.polyCount = r.pmesh->npolys;
+    p.nvp = r.pmesh->nvp;
+    p.detailMeshes = r.dmesh->meshes;
+    p.detailVerts = r.dmesh->verts;
+    p.detailVertsCount = r.dmesh->nverts;
+    p.detailTris = r.dmesh->tris;
+    p.detailTriCount = r.dmesh->ntris;
+    p.walkableHeight = s.agent_height;
+    p.walkableRadius = s.agent_radius;
+    p.walkableClimb = s.agent_max_climb;
+    rcVcopy(p.bmin, r.pmesh->bmin);
+    rcVcopy(p.bmax, r.pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) return fail("the Detour mesh could not be made");
+    nav = dtAllocNavMesh();
+    if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("the Detour mesh could not be loaded");
+    }
+    {
+        const dtNavMesh& loaded = *nav;
+        const dtMeshTile* tile = loaded.getTile(0);
+        if (tile && tile->header) {
+            reproject_heights(tile->verts, tile->header->vertCount, soup, cfg.ch);
+            reproject_heights(tile->detailVerts, tile->header->detailVertCount, soup, cfg.ch);
+        }
+    }
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");
+    polys = r.pmesh->npolys;
+    failed = false;
+    engine.log().info("Navigation mesh built: {} polygons", polys);
+    return true;
+}
+
+bool NavigationSystem::Impl::fail(const char* why) {
+    free_all();
+    if (!failed) engine.log().error("Navigation mesh not built: {}; add a NavSurface to the walkable ground", why);
+    failed = true;
+    return false;
+}
+
+}  // namespace nf

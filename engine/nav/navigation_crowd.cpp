@@ -1,0 +1,278 @@
+#include "engine/nav/navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <DetourCommon.h>
+
+#include "engine/nav/navigation_internal.h"
+
+namespace nf {
+
+using namespace nav_detail;
+
+namespace {
+
+constexpr int initial_capacity = 64;
+
+}  // namespace
+
+void NavigationSystem::Impl::free_crowd() {
+    if (crowd) dtFreeCrowd(crowd);
+    crowd = nullptr;
+    capacity = 0;
+    for (NavMeshAgent* a : agents) a->m_index = -1;
+}
+
+void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
+    if (crowd && needed <= capacity && radius <= crowd_radius) return;
+    int cap = std::max(capacity, initial_capacity);
+    while (cap < needed) cap *= 2;
+    free_crowd();
+    crowd = dtAllocCrowd();
+    crowd_radius = std::max(radius, 1.0f);
+    if (!crowd || !crowd->init(cap, crowd_radius, nav)) {
+        engine.log().error("Navigation crowd of {} agents could not be made", cap);
+        if (crowd) dtFreeCrowd(crowd);
+        crowd = nullptr;
+        return;
+    }
+    capacity = cap;
+    // Avoidance presets, cheapest first.
+    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+        dtObstacleAvoidanceParams op;
+        std::memcpy(&op, crowd->getObstacleAvoidanceParams(0), sizeof(op));
+        op.velBias = 0.5f;
+        op.adaptiveDivs = divs[i];
+        op.adaptiveRings = rings[i];
+        op.adaptiveDepth = depth[i];
+        crowd->setObstacleAvoidanceParams(i, &op);
+    }
+}
+
+// Separation keeps runners apart on the way, but it would also push an agent off a
+// goal it has reached (and a neighbour's goal next to it); near its goal, or at
+// speed 0, an agent only avoids and resolves real overlaps.
+bool NavigationSystem::Impl::separating(const NavMeshAgent& a, const dtCrowdAgent* ag) {
+    if (a.speed <= 0.0f || !a.m_has_destination || a.m_stopped_at_goal) return false;
+    if (!ag) return true;
+    const float dx = ag->npos[0] - a.m_destination.x, dz = ag->npos[2] - a.m_destination.z;
+    const float near = std::max(2.0f * a.radius, a.stopping_distance + a.radius);
+    return dx * dx + dz * dz > near * near;
+}
+
+dtCrowdAgentParams NavigationSystem::Impl::params_of(NavMeshAgent& a, const dtCrowdAgent* ag) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxAcceleration = std::max(a.acceleration, 0.0f);
+    p.maxSpeed = std::max(a.speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = a.separation_weight;
+    a.m_pushed_separating = separating(a, ag);
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | (a.m_pushed_separating ? DT_CROWD_SEPARATION : 0);
+    p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidance_quality, 0, 3));
+    p.queryFilterType = 0;
+    a.m_pushed_speed = a.speed;
+    a.m_pushed_acceleration = a.acceleration;
+    a.m_pushed_radius = a.radius;
+    a.m_pushed_height = a.height;
+    a.m_pushed_separation = a.separation_weight;
+    a.m_pushed_quality = a.avoidance_quality;
+    return p;
+}
+
+bool NavigationSystem::Impl::params_changed(const NavMeshAgent& a, const dtCrowdAgent* ag) {
+    return separating(a, ag) != a.m_pushed_separating || a.speed != a.m_pushed_speed || a.acceleration != a.m_pushed_acceleration || a.radius != a.m_pushed_radius ||
+           a.height != a.m_pushed_height || a.separation_weight != a.m_pushed_separation ||
+           a.avoidance_quality != a.m_pushed_quality;
+}
+
+// Puts the agent in the crowd at the mesh point nearest its object; false if none.
+bool NavigationSystem::Impl::place(NavMeshAgent& a) {
+    if (!crowd) return false;
+    float pos[3];
+    const glm::vec3 at = a.transform().position();
+    if (!nearest(at, placement_extents, pos)) return false;
+    const dtCrowdAgentParams p = params_of(a, nullptr);
+    const int idx = crowd->addAgent(pos, &p);
+    if (idx < 0) return false;
+    a.m_index = idx;
+    a.m_written = at;
+    a.m_requested = false;
+    return true;
+}
+
+void NavigationSystem::Impl::unplace(NavMeshAgent& a) {
+    if (crowd && a.m_index >= 0) crowd->removeAgent(a.m_index);
+    a.m_index = -1;
+    a.m_requested = false;
+}
+
+// Every registered agent is in the crowd (as far as the mesh allows).
+void NavigationSystem::Impl::place_all() {
+    float radius = 0.0f;
+    int count = 0;
+    for (NavMeshAgent* a : agents) {
+        radius = std::max(radius, a->radius);
+        ++count;
+    }
+    ensure_crowd(count, radius);
+    for (NavMeshAgent* a : agents)
+        if (a->m_index < 0) place(*a);
+}
+
+bool NavigationSystem::Impl::send(NavMeshAgent& a) {
+    if (!crowd || a.m_index < 0) return false;
+    float pos[3];
+    const dtPolyRef ref = nearest(a.m_destination, placement_extents, pos);
+    if (!ref || !crowd->requestMoveTarget(a.m_index, ref, pos)) return false;
+    a.m_requested = true;
+    a.m_stopped_at_goal = false;
+    return true;
+}
+
+void NavigationSystem::Impl::still(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+}
+
+void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
+    if (a.m_index < 0) return;
+    const glm::vec3 at = a.transform().position();
+    if (glm::distance(at, a.m_written) > 1e-4f) {
+        // Moved by game code: the agent goes with it.
+        unplace(a);
+        if (!place(a)) return;
+    }
+    const dtCrowdAgent* ag = crowd->getAgent(a.m_index);
+    if (params_changed(a, ag)) {
+        const dtCrowdAgentParams p = params_of(a, ag);
+        crowd->updateAgentParameters(a.m_index, &p);
+    }
+    if (a.m_has_destination && !a.m_requested && !a.m_stopped_at_goal) send(a);
+    if (a.speed <= 0.0f) still(*crowd->getEditableAgent(a.m_index));
+}
+
+void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
+    if (a.m_index < 0) return;
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.m_index);
+    if (!ag || !ag->active) return;
+    if (a.speed <= 0.0f) still(*ag);
+    Transform& t = a.transform();
+    t.set_position({ag->npos[0], ag->npos[1], ag->npos[2]});
+    a.m_written = t.position();
+    const glm::vec2 v{ag->vel[0], ag->vel[2]};
+    if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
+        const glm::vec3 f = t.forward();
+        const float current = glm::degrees(std::atan2(f.x, f.z));
+        const float wanted = glm::degrees(std::atan2(v.x, v.y));
+        float delta = std::remainder(wanted - current, 360.0f);
+        const float step = a.angular_speed * dt;
+        delta = std::clamp(delta, -step, step);
+        t.set_rotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0)));
+    }
+    if (a.m_has_destination && a.m_requested && a.stopping_distance > 0.0f &&
+        remaining_of(a) <= a.stopping_distance) {
+        crowd->resetMoveTarget(a.m_index);
+        a.m_requested = false;
+        a.m_stopped_at_goal = true;
+    }
+}
+
+float NavigationSystem::Impl::remaining_of(const NavMeshAgent& a) const {
+    if (!a.m_has_destination) return 0.0f;
+    if (!crowd || a.m_index < 0) return glm::distance(a.transform().position(), a.m_destination);
+    const dtCrowdAgent* ag = crowd->getAgent(a.m_index);
+    const glm::vec3 here{ag->npos[0], ag->npos[1], ag->npos[2]};
+    if (a.m_stopped_at_goal || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) {
+        const glm::vec3 goal = ag->targetState == DT_CROWDAGENT_TARGET_VALID
+                                   ? glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2])
+                                   : a.m_destination;
+        return glm::distance(here, goal);
+    }
+    float total = 0.0f;
+    glm::vec3 prev = here;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        const glm::vec3 c{ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
+        total += glm::distance(prev, c);
+        prev = c;
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        total += glm::distance(prev, glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]));
+    return total;
+}
+
+// ---- NavigationSystem ----
+
+int NavigationSystem::agent_count() const { return static_cast<int>(m->agents.size()); }
+
+void NavigationSystem::frame_update(double dt) {
+    if (m->agents.empty()) return;
+    if (!m->ready()) return;
+    m->place_all();
+    if (!m->crowd) return;
+    for (NavMeshAgent* a : m->agents) m->sync_in(*a);
+    if (dt > 0.0) m->crowd->update(static_cast<float>(dt), nullptr);
+    for (NavMeshAgent* a : m->agents) m->sync_out(*a, static_cast<float>(dt));
+}
+
+void NavigationSystem::add(NavMeshAgent& a) {
+    if (a.m_link.system) return;
+    a.m_link.system = this;
+    a.m_index = -1;
+    m->agents.push_back(&a);
+}
+
+void NavigationSystem::remove(NavMeshAgent& a) {
+    if (a.m_link.system != this) return;
+    m->unplace(a);
+    a.m_link.system = nullptr;
+    std::erase(m->agents, &a);
+}
+
+bool NavigationSystem::request(NavMeshAgent& a) {
+    if (!m->ready()) return false;
+    float pos[3];
+    if (!m->nearest(a.m_destination, placement_extents, pos)) return false;
+    m->place_all();
+    if (a.m_index >= 0) m->send(a);
+    return true;
+}
+
+void NavigationSystem::stop(NavMeshAgent& a) {
+    if (m->crowd && a.m_index >= 0) m->crowd->resetMoveTarget(a.m_index);
+    a.m_requested = false;
+}
+
+bool NavigationSystem::warp(NavMeshAgent& a, const glm::vec3& p) {
+    if (!m->ready()) return false;
+    float pos[3];
+    if (!m->nearest(p, placement_extents, pos)) return false;
+    m->place_all();
+    m->unplace(a);
+    a.transform().set_position({pos[0], pos[1], pos[2]});
+    if (!m->place(a)) return false;
+    if (a.m_has_destination) m->send(a);
+    return true;
+}
+
+float NavigationSystem::remaining(const NavMeshAgent& a) const { return m->remaining_of(a); }
+
+glm::vec3 NavigationSystem::agent_velocity(const NavMeshAgent& a) const {
+    if (!m->crowd || a.m_index < 0) return glm::vec3(0.0f);
+    const dtCrowdAgent* ag = m->crowd->getAgent(a.m_index);
+    return {ag->vel[0], ag->vel[1], ag->vel[2]};
+}
+
+bool NavigationSystem::on_mesh(const NavMeshAgent& a) const {
+    if (!m->crowd || a.m_index < 0) return false;
+    return m->crowd->getAgent(a.m_index)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+}  // namespace nf

@@ -1,0 +1,69 @@
+#pragma once
+// The navigation system's private records, shared by the navigation*.cpp files and by
+// nothing else: Recast and Detour stay out of the public header.
+
+#include <vector>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "engine/engine.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation.h"
+
+namespace nf {
+
+namespace nav_detail {
+
+inline constexpr float placement_extents[3] = {2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
+
+// The input triangles of a build (navigation_build.cpp).
+struct Soup;
+
+}  // namespace nav_detail
+
+struct NavigationSystem::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+    ~Impl() { free_all(); }
+
+    Engine& engine;
+    NavMeshSettings settings;
+    dtNavMesh* nav = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    int capacity = 0;
+    float crowd_radius = 0.0f;
+    dtQueryFilter filter;
+    bool dirty = true;
+    bool failed = false;  // the last build found no ground; retried only when marked dirty
+    int polys = 0;
+    std::vector<NavMeshAgent*> agents;  // registered, in order
+
+    // Queries on the built mesh: navigation.cpp.
+    bool ready();
+    dtPolyRef nearest(const glm::vec3& p, const float* extents, float* out) const;
+
+    // Building the mesh with Recast: navigation_build.cpp.
+    void free_all();
+    nav_detail::Soup gather();
+    bool build();
+    bool fail(const char* why);
+
+    // The Detour crowd that moves the agents: navigation_crowd.cpp.
+    void free_crowd();
+    void ensure_crowd(int needed, float radius);
+    static bool separating(const NavMeshAgent& a, const dtCrowdAgent* ag);
+    static dtCrowdAgentParams params_of(NavMeshAgent& a, const dtCrowdAgent* ag);
+    static bool params_changed(const NavMeshAgent& a, const dtCrowdAgent* ag);
+    bool place(NavMeshAgent& a);
+    void unplace(NavMeshAgent& a);
+    void place_all();
+    bool send(NavMeshAgent& a);
+    static void still(dtCrowdAgent& ag);
+    void sync_in(NavMeshAgent& a);
+    void sync_out(NavMeshAgent& a, float dt);
+    float remaining_of(const NavMeshAgent& a) const;
+};
+
+}  // namespace nf

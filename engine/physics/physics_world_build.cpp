@@ -1,0 +1,252 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world_internal.h"
+
+namespace nf {
+
+using namespace physics_detail;
+
+void PhysicsWorld::Impl::build(Entry& e) {
+    teardown(e);
+    e.dirty = false;
+    e.built = true;
+    GameObject& g = *e.object;
+    const Pose p = pose_of(g);
+    e.scale = p.scale;
+    e.depth = depth_of(g);
+    std::vector<Collider*> solid, solo;
+    for (Collider* c : e.colliders) (e.body && !c->m_trigger ? solid : solo).push_back(c);
+    if (e.body) build_body(e, solid, p);
+    const bool phys = physical(g);
+    for (Collider* c : solo) build_solo(e, *c, p, phys);
+}
+
+void PhysicsWorld::Impl::build_body(Entry& e, const std::vector<Collider*>& solid, const Pose& p) {
+    RigidBody& b = *e.body;
+    btCollisionShape* shape = nullptr;
+    std::vector<std::pair<btCollisionShape*, float>> parts;
+    std::vector<Collider*> part_colliders;
+    for (Collider* c : solid) {
+        float volume = 0.0f;
+        if (btCollisionShape* s = make_shape(e, *c, true, volume)) {
+            parts.emplace_back(s, std::max(volume, 1e-9f));
+            part_colliders.push_back(c);
+        }
+    }
+    e.com = glm::vec3(0.0f);
+    if (parts.empty()) {
+        auto empty = std::make_unique<btEmptyShape>();
+        shape = empty.get();
+        e.shapes.push_back(std::move(empty));
+    } else if (parts.size() == 1) {
+        shape = parts[0].first;
+        e.com = part_colliders[0]->m_center * e.scale;
+    } else {
+        float total = 0.0f;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            e.com += part_colliders[i]->m_center * e.scale * parts[i].second;
+            total += parts[i].second;
+        }
+        e.com /= total;
+        auto compound = std::make_unique<btCompoundShape>();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            btTransform local;
+            local.setIdentity();
+            local.setOrigin(bt(part_colliders[i]->m_center * e.scale - e.com));
+            compound->addChildShape(local, parts[i].first);
+        }
+        shape = compound.get();
+        e.shapes.push_back(std::move(compound));
+    }
+    e.body_parts = part_colliders;
+    e.inertia_hint = parts.empty() ? glm::vec3(0.004f) : glm::vec3(0.0f);
+
+    const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
+    e.motion = std::make_unique<btDefaultMotionState>(tf);
+    btRigidBody::btRigidBodyConstructionInfo ci(0.0f, e.motion.get(), shape, btVector3(0, 0, 0));
+    ci.m_linearDamping = 0.0f;   // drag is ours (see the rule in rigid_body.h)
+    ci.m_angularDamping = 0.0f;
+    if (!part_colliders.empty()) {
+        ci.m_friction = part_colliders[0]->m_friction;
+        ci.m_restitution = part_colliders[0]->m_bounciness;
+    }
+    e.rb = std::make_unique<btRigidBody>(ci);
+    e.body_user = {&e, nullptr};
+    e.rb->setUserPointer(&e.body_user);
+    e.rb->setSleepingThresholds(b.m_sleep_linear, b.m_sleep_angular);
+    apply_mode(e, false);
+    if (!b.m_kinematic) {
+        e.rb->setLinearVelocity(bt(b.m_pending_velocity));
+        e.rb->setAngularVelocity(bt(b.m_pending_angular));
+        e.rb->applyCentralForce(bt(b.m_pending_force));
+        e.rb->applyTorque(bt(b.m_pending_torque));
+    }
+    b.m_pending_velocity = b.m_pending_angular = b.m_pending_force = b.m_pending_torque = glm::vec3(0.0f);
+}
+
+void PhysicsWorld::Impl::build_solo(Entry& e, Collider& c, const Pose& p, bool phys) {
+    float volume = 0.0f;
+    btCollisionShape* shape = make_shape(e, c, false, volume);
+    if (!shape) return;
+    auto s = std::make_unique<Solo>();
+    s->collider = &c;
+    s->shape = shape;
+    s->offset = c.m_center * e.scale;
+    s->user = {&e, &c};
+    s->object = std::make_unique<btCollisionObject>();
+    s->object->setCollisionShape(shape);
+    s->object->setUserPointer(&s->user);
+    s->object->setFriction(c.m_friction);
+    s->object->setRestitution(c.m_bounciness);
+    s->object->setWorldTransform(make_tf(p.position + p.rotation * s->offset, p.rotation));
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.m_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    s->object->setCollisionFlags(flags);
+    // Triggers stay awake so a sleeping body inside one is still seen; fixed solids
+    // sleep so Bullet leaves their boxes alone until they move.
+    s->object->forceActivationState(c.m_trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    s->group = c.m_trigger ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
+    world.addCollisionObject(s->object.get(), s->group, mask_of(s->group));
+    e.solos.push_back(std::move(s));
+}
+
+// Puts the body in the world as kinematic or dynamic, from the object's current pose.
+void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
+    btRigidBody& rb = *e.rb;
+    RigidBody& b = *e.body;
+    if (in_world) world.removeRigidBody(&rb);
+    const Pose p = pose_of(*e.object);
+    const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
+    e.known_position = p.position;
+    e.known_rotation = p.rotation;
+    rb.setWorldTransform(tf);
+    rb.setInterpolationWorldTransform(tf);
+    e.motion->setWorldTransform(tf);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    if (b.m_kinematic) {
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        e.body_group = g_kinematic;
+    } else {
+        const float mass = std::max(b.m_mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (e.inertia_hint != glm::vec3(0.0f))
+            inertia = bt(e.inertia_hint * mass);
+        else
+            rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT));
+        rb.setMassProps(mass, inertia);
+        rb.updateInertiaTensor();
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.0f);
+        e.body_group = g_dynamic;
+    }
+    if (b.m_use_gravity)
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    world.addRigidBody(&rb, e.body_group, mask_of(e.body_group));
+    rb.setGravity(b.m_use_gravity ? world.getGravity() : btVector3(0, 0, 0));
+    update_joint_enables();
+}
+
+// Builds what is due, in creation order, so the same scene builds the same world.
+void PhysicsWorld::Impl::sync_builds() {
+    if (relations_dirty) {
+        relations_dirty = false;
+        for (auto& e : entries) {
+            if (!e->built) continue;
+            const bool phys = physical(*e->object);
+            for (auto& s : e->solos) {
+                const bool trig = s->collider->m_trigger;
+                const int group = trig ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
+                if (group == s->group) continue;
+                world.removeCollisionObject(s->object.get());
+                s->group = group;
+                world.addCollisionObject(s->object.get(), group, mask_of(group));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = *entries[i];
+        if (e.dirty) build(e);
+    }
+    for (auto& j : joints)
+        if (!j->constraint) build_joint(*j);
+}
+
+bool PhysicsWorld::Impl::moved(const Entry& e, const Pose& p) {
+    const glm::vec3 d = glm::abs(p.position - e.known_position);
+    const float tol = 1e-5f * std::max(1.0f, glm::length(p.position));
+    return d.x > tol || d.y > tol || d.z > tol || std::abs(glm::dot(p.rotation, e.known_rotation)) < 1.0f - 1e-6f;
+}
+
+// Moves fixed colliders (and, for queries, kinematic bodies) to their transforms;
+// dynamic bodies whose objects game code moved jump to the new place.
+void PhysicsWorld::Impl::sync_transforms(bool for_query) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = *entries[i];
+        if (!e.built) continue;
+        Pose p = pose_of(*e.object);
+        if (!same_scale(p.scale, e.scale)) {
+            build(e);
+            continue;
+        }
+        if (e.rb && !e.body->m_kinematic && moved(e, p)) {
+            // Moved by game code: the body jumps there, keeping its velocity.
+            const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
+            e.rb->setWorldTransform(tf);
+            e.rb->setInterpolationWorldTransform(tf);
+            e.motion->setWorldTransform(tf);
+            world.updateSingleAabb(e.rb.get());
+            e.rb->activate(true);
+            e.known_position = p.position;
+            e.known_rotation = p.rotation;
+        }
+        if (e.rb && e.body->m_kinematic) {
+            const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
+            e.motion->setWorldTransform(tf);
+            if (for_query) {
+                // Bullet derives a kinematic body's velocity from its interpolation
+                // transform, which stays at the last step: the next step is unaffected.
+                e.rb->setWorldTransform(tf);
+                world.updateSingleAabb(e.rb.get());
+            }
+        }
+        for (auto& s : e.solos) {
+            const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
+            if (same_tf(tf, s->object->getWorldTransform())) continue;
+            s->object->setWorldTransform(tf);
+            world.updateSingleAabb(s->object.get());
+        }
+    }
+}
+
+// Builds one entry now if it is due (a body call before the first step).
+void PhysicsWorld::Impl::sync_one(Entry& e) {
+    if (relations_dirty) {
+        sync_builds();
+        return;
+    }
+    if (e.dirty) build(e);
+}
+
+btRigidBody* PhysicsWorld::Impl::ensure(const RigidBody& b) {
+    Entry* e = find(b.game_object());
+    if (!e || e->body != &b) return nullptr;
+    if (e->dirty) sync_one(*e);
+    return e->rb.get();
+}
+
+}  // namespace nf

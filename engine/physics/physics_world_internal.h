@@ -1,0 +1,240 @@
+#pragma once
+// The physics world's private records, shared by the physics_world*.cpp files and by
+// nothing else: Bullet stays out of every public header.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render.h"
+
+namespace nf {
+
+namespace physics_detail {
+
+inline btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform make_tf(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
+
+// One bit per role. Bullet considers a pair when each side's group is in the other's
+// mask; the masks below are symmetric. Solid pairs that can never respond (fixed against
+// fixed, kinematic against kinematic) and trigger pairs with no physical side are never
+// even looked at.
+enum Group : int {
+    g_static = 1 << 0,            // solid, no body near it
+    g_static_physical = 1 << 1,   // solid, no body of its own, a body on a relative
+    g_dynamic = 1 << 2,
+    g_kinematic = 1 << 3,
+    g_trigger = 1 << 4,           // trigger, no body near it
+    g_trigger_physical = 1 << 5,
+};
+inline constexpr int g_all = (1 << 6) - 1;
+inline constexpr int g_triggers = g_trigger | g_trigger_physical;
+
+inline int mask_of(int group) {
+    switch (group) {
+    case g_static: return g_dynamic | g_trigger_physical;
+    case g_static_physical: return g_dynamic | g_trigger | g_trigger_physical;
+    case g_dynamic: return g_all;
+    case g_kinematic: return g_dynamic | g_trigger | g_trigger_physical;
+    case g_trigger: return g_dynamic | g_kinematic | g_static_physical | g_trigger_physical;
+    case g_trigger_physical: return g_all;
+    default: return 0;
+    }
+}
+
+inline bool related(const GameObject& a, const GameObject& b) {
+    return &a == &b || a.is_descendant_of(b) || b.is_descendant_of(a);
+}
+
+inline bool physical(const GameObject& g) {
+    return g.get_component_in_parent<RigidBody>() != nullptr || g.get_component_in_children<RigidBody>(true) != nullptr;
+}
+
+// The object a ragdoll hangs from: the first ancestor without a rigid body.
+inline const GameObject* ragdoll_owner(const GameObject& g) {
+    const GameObject* o = &g;
+    while (o->parent() && o->get_component<RigidBody>()) o = o->parent();
+    return o;
+}
+
+inline int depth_of(const GameObject& g) {
+    int d = 0;
+    for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+
+// World position, rotation and lossy scale in one walk down from the root (the same
+// arithmetic as Transform's matrices, applied to one point), since every fixed step
+// reads the pose of every physical object.
+inline Pose pose_of(const GameObject& g) {
+    const GameObject* chain[64];
+    int n = 0;
+    for (const GameObject* p = &g; p && n < 64; p = p->parent()) chain[n++] = p;
+    Pose out{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
+    for (int i = n - 1; i >= 0; --i) {
+        const Transform& t = chain[i]->transform();
+        out.position += out.rotation * (out.scale * t.local_position());
+        out.rotation = out.rotation * t.local_rotation();
+        out.scale *= t.local_scale();
+    }
+    out.scale = glm::abs(out.scale);
+    return out;
+}
+
+inline bool same_scale(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = glm::abs(a - b);
+    return d.x <= 1e-5f * std::max(1.0f, a.x) && d.y <= 1e-5f * std::max(1.0f, a.y) &&
+           d.z <= 1e-5f * std::max(1.0f, a.z);
+}
+
+inline bool same_tf(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+}  // namespace physics_detail
+
+// ---- the world's own records ----
+
+struct PhysicsWorld::Impl {
+    struct Entry;
+
+    // What a Bullet object stands for (its user pointer).
+    struct BtUser {
+        Entry* entry = nullptr;
+        Collider* collider = nullptr;  // nullptr: the entry's body (a part index picks the collider)
+    };
+
+    // A collider that is not part of a body: a fixed collision object that follows its
+    // object's transform.
+    struct Solo {
+        Collider* collider = nullptr;
+        btCollisionShape* shape = nullptr;
+        std::unique_ptr<btCollisionObject> object;
+        BtUser user;
+        glm::vec3 offset{0.0f};  // the scaled centre
+        int group = physics_detail::g_static;
+    };
+
+    // Everything physical on one game object.
+    struct Entry {
+        GameObject* object = nullptr;
+        RigidBody* body = nullptr;         // registered body, if any
+        std::vector<Collider*> colliders;  // registered colliders, in registration order
+        bool dirty = true;
+        bool built = false;
+        int depth = 0;
+        // Built state.
+        glm::vec3 scale{1.0f};
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+        std::unique_ptr<btDefaultMotionState> motion;
+        std::unique_ptr<btRigidBody> rb;
+        BtUser body_user;
+        std::vector<Collider*> body_parts;  // compound child index -> collider
+        glm::vec3 com{0.0f};                // body frame origin in the object's frame (world units)
+        glm::vec3 inertia_hint{0.0f};
+        int body_group = 0;
+        // The object's pose as the world last left it (built, or written back): a
+        // different pose before a step means game code moved the object.
+        glm::vec3 known_position{0.0f};
+        glm::quat known_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        std::vector<std::unique_ptr<Solo>> solos;
+    };
+
+    struct JointEntry {
+        Joint* joint = nullptr;
+        std::unique_ptr<btTypedConstraint> constraint;
+        Entry* a = nullptr;  // the connected (parent) body
+        Entry* b = nullptr;  // the joint's own body
+    };
+
+    struct Pair {
+        std::uint64_t a_id, b_id;
+        Collider* a;
+        Collider* b;
+        bool operator<(const Pair& o) const { return a_id != o.a_id ? a_id < o.a_id : b_id < o.b_id; }
+        bool operator==(const Pair& o) const { return a_id == o.a_id && b_id == o.b_id; }
+    };
+
+    // The broadphase asks this before it keeps a pair.
+    struct Filter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    explicit Impl(Engine& e);
+    ~Impl();
+
+    Engine& engine;
+    // Declared first so they are destroyed last.
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+
+    std::vector<std::unique_ptr<Entry>> entries;  // creation order
+    std::unordered_map<const GameObject*, Entry*> index;
+    std::vector<std::unique_ptr<JointEntry>> joints;
+    std::uint64_t next_collider_id = 1;
+    bool relations_dirty = false;  // a body came or went: re-check which colliders are physical
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping;  // after the last step, sorted
+    std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pending;  // new pairs to deliver
+    std::uint64_t steps = 0;
+
+    // Records: physics_world.cpp.
+    Entry& entry_for(GameObject& g);
+    Entry* find(const GameObject& g) const;
+    void teardown(Entry& e, bool keep_motion = true);
+    void erase_if_empty(Entry& e);
+    void forget_pairs(const Collider& c);
+    Collider* collider_of(const btCollisionObject* o, int part) const;
+
+    // Shapes: physics_world_shapes.cpp.
+    std::shared_ptr<const Mesh> mesh_of(const Entry& e, const ShapeDesc& d) const;
+    btCollisionShape* make_shape(Entry& e, const Collider& c, bool convex_only, float& volume);
+
+    // Building and keeping built objects in place: physics_world_build.cpp.
+    void build(Entry& e);
+    void build_body(Entry& e, const std::vector<Collider*>& solid, const physics_detail::Pose& p);
+    void build_solo(Entry& e, Collider& c, const physics_detail::Pose& p, bool phys);
+    void apply_mode(Entry& e, bool in_world);
+    void sync_builds();
+    static bool moved(const Entry& e, const physics_detail::Pose& p);
+    void sync_transforms(bool for_query);
+    void sync_one(Entry& e);
+    btRigidBody* ensure(const RigidBody& b);
+
+    // Joints: physics_world_joints.cpp.
+    void drop_constraint(JointEntry& j);
+    void build_joint(JointEntry& j);
+    void update_joint_enables();
+
+    // The step: physics_world_step.cpp.
+    void pre_step(float dt);
+    void write_back();
+    void collect_overlaps();
+    void deliver(const Handle<Collider>& a, const Handle<Collider>& b);
+};
+
+}  // namespace nf

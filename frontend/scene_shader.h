@@ -1,0 +1,199 @@
+#pragma once
+// Shader sources of the scene renderer, one vertex and fragment pair per program, kept
+// apart so the renderer's C++ reads without the GLSL in between.
+
+namespace nf::frontend::scene_shader {
+
+// Lighting runs per vertex (Gouraud), which suits low-poly shapes and keeps the pixel
+// work of a software rasteriser down to a fog blend; fog stays per pixel because the
+// ground's few large triangles would bend it.
+inline const char* mesh_vs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec3 i_normal0;
+layout(location = 8) in vec3 i_normal1;
+layout(location = 9) in vec3 i_normal2;
+layout(location = 10) in vec4 i_color;
+layout(location = 11) in vec4 i_emission;
+uniform mat4 u_view_proj;
+uniform vec3 u_eye;
+uniform int u_light_count;
+uniform vec3 u_light_dir[4];
+uniform vec3 u_light_color[4];
+uniform vec3 u_ambient;
+uniform vec3 u_sky_tint;
+uniform vec3 u_ground_tint;
+out vec3 v_lit;
+out vec3 v_world;
+out float v_alpha;
+void main() {
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    vec4 color = a_color * i_color;
+    v_alpha = color.a;
+    if (i_emission.w > 0.5) {
+        v_lit = color.rgb + i_emission.rgb;
+    } else {
+        vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
+        vec3 v = normalize(u_eye - world.xyz);
+        // Hemisphere ambient: faces turned to the sky take its tint, faces turned down
+        // the ground's, so shapes keep their volume in the shade.
+        vec3 light = u_ambient * mix(u_ground_tint, u_sky_tint, n.y * 0.5 + 0.5);
+        vec3 specular = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_light_count) break;
+            vec3 l = -u_light_dir[i];
+            float ndl = dot(n, l);
+            light += u_light_color[i] * max((ndl + 0.2) / 1.2, 0.0);
+            specular += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0, ndl);
+        }
+        float facing = 1.0 - max(dot(n, v), 0.0);
+        v_lit = color.rgb * light + specular + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
+    }
+    gl_Position = u_view_proj * world;
+}
+)";
+
+inline const char* mesh_fs = R"(
+in vec3 v_lit;
+in vec3 v_world;
+in float v_alpha;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    // A soft shoulder instead of a hard clip: light surfaces in full sun keep their shading.
+    vec3 over = max(v_lit - 0.8, 0.0);
+    vec3 lit = min(v_lit, 0.8) + over / (1.0 + over * 5.0);
+    float d = length(v_world - u_eye);
+    vec3 c = mix(lit, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
+    o_color = vec4(c, v_alpha);
+}
+)";
+
+// A full-screen triangle at the far plane, drawn after the opaque meshes so only the
+// pixels they leave uncovered pay for it. The view ray is linear in screen position, so
+// it is interpolated exactly from the corners.
+inline const char* sky_vs = R"(
+uniform mat3 u_basis;      // camera right, up, forward
+uniform vec2 u_ray_scale;  // tan(fov / 2) × aspect, tan(fov / 2)
+out vec3 v_ray;
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    v_ray = u_basis * vec3(p * u_ray_scale, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* sky_fs = R"(
+in vec3 v_ray;
+in vec2 v_ndc;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+uniform float u_has_camera;
+out vec4 o_color;
+void main() {
+    float y = u_has_camera > 0.5 ? normalize(v_ray).y : v_ndc.y * 0.5;
+    vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
+                     : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
+    o_color = vec4(c, 1.0);
+}
+)";
+
+inline const char* shadow_vs = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_disc;
+layout(location = 2) in float i_strength;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out float v_strength;
+void main() {
+    v_uv = a_corner;
+    v_strength = i_strength;
+    gl_Position = u_view_proj * vec4(i_disc.xyz + vec3(a_corner.x, 0.0, a_corner.y) * i_disc.w, 1.0);
+}
+)";
+
+inline const char* shadow_fs = R"(
+in vec2 v_uv;
+in float v_strength;
+out vec4 o_color;
+void main() {
+    float r2 = dot(v_uv, v_uv);
+    float k = max(1.0 - r2, 0.0);
+    float a = v_strength * k * sqrt(k);
+    o_color = vec4(0.04, 0.05, 0.12, a);
+}
+)";
+
+inline const char* sprite_vs = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_position_size;
+layout(location = 2) in vec4 i_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_corner;
+    v_color = i_color;
+    vec3 p = i_position_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * (i_position_size.w * 0.5);
+    gl_Position = u_view_proj * vec4(p, 1.0);
+}
+)";
+
+inline const char* sprite_fs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv);
+    float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a < 0.004) discard;
+    o_color = vec4(v_color.rgb * (1.15 - 0.3 * r), a);
+}
+)";
+
+inline const char* text_vs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+inline const char* text_fs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() {
+    float d = texture(u_atlas, v_uv).r;
+    float w = max(fwidth(d) * 0.7, 0.002);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float edge = smoothstep(0.36 - w, 0.36 + w, d);
+    vec3 c = mix(vec3(0.05, 0.05, 0.08), v_color.rgb, fill);
+    float a = v_color.a * max(fill, edge * 0.65);
+    if (a < 0.004) discard;
+    o_color = vec4(c, a);
+}
+)";
+
+}  // namespace nf::frontend::scene_shader

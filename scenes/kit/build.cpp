@@ -1,0 +1,60 @@
+#include "scenes/kit/build.h"
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace kit {
+
+std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 colour) {
+    return nf::Material::make(std::string(name), colour);
+}
+
+std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 colour) {
+    auto m = nf::Material::make(std::string(name), colour);
+    m->unlit = true;
+    return m;
+}
+
+nf::GameObject* Build::object(nf::GameObject* parent, const ObjectDef& def) const {
+    nf::GameObject* g = e.create_object(def.name, parent);
+    g->transform().set_local_position(def.position);
+    g->transform().set_local_euler_angles(def.euler);
+    g->transform().set_local_scale(def.scale);
+    return g;
+}
+
+nf::GameObject* Build::mesh(nf::GameObject* parent, const MeshDef& def) const {
+    nf::GameObject* g = object(parent, {.name = def.name, .position = def.position, .euler = def.euler, .scale = def.scale});
+    auto* r = g->add_component<nf::MeshRenderer>();
+    r->mesh = def.mesh;
+    r->set_shared_material(def.material);
+    return g;
+}
+
+nf::ParticleSystem* Build::particles(nf::GameObject* parent, const ParticleDef& def) const {
+    nf::GameObject* g = object(parent, {.name = def.name, .position = def.position, .euler = def.euler});
+    auto* p = g->add_component<nf::ParticleSystem>();
+    p->burst = def.burst;
+    p->rate = def.rate;
+    p->duration = def.duration;
+    p->lifetime = def.lifetime;
+    p->speed = def.speed;
+    p->spread = def.spread;
+    p->size = def.size;
+    p->gravity = def.gravity;
+    p->color_start = def.colour_start;
+    p->color_end = def.colour_end;
+    return p;
+}
+
+nf::AudioSource* Build::audio(nf::GameObject& on, const AudioDef& def) const {
+    auto* a = on.add_component<nf::AudioSource>();
+    a->clip = def.clip;
+    a->volume = def.volume;
+    a->loop = def.loop;
+    a->play_on_awake = def.play_on_awake;
+    return a;
+}
+
+}  // namespace kit

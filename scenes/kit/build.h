@@ -1,0 +1,84 @@
+#pragma once
+// The scene-construction kit: every level, the showcase and the figure kit build their
+// objects through these, with settings aggregates filled by designated initialisers,
+// so a swapped argument cannot compile silently.
+//
+//     kit::Build b{engine};
+//     nf::GameObject* world = b.object(nullptr, {.name = "World"});
+//     b.mesh(world, {.name = "Wall", .mesh = nf::primitives::cube(), .material = wall,
+//                    .position = {0, 4, 30}, .scale = {1, 8, 100}});
+//     b.particles(world, {.name = "Confetti", .burst = 90, .colour_start = kit::gold});
+//     b.audio(*world, {.clip = nf::synth::music(1), .loop = true, .play_on_awake = true});
+
+#include <memory>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render.h"
+#include "engine/scene/game_object.h"
+
+namespace nf { class Engine; }
+
+namespace kit {
+
+struct ObjectDef {
+    std::string_view name = "Object";
+    glm::vec3 position{0.0f};  // local
+    glm::vec3 euler{0.0f};     // local, degrees
+    glm::vec3 scale{1.0f};     // local
+};
+
+struct MeshDef {
+    std::string_view name = "Mesh";
+    std::shared_ptr<const nf::Mesh> mesh;            // a primitive or a built mesh
+    std::shared_ptr<nf::Material> material;          // shared: many objects may wear one
+    glm::vec3 position{0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec3 euler{0.0f};
+};
+
+struct ParticleDef {
+    std::string_view name = "Particles";
+    glm::vec3 position{0.0f};
+    glm::vec3 euler{0.0f};      // the cone points along the object's forward (+Z)
+    int burst = 24;             // particles per play()
+    float rate = 0.0f;          // particles per second while playing (0: burst only)
+    float duration = 0.2f;      // seconds a play() keeps emitting at `rate`
+    float lifetime = 0.6f;
+    float speed = 8.0f;
+    float spread = 12.0f;       // cone half-angle, degrees
+    float size = 0.15f;
+    float gravity = -4.0f;
+    glm::vec4 colour_start{1.0f, 0.9f, 0.4f, 1.0f};
+    glm::vec4 colour_end{1.0f, 0.3f, 0.1f, 0.0f};
+};
+
+struct AudioDef {
+    std::shared_ptr<const nf::AudioClip> clip;
+    float volume = 1.0f;
+    bool loop = false;
+    bool play_on_awake = false;
+};
+
+// Lit and unlit materials of one colour.
+std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 colour);
+std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 colour);
+
+class Build {
+public:
+    explicit Build(nf::Engine& engine) : e(engine) {}
+
+    nf::GameObject* object(nf::GameObject* parent, const ObjectDef& def) const;
+    nf::GameObject* mesh(nf::GameObject* parent, const MeshDef& def) const;
+    // An object of its own holding the particle system (add game::play_when_shown to
+    // it and hide it for an effect that fires when shown).
+    nf::ParticleSystem* particles(nf::GameObject* parent, const ParticleDef& def) const;
+    nf::AudioSource* audio(nf::GameObject& on, const AudioDef& def) const;
+
+    nf::Engine& e;
+};
+
+}  // namespace kit

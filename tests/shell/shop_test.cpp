@@ -1,0 +1,154 @@
+// The hair shop: buying, unlocking by reward, equipping, and what the figures wear after.
+
+#include "tests/shell/shell_test_support.h"
+
+#include <functional>
+#include <optional>
+
+#include "engine/render/render.h"
+#include "shell/keys.h"
+#include "tests/support/test_level.h"
+#include "shell/ui_names.h"
+
+namespace game {
+namespace {
+
+using testing::RecordedEvent;
+using testing::ShellGame;
+using testing::ShellTest;
+namespace names = ui_names;
+
+struct ShopGame : ShellGame {
+    void open_shop(int cash, const std::string& owned, int equipped) {
+        store().set_int(keys::cash, cash);
+        if (!owned.empty()) store().set_string(keys::my_hair, owned);
+        store().set_int(keys::current_hair, equipped);
+        register_levels();
+        enter_level(1);
+        ASSERT_TRUE(h.tap_button(names::ShopButton));
+        ASSERT_TRUE(shown(names::SkinPanel));
+        events.clear();
+    }
+    void tap(std::string_view name) { ASSERT_TRUE(h.tap_button(name)) << name; }
+    void slot(int style) { tap(style < 0 ? names::HairSlotNone : names::HairSlot[static_cast<std::size_t>(style)]); }
+};
+
+class Shop : public ::testing::Test, public ShopGame {};
+
+RecordedEvent ev(std::string name, nf::analytics::Parameters p) { return {std::move(name), std::move(p), false}; }
+
+TEST(ShopCases, OneTable) {
+    struct Buttons {
+        bool buy, get, equip;
+    };
+    struct Case {
+        const char* what;
+        int cash;
+        std::string owned;
+        int equipped;
+        std::function<void(ShopGame&)> act;
+        int cash_after;
+        std::string owned_after;  // stored text
+        int equipped_after;
+        Buttons buttons;
+        std::vector<RecordedEvent> events;
+        std::optional<int> marker;  // slot with the equipped marker; nullopt: the no-hair slot
+    } cases[] = {
+        // Too little cash: two Buy_Item events, the second "Fail"; nothing else changes.
+        {"poor buy", 1500, "", -1, [](ShopGame& t) { t.slot(0); t.tap(names::BuyButton); }, 1500, "", -1,
+         {true, true, false},
+         {ev("Buy_Item", {{"item", "0"}}), ev("Buy_Item", {{"item", "0"}, {"status", "Fail"}})}, std::nullopt},
+        // Enough cash: paid, owned (appended), lock gone, equip offered.
+        {"buy", 2500, "4", -1, [](ShopGame& t) { t.slot(1); t.tap(names::BuyButton); }, 500, "4,1", -1,
+         {false, false, true},
+         {ev("Buy_Item", {{"item", "1"}}), ev("Buy_Item", {{"item", "1"}, {"status", "Success"}})}, std::nullopt},
+        // Equip an owned style: stored, equip hides, the marker moves to its slot.
+        {"equip", 0, "1", -1, [](ShopGame& t) { t.slot(1); t.tap(names::EquipButton); }, 0, "1", 1, {false, false, false},
+         {}, 1},
+        // An owned style already equipped offers no button at all.
+        {"equipped style", 0, "1,3", 3, [](ShopGame& t) { t.slot(3); }, 0, "1,3", 3, {false, false, false}, {}, 3},
+        // No hair while no hair is equipped: equip still offered; pressing stores -1 again.
+        {"no hair twice", 0, "", -1, [](ShopGame& t) { t.slot(-1); t.tap(names::EquipButton); }, 0, "", -1,
+         {false, false, false}, {}, std::nullopt},
+        // Back to no hair from a style.
+        {"unequip", 0, "2", 2, [](ShopGame& t) { t.slot(-1); t.tap(names::EquipButton); }, 0, "2", -1,
+         {false, false, false}, {}, std::nullopt},
+        // Unlock by reward: the button's event, then the reward's; all three buttons hide.
+        {"reward", 0, "", -1, [](ShopGame& t) { t.slot(5); t.tap(names::GetByAdButton); t.hud().CompleteMethod(true); },
+         0, "5", -1, {false, false, false},
+         {ev("Reward_Item", {{"item", "5"}}), ev("Reward_Item", {{"item", "5"}, {"status", "Success"}})}, std::nullopt},
+        // A reward that is not completed changes nothing.
+        {"reward not granted", 0, "", -1, [](ShopGame& t) { t.slot(5); t.hud().CompleteMethod(false); }, 0, "", -1,
+         {true, true, false}, {}, std::nullopt},
+        // After the reward, touching the slot again offers equip.
+        {"reward then touch", 0, "", -1,
+         [](ShopGame& t) { t.slot(5); t.tap(names::GetByAdButton); t.hud().CompleteMethod(true); t.slot(5); }, 0, "5", -1,
+         {false, false, true},
+         {ev("Reward_Item", {{"item", "5"}}), ev("Reward_Item", {{"item", "5"}, {"status", "Success"}})}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case in a fresh game.
+        ShopGame t;
+        t.open_shop(c.cash, c.owned, c.equipped);
+        c.act(t);
+        EXPECT_EQ(t.store().get_int(keys::cash, -7), c.cash_after);
+        EXPECT_EQ(t.hud().cash, c.cash_after);
+        EXPECT_EQ(t.hud().cashText->text, std::to_string(c.cash_after));
+        EXPECT_EQ(t.hud().cashText2->text, std::to_string(c.cash_after));
+        EXPECT_EQ(t.store().get_string(keys::my_hair, ""), c.owned_after);
+        EXPECT_EQ(t.store().get_int(keys::current_hair, -7), c.equipped_after);
+        EXPECT_EQ(t.shown(names::BuyButton), c.buttons.buy);
+        EXPECT_EQ(t.shown(names::GetByAdButton), c.buttons.get);
+        EXPECT_EQ(t.shown(names::EquipButton), c.buttons.equip);
+        EXPECT_EQ(t.events, c.events);
+        for (int s = 0; s < 9; ++s)
+            EXPECT_EQ(t.shown(names::HairEquipped[static_cast<std::size_t>(s)]), c.marker == s) << "marker " << s;
+        EXPECT_EQ(t.shown(names::HairEquippedNone), !c.marker.has_value());
+        // Locks follow ownership.
+        auto owned = t.manager().list_my_hair;
+        for (int s = 0; s < 9; ++s) {
+            const bool is_owned = std::find(owned.begin(), owned.end(), s) != owned.end();
+            EXPECT_EQ(t.shown(names::HairLock[static_cast<std::size_t>(s)]), !is_owned) << "lock " << s;
+        }
+    }
+}
+
+TEST_F(Shop, TouchingAnUnownedStyleShowsItsPrice) {
+    open_shop(1500, "", -1);
+    slot(7);
+    EXPECT_EQ(hud().lb_price->text, "10000");
+    slot(3);
+    EXPECT_EQ(hud().lb_price->text, "3000");
+}
+
+TEST_F(Shop, DisplayFigurePreviewsTheTouchedStyle) {
+    open_shop(0, "", -1);
+    EXPECT_TRUE(manager().openSkin);
+    ASSERT_NE(nf::Camera::main(h.engine()), nullptr);
+    EXPECT_EQ(nf::Camera::main(h.engine())->game_object().name(), names::DisplayCamera);
+    slot(4);
+    for (int s = 0; s < 9; ++s) EXPECT_EQ(manager().list_hair[static_cast<std::size_t>(s)]->active_self(), s == 4);
+    slot(-1);
+    for (int s = 0; s < 9; ++s) EXPECT_FALSE(manager().list_hair[static_cast<std::size_t>(s)]->active_self());
+}
+
+TEST_F(Shop, ClosingAfterAPreviewLeavesTheFiguresInTheEquippedStyle) {
+    open_shop(0, "2", 2);
+    h.run_frames(1);
+    auto* player = find_any("Player")->get_component<test_figure>();
+    slot(6);  // previewed, not owned
+    tap(names::ShopBack);
+    h.run_frames(1);
+    EXPECT_FALSE(shown(names::DisplayFigure));
+    EXPECT_FALSE(manager().openSkin);
+    EXPECT_TRUE(shown(names::MenuPanel));
+    EXPECT_TRUE(shown(names::StartButton));
+    EXPECT_EQ(player->hair.cur_skin_hair, 2);
+    EXPECT_TRUE(player->hair.List_Hair->child(2)->active_self());
+    EXPECT_FALSE(player->hair.List_Hair->child(6)->active_self());
+    EXPECT_NE(nf::Camera::main(h.engine())->game_object().name(), names::DisplayCamera);
+}
+
+}  // namespace
+}  // namespace game
