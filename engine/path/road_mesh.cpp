@@ -89,9 +89,16 @@ RoadBand build_road_band(const VertexPath& path, const RoadSettings& settings) {
 bool RoadMeshCreator::pathUpdate() {
     auto* creator = get_component<PathCreator>();
     if (!creator) return false;
-    const std::uint64_t version = m_band.mesh ? m_band.mesh->version + 1 : 1;
-    m_band = build_road_band(creator->path(), settings);
-    m_band.mesh->version = version;
+    RoadBand fresh = build_road_band(creator->path(), settings);
+    if (m_band.mesh) {
+        // Rebuilt in place: every renderer showing this band (copies of the surface
+        // included) shows the new shape.
+        const std::uint64_t version = m_band.mesh->version + 1;
+        *m_band.mesh = std::move(*fresh.mesh);
+        m_band.mesh->version = version;
+        fresh.mesh = m_band.mesh;
+    }
+    m_band = std::move(fresh);
     if (auto* renderer = road_surface.get()) renderer->mesh = m_band.mesh;
     return true;
 }

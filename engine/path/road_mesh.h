@@ -48,7 +48,8 @@ public:
     void on_cloned(const CloneMap& map) override { road_surface = map.remap(road_surface); }
 
     // Rebuilds the band from the path component on this object (named as the road code
-    // calls it). Without a path component nothing is built and false is returned.
+    // calls it), into the same mesh each time, so every renderer that shares it follows.
+    // Without a path component nothing is built and false is returned.
     bool pathUpdate();
 
     // The band of the last rebuild (empty before the first).

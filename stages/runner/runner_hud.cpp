@@ -40,10 +40,10 @@ StartPanel build_hud(Builder& b, const game::LevelScaffold& hud, nf::GameObject*
     nf::Engine& e = b.e;
     StartPanel s;
     s.start_ui = ui::panel(e, *hud.canvas_root, names::start_ui,
-                           {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -470.0f}, .size = {820.0f, 260.0f}},
+                           {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 420.0f}, .size = {760.0f, 240.0f}},
                            {.color = {0.10f, 0.11f, 0.20f, 0.55f}, .radius = 60.0f});
-    ui::label(e, *s.start_ui, "StartHint", texts::start_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {760.0f, 90.0f}},
-              {.font_size = 70.0f, .shadow = true});
+    ui::label(e, *s.start_ui, "StartHint", texts::start_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {700.0f, 90.0f}},
+              {.font_size = 60.0f, .shadow = true});
     tutorial_finger(e, *s.start_ui);
     auto* starter = s.start_ui->add_component<game::StartGame>();
     starter->Arrow = arrow;

@@ -87,6 +87,13 @@ TEST(RoadMeshTest, TheComponentRebuildsFromThePathAndFeedsTheSurface) {
     EXPECT_NEAR(renderer->mesh->bounds_max.z, 9.0f, 1e-3f);
     EXPECT_GT(renderer->mesh->version, first_version);
 
+    // A renderer sharing the band (a copy of the surface) follows every rebuild.
+    GameObject* twin = h.engine().clone(*surface, road);
+    path->move_point(3, {0, 0, 12});
+    creator->pathUpdate();
+    EXPECT_EQ(twin->get_component<MeshRenderer>()->mesh, renderer->mesh);
+    EXPECT_NEAR(twin->get_component<MeshRenderer>()->mesh->bounds_max.z, 12.0f, 1e-3f);
+
     // A copied road rebuilds into its own surface.
     GameObject* copy = h.engine().clone(*road);
     auto* copied_creator = copy->child(0)->get_component<RoadMeshCreator>();

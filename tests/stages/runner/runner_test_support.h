@@ -84,3 +84,33 @@ private:
 };
 
 }  // namespace runner::testing
+
+namespace runner::testing {
+
+// Captured lines beginning with `prefix` (error lines that carry a reason at the end).
+inline std::size_t lines_starting(nf::Harness& h, std::string_view prefix) {
+    std::size_t n = 0;
+    for (const auto& line : h.log().captured_texts()) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// The z of every inner anchor of the road's path (the bends), in order.
+inline std::vector<float> bend_z(game::Control_level& level) {
+    const auto& path = level.cs_road->bezier_path();
+    std::vector<float> z;
+    for (std::size_t k = 1; k + 1 < path.num_anchors(); ++k) z.push_back(path.point(k * 3).z);
+    return z;
+}
+
+inline std::vector<int> group_cells(game::Control_level& level);
+
+}  // namespace runner::testing
+
+#include "stages/runner/oder_id_enemy.h"
+
+inline std::vector<int> runner::testing::group_cells(game::Control_level& level) {
+    std::vector<int> cells;
+    for (const auto& g : level.managerEnemy)
+        if (g) cells.push_back(g->get_component<game::OderIdEnemy>()->idx);
+    return cells;
+}
