@@ -24,16 +24,40 @@ constexpr float finger_canvas_y = 1250.0f;
 constexpr float look_ahead = 7.0f;     // units of road ahead the bot weighs
 constexpr float look_behind = 0.6f;    // a hazard just passed still matters
 constexpr float clearance = 0.45f;     // runner half-width and a margin
+constexpr float no_crossing = 3.0f;    // units ahead within which the runner cannot get past a hazard sideways
 
 struct Span {
     float lo, hi;  // across the road, from its centre line
 };
 
-// The drawn extent of a hazard across the road, with where along the road it is.
-bool extent(const nf::GameObject& h, const nf::VertexPath& path, Span& span, float& along) {
+// What the bot remembers of one hazard: the road it has been seen to cover since it
+// landed, and how fast it was last seen moving across.
+struct Seen {
+    Span covered;
+    float centre = 0.0f;
+    float speed = 0.0f;  // units/s across the road
+};
+
+// Where along the road a place is, read from above: a hazard still dropping in (or a
+// bend that climbs) must not be matched to another stretch of the road.
+float along_road(const nf::VertexPath& path, glm::vec3 p) {
+    const float first = path.closest_distance(p);
+    p.y = path.point_at_distance(first, nf::EndOfPathInstruction::stop).y;
+    return path.closest_distance(p);
+}
+
+float across_road(const nf::VertexPath& path, float along, const glm::vec3& p) {
+    const glm::vec3 centre = path.point_at_distance(along, nf::EndOfPathInstruction::stop);
+    return glm::dot(p - centre, path.normal_at_distance(along, nf::EndOfPathInstruction::stop));
+}
+
+// The drawn extent of a hazard across the road, with where along the road it is and
+// whether it has landed on it.
+bool extent(const nf::GameObject& h, const nf::VertexPath& path, Span& span, float& along, bool& landed) {
     bool any = false;
     span = {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
-    along = path.closest_distance(h.transform().position());
+    along = along_road(path, h.transform().position());
+    landed = h.transform().position().y - path.point_at_distance(along, nf::EndOfPathInstruction::stop).y < 1.0f;
     const glm::vec3 centre = path.point_at_distance(along, nf::EndOfPathInstruction::stop);
     const glm::vec3 across = path.normal_at_distance(along, nf::EndOfPathInstruction::stop);
     for (auto* r : h.get_components_in_children<nf::MeshRenderer>()) {
@@ -56,7 +80,10 @@ class RunnerBot final : public game::StageBot {
 public:
     explicit RunnerBot(game::AutoplayGoal goal) : m_goal(goal) {}
 
-    void on_level_start(nf::Engine&) override { m_seen.clear(); }
+    void on_level_start(nf::Engine&) override {
+        m_seen.clear();
+        m_last_me = -1.0f;
+    }
 
     void tick(nf::Engine& engine) override {
         auto* level = game::Control_level::Instance.get();
@@ -66,7 +93,11 @@ public:
         auto* steer = player->get_component<game::PlayerMovement>();
         const float limit = steer ? steer->limitX : 1.5f;
         const nf::VertexPath& path = level->cs_road->path();
-        const float me = path.closest_distance(model->transform().position());
+        const float me = along_road(path, model->transform().position());
+        const float me_across = across_road(path, me, model->transform().position());
+        if (const float dt = static_cast<float>(engine.time().delta); dt > 0.0f && m_last_me >= 0.0f && me > m_last_me)
+            m_runner_speed = (me - m_last_me) / dt;
+        m_last_me = me;
 
         std::vector<std::pair<float, Span>> ahead;  // distance ahead, span
         for (std::string_view tag : {texts::tag_obstacle, texts::tag_thorn, texts::tag_saw}) {
@@ -74,19 +105,34 @@ public:
                 if (!h->active_in_hierarchy()) continue;
                 Span s;
                 float along = 0.0f;
-                if (!extent(*h, path, s, along)) continue;
-                // A moving hazard blocks all the road it has been seen to cover.
-                auto [it, fresh] = m_seen.try_emplace(h, s);
-                if (!fresh) it->second = {std::min(it->second.lo, s.lo), std::max(it->second.hi, s.hi)};
+                bool landed = false;
+                if (!extent(*h, path, s, along, landed)) continue;
                 const float gap = along - me;
-                if (gap > -look_behind && gap < look_ahead) ahead.emplace_back(gap, it->second);
+                // A moving hazard blocks all the road it has been seen to cover once
+                // down, and where it is heading by the time the runner gets there.
+                if (landed) {
+                    const float centre = (s.lo + s.hi) * 0.5f;
+                    auto [it, fresh] = m_seen.try_emplace(h, Seen{s, centre, 0.0f});
+                    Seen& seen = it->second;
+                    if (!fresh) {
+                        const float dt = static_cast<float>(engine.time().delta);
+                        if (dt > 0.0f) seen.speed = (centre - seen.centre) / dt;
+                        seen.centre = centre;
+                        seen.covered = {std::min(seen.covered.lo, s.lo), std::max(seen.covered.hi, s.hi)};
+                    }
+                    const float reach = std::max(0.0f, gap) / std::max(m_runner_speed, 1.0f) + 0.5f;
+                    s = seen.covered;
+                    if (seen.speed < 0.0f) s.lo = std::min(s.lo, s.lo + seen.speed * reach);
+                    if (seen.speed > 0.0f) s.hi = std::max(s.hi, s.hi + seen.speed * reach);
+                }
+                if (gap > -look_behind && gap < look_ahead) ahead.emplace_back(gap, s);
             }
         }
-        hold(engine, choose(ahead, limit), limit);
+        hold(engine, choose(ahead, limit, me_across), limit);
     }
 
 private:
-    float choose(std::vector<std::pair<float, Span>>& ahead, float limit) {
+    float choose(std::vector<std::pair<float, Span>>& ahead, float limit, float here) {
         std::sort(ahead.begin(), ahead.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         if (m_goal == game::AutoplayGoal::lose) {
             for (const auto& [gap, s] : ahead)
@@ -99,6 +145,9 @@ private:
             for (const auto& [gap, s] : ahead) {
                 const float outside = o < s.lo ? s.lo - o : o > s.hi ? o - s.hi : -std::min(o - s.lo, s.hi - o);
                 room = std::min(room, outside);
+                // Too close to get round: stay on the side of it the runner is on.
+                const bool crosses = (here < s.lo && o > s.lo) || (here > s.hi && o < s.hi);
+                if (gap < no_crossing && crosses) room = std::min(room, -1.0f);
             }
             // Free stretches first, then the one nearest where the runner is headed.
             const float score = (room >= clearance ? 100.0f : room) - 0.5f * std::fabs(o - m_target);
@@ -123,7 +172,9 @@ private:
 
     game::AutoplayGoal m_goal;
     float m_target = 0.0f;
-    std::map<const nf::GameObject*, Span> m_seen;
+    std::map<const nf::GameObject*, Seen> m_seen;
+    float m_last_me = -1.0f;
+    float m_runner_speed = 5.0f;  // units/s, as seen
 };
 
 }  // namespace
