@@ -43,6 +43,9 @@ void PathFollower::fixed_update() {
 
 void PathFollower::resetPostitionPlayer() {
     distanceTravelled = 0.0f;
+    // The chase tweens of a run cut short would carry the runner back towards where it
+    // stopped; the start is where it goes.
+    nf::tween::kill(engine(), transform());
     if (nf::PathCreator* road = roadPath.get()) {
         const nf::VertexPath& path = road->path();
         nf::tween::move_local(engine(), transform(), path.point_at_distance(0.0f, endOfPathInstruction), 0.0)
