@@ -67,9 +67,8 @@ void saw(nf::GameObject& root) {
     b.mesh(&root, {.name = "Rail", .mesh = nf::primitives::cube(), .material = rail_mat, .position = {side * 0.8f, 0.03f, 0.0f}, .scale = {1.3f, 0.06f, 0.14f}});
     nf::GameObject* a = b.object(&root, {.name = "EdgeA", .position = {side * 1.35f, 0.42f, 0.0f}});
     nf::GameObject* c = b.object(&root, {.name = "EdgeB", .position = {side * 0.25f, 0.42f, 0.0f}});
-    // Turned so the blade's own z axis, its spin axis, runs across the road.
+    // The blade faces the runner, spinning about its own z axis (along the road).
     nf::GameObject* blade = hazard(root, "SawBlade", texts::tag_saw, {side * 1.35f, 0.42f, 0.0f});
-    blade->transform().set_local_euler_angles({0.0f, 90.0f, 0.0f});
     blade->add_component<nf::SphereCollider>(0.4f)->set_trigger(true);
     b.mesh(blade, {.name = "Disc", .mesh = nf::primitives::cylinder(), .material = blade_mat, .scale = {0.85f, 0.03f, 0.85f}, .euler = {90.0f, 0.0f, 0.0f}});
     for (int i = 0; i < 8; ++i)

@@ -22,10 +22,10 @@ namespace ui = game::ui;
 
 // A finger tip sweeping between two marks, as a player's drag would.
 void tutorial_finger(nf::Engine& e, nf::GameObject& panel) {
-    ui::panel(e, panel, "FingerTrack", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 40.0f}, .size = {620.0f, 16.0f}},
+    ui::panel(e, panel, "FingerTrack", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 40.0f}, .size = {560.0f, 16.0f}},
                                       {.color = {1.0f, 1.0f, 1.0f, 0.35f}, .radius = 8.0f});
-    nf::GameObject* left = ui::rect(e, panel, "FingerLeft", {.anchor = {0.5f, 0.5f}, .offset = {-300.0f, 40.0f}, .size = {10.0f, 10.0f}});
-    nf::GameObject* right = ui::rect(e, panel, "FingerRight", {.anchor = {0.5f, 0.5f}, .offset = {300.0f, 40.0f}, .size = {10.0f, 10.0f}});
+    nf::GameObject* left = ui::rect(e, panel, "FingerLeft", {.anchor = {0.5f, 0.5f}, .offset = {-270.0f, 40.0f}, .size = {10.0f, 10.0f}});
+    nf::GameObject* right = ui::rect(e, panel, "FingerRight", {.anchor = {0.5f, 0.5f}, .offset = {270.0f, 40.0f}, .size = {10.0f, 10.0f}});
     nf::GameObject* finger = ui::panel(e, panel, names::finger, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 40.0f}, .size = {110.0f, 110.0f}},
                                        {.color = palette::white, .radius = 55.0f});
     ui::panel(e, *finger, "Tip", {.anchor = {0.5f, 0.5f}, .size = {60.0f, 60.0f}}, {.color = palette::green, .radius = 30.0f});
@@ -40,9 +40,9 @@ StartPanel build_hud(Builder& b, const game::LevelScaffold& hud, nf::GameObject*
     nf::Engine& e = b.e;
     StartPanel s;
     s.start_ui = ui::panel(e, *hud.canvas_root, names::start_ui,
-                           {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 420.0f}, .size = {760.0f, 240.0f}},
+                           {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 430.0f}, .size = {660.0f, 230.0f}},
                            {.color = {0.10f, 0.11f, 0.20f, 0.55f}, .radius = 60.0f});
-    ui::label(e, *s.start_ui, "StartHint", texts::start_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {700.0f, 90.0f}},
+    ui::label(e, *s.start_ui, "StartHint", texts::start_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {620.0f, 90.0f}},
               {.font_size = 60.0f, .shadow = true});
     tutorial_finger(e, *s.start_ui);
     auto* starter = s.start_ui->add_component<game::StartGame>();

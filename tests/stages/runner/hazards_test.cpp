@@ -167,8 +167,8 @@ TEST(RunnerSmallParts, FirstRunResetFingerAndCircle) {
         hi = std::max(hi, finger->transform().local_position().x);
         ASSERT_FLOAT_EQ(finger->transform().local_position().y, y);
     }
-    EXPECT_NEAR(lo, -300.0f, 2.0f);
-    EXPECT_NEAR(hi, 300.0f, 2.0f);
+    EXPECT_NEAR(lo, -270.0f, 2.0f);
+    EXPECT_NEAR(hi, 270.0f, 2.0f);
     // The circling mark: radius 0.8 about (0.08, 0, 0.28), whatever the scene stored.
     const glm::vec3 p = g.find_any(names::circle)->transform().local_position();
     EXPECT_NEAR(glm::length(glm::vec2(p.x - 0.08f, p.z - 0.28f)), 0.8f, 1e-4f);
