@@ -247,3 +247,30 @@ TEST_F(RunnerRun, TheCameraSitsAtItsSizePlaceAndTheRigNeverRolls) {
 
 }  // namespace
 }  // namespace runner::testing
+
+namespace runner::testing {
+namespace {
+
+TEST_F(RunnerRun, WithoutItsPathTheRunnerWaitsAndAPathChangeFindsItsPlace) {
+    enter();
+    start_level();  // before the road is handed over: tapped as soon as the menu shows
+    const glm::quat turn = player().transform().rotation();
+    h.run_frames(20);
+    EXPECT_FALSE(follower().roadPath);
+    EXPECT_FLOAT_EQ(follower().distanceTravelled, 0.0f);
+    EXPECT_EQ(player().transform().rotation(), turn);
+    EXPECT_EQ(player().transform().position(), glm::vec3(0.0f));
+    run_to_ready();
+    EXPECT_FALSE(shown(names::start_ui)) << "no start panel over a run already under way";
+    run_to(now() + 1.0);
+    EXPECT_GT(follower().distanceTravelled, 4.0f);
+
+    // Moved by hand beside the path: a change of the path finds the nearest distance.
+    const nf::VertexPath& path = level().cs_road->path();
+    player().transform().set_local_position(path.point_at_distance(12.0f) + path.normal_at_distance(12.0f) * 0.4f);
+    follower().OnPathChanged();
+    EXPECT_NEAR(follower().distanceTravelled, 12.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace runner::testing
