@@ -7,7 +7,10 @@
 
 #include "engine/testing/harness.h"
 #include "engine/ui/ui.h"
+#include "engine/render/render.h"
 #include "stages/runner/oder_id_enemy.h"
+#include "stages/runner/particle_manager.h"
+#include "stages/runner/random_color_land.h"
 #include "stages/runner/runner_texts.h"
 #include "stages/runner/saw_trap.h"
 
@@ -61,6 +64,17 @@ TEST(RunnerScout, TwoMarksPassedInOneFrameTakeTwoFramesAndTheScoutStopsPastTheEn
     g.h.run_frames(1);
     EXPECT_EQ(scout.count_Land, 2);
     EXPECT_GE(scenery->child_count(), pieces + 2) << "a piece or two per mark";
+    // Each piece wears one of its colours, on its crown's own material (from its start,
+    // the frame after it was made).
+    g.h.run_frames(1);
+    const auto& colours = scenery->child(pieces)->get_component<game::random_color_land>()->list_color;
+    for (std::size_t i = pieces; i < scenery->child_count(); ++i) {
+        nf::GameObject* piece = scenery->child(i);
+        if (!piece->get_component<game::random_color_land>()) continue;  // a cloud
+        auto* crown = piece->child(0)->get_component<nf::MeshRenderer>();
+        EXPECT_TRUE(crown->has_own_material());
+        EXPECT_NE(std::find(colours.begin(), colours.end(), crown->material().color), colours.end());
+    }
     // Not clamped: the scout runs on until its progress passes 1, then hides.
     scout.distanceTravelled = len - 0.01f;
     g.h.run_frames(1);
@@ -173,6 +187,17 @@ TEST(RunnerSmallParts, FirstRunResetFingerAndCircle) {
     const glm::vec3 p = g.find_any(names::circle)->transform().local_position();
     EXPECT_NEAR(glm::length(glm::vec2(p.x - 0.08f, p.z - 0.28f)), 0.8f, 1e-4f);
     EXPECT_FLOAT_EQ(p.y, 0.0f);
+
+    // The particle player: child by index, moved and played; an index past its children
+    // does nothing.
+    auto& particles = *game::ParticleManager::instance;
+    particles.PlayParticle(1, {2.0f, 1.0f, 9.0f});
+    nf::GameObject* confetti = particles.game_object().child(1);
+    EXPECT_EQ(confetti->transform().position(), glm::vec3(2.0f, 1.0f, 9.0f));
+    g.h.run_frames(1);
+    EXPECT_GT(confetti->get_component<nf::ParticleSystem>()->particles().size(), 0u);
+    particles.PlayParticle(7, {0.0f, 0.0f, 0.0f});
+    particles.PlayParticle(-1, {0.0f, 0.0f, 0.0f});
 }
 
 }  // namespace
