@@ -54,11 +54,12 @@ nf::GameObject* build_finish(Builder& b, nf::GameObject* world) {
                       .position = {-1.75f + 0.5f * static_cast<float>(i), 0.03f, 0.0f}, .scale = {0.5f, 0.04f, 0.5f}});
     auto post = lit("ArchPost", {0.96f, 0.36f, 0.48f, 1.0f});
     for (float x : {-2.3f, 2.3f})
-        b.mesh(line, {.name = "Post", .mesh = nf::primitives::cylinder(), .material = post, .position = {x, 1.4f, 0.0f}, .scale = {0.25f, 1.4f, 0.25f}});
-    b.mesh(line, {.name = "Banner", .mesh = nf::primitives::cube(), .material = post, .position = {0.0f, 2.9f, 0.0f}, .scale = {4.9f, 0.6f, 0.2f}});
-    auto* text = b.object(line, {.name = "FinishText", .position = {0.0f, 2.9f, -0.12f}})->add_component<nf::Text3D>();
+        b.mesh(line, {.name = "Post", .mesh = nf::primitives::cylinder(), .material = post, .position = {x, 2.7f, 0.0f}, .scale = {0.25f, 2.7f, 0.25f}});
+    // High enough that the camera, following behind, passes under it.
+    b.mesh(line, {.name = "Banner", .mesh = nf::primitives::cube(), .material = post, .position = {0.0f, 5.6f, 0.0f}, .scale = {4.9f, 0.7f, 0.2f}});
+    auto* text = b.object(line, {.name = "FinishText", .position = {0.0f, 5.6f, -0.12f}})->add_component<nf::Text3D>();
     text->text = "FINISH";
-    text->size = 0.5f;
+    text->size = 0.6f;
     text->billboard = false;
     finish->set_active(false);
     return finish;
