@@ -76,7 +76,9 @@ TEST(RunnerTrack, ShortListsAndTypeZero) {
             EXPECT_GE(len, c.min_len);
             EXPECT_LE(len, c.max_len);
             EXPECT_EQ(static_cast<int>(g.level().managerEnemy.size()), c.groups);
-            if (c.enemy == std::string("2_1")) EXPECT_EQ(group_cells(g.level()), std::vector<int>{5});
+            if (c.enemy == std::string("2_1")) {
+                EXPECT_EQ(group_cells(g.level()), std::vector<int>{5});
+            }
             EXPECT_FLOAT_EQ(g.h.engine().find(names::finish)->transform().position().z, static_cast<float>(len - 4));
             if (len == 10) {
                 const auto z = bend_z(g.level());
@@ -102,7 +104,9 @@ TEST(RunnerTrack, GroupSizesStopAfterAHundredRounds) {
         const int sum = std::accumulate(sizes.begin(), sizes.end(), 0);
         EXPECT_LE(sizes.size(), 100u);
         EXPECT_LE(sum, c.total);
-        if (c.exact) EXPECT_EQ(sum, c.total);
+        if (c.exact) {
+            EXPECT_EQ(sum, c.total);
+        }
         for (int v : sizes) EXPECT_TRUE(v >= 1 && v <= 3);
     }
     // More than 300 asked: at most 100 rounds of at most 3 draws each.
