@@ -15,7 +15,10 @@ namespace {
 
 std::string cells_text(const std::vector<int>& cells) {
     std::string s;
-    for (std::size_t i = 0; i < cells.size(); ++i) s += (i ? "," : "") + std::to_string(cells[i]);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) s += ',';
+        s += std::to_string(cells[i]);
+    }
     return s;
 }
 
