@@ -25,7 +25,29 @@ std::string usage() {
            "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--vary-frames]\n"
            "                [--bench-frames N]\n"
            "       ninefold prefs [--data-dir DIR]\n"
-           "       ninefold analytics [--data-dir DIR] [--events]\n";
+           "       ninefold analytics [--data-dir DIR] [--events]\n"
+           "\n"
+           "options:\n"
+           "  --headless              no window; a virtual clock, as fast as the machine allows\n"
+           "  --autoplay[=win|lose]   the built-in bots play (default win)\n"
+           "  --shop                  with --autoplay: the bot also opens the hair shop\n"
+           "  --level N               start at build index N\n"
+           "  --levels K              exit after K level results\n"
+           "  --seconds S             exit after S seconds of game time\n"
+           "  --seed N                seed of the one random generator (reproducible runs)\n"
+           "  --data-dir DIR          where prefs, analytics and the log live (default:\n"
+           "                          $XDG_DATA_HOME/ninefold or ~/.local/share/ninefold)\n"
+           "  --ads MODE              the local ad network: fill, nofill, slow or fail-show\n"
+           "  --remote-config SRC     remote values from a JSON file or an http:// URL\n"
+           "  --screenshot FILE --at S  save a PNG of the frame at game time S and exit\n"
+           "  --input FILE            play a timed input script\n"
+           "  --trace                 print log lines (fx and haptic calls too), events and\n"
+           "                          stored-key writes with game time and frame\n"
+           "  --record FILE           record the session's input\n"
+           "  --replay FILE           repeat a recorded session exactly\n"
+           "  --vary-frames           headless: uneven frame times drawn from the seed\n"
+           "  --bench-frames N        window: draw N frames and print the median frame time\n"
+           "  -h, --help              this text\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {

@@ -11,6 +11,27 @@ if(NINEFOLD_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Files kept out of unity batches: their file-local names (namespace aliases, helpers in
+# an unnamed namespace) clash with a neighbour's when the two are compiled as one.
+set(NF_NO_UNITY
+  ads/advertisements.cpp
+  scenes/kit/figure_clips.cpp
+  scenes/kit/hair_set.cpp
+  stages/fall/GameManager.cpp
+  tests/engine/tween/tween_test.cpp
+  tests/stages/redlight/detector_test.cpp
+  tests/stages/redlight/player_lvl1_test.cpp)
+
+function(nf_no_unity sources)
+  foreach(src ${sources})
+    foreach(skip ${NF_NO_UNITY})
+      if(src MATCHES "/${skip}$")
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # nf_library(name folder...): a static library of every .cpp below the folders.
 function(nf_library name)
   set(sources "")
@@ -22,6 +43,7 @@ function(nf_library name)
     # An empty layer still links: the folders fill in as the game grows.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  nf_no_unity("${sources}")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   nf_warnings(${name})

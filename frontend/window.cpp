@@ -267,10 +267,10 @@ int Window::run() {
         std::vector<double> steady(m_frame_times.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(m_frame_times.size() / 4)),
                                    m_frame_times.end());
         const glm::ivec2 d = drawable_size();
-        std::printf("frontend bench: %zu frames at %dx%d on %s (%s): median %.2f ms, p90 %.2f ms; %d mesh draws for %d "
+        std::printf("frontend bench: %zu frames at %dx%d on %s (%s): median %.2f ms, p90 %.2f ms, p95 %.2f ms; %d mesh draws for %d "
                     "objects, %d UI quads (budget 16.7 ms)\n",
                     steady.size(), d.x, d.y, m_gl_renderer.c_str(), m_video_driver.c_str(), median(steady) * 1e3,
-                    percentile(steady, 0.9) * 1e3, m_scene->stats().mesh_draw_calls, m_scene->stats().instances,
+                    percentile(steady, 0.9) * 1e3, percentile(steady, 0.95) * 1e3, m_scene->stats().mesh_draw_calls, m_scene->stats().instances,
                     m_ui->stats().quads);
         std::fflush(stdout);
     }

@@ -23,17 +23,23 @@ namespace {
 
 using namespace ui;
 
-// The loading bar's fill: its right edge is at its local X (the value the loading
-// controller animates to 264 and sets to 529, the full width), its left edge at the start
-// of the track, so the bar grows from the left.
+constexpr float bar_width = 529.0f;  // the track; the ready path sets Loading's X to 529
+constexpr float bar_end_x = 264.0f;  // where the loading animation ends, and the level appears
+
+// The loading bar's fill grows from the left of the track. The animation's end position
+// is the bar's full width: the level appears the moment the bar is full, never at half.
+// The ready path's 529 reads as full too.
+// It sits on the moving element (Loading), which draws nothing itself, and sizes the
+// drawn fill beside it.
 class LoadingFill final : public nf::Component {
 public:
+    nf::Handle<nf::UiRect> fill;
     void late_update() override {
-        if (auto* r = get_component<nf::UiRect>()) r->size.x = std::max(0.0f, transform().local_position().x);
+        if (auto* r = fill.get()) r->size.x = fill_width(transform().local_position().x);
     }
+    static float fill_width(float x) { return bar_width * std::clamp(x / bar_end_x, 0.0f, 1.0f); }
 };
 
-constexpr float bar_width = 529.0f;  // full bar: Loading at local X 529
 constexpr float bar_height = 44.0f;
 
 nf::GameObject* make_canvas(nf::Engine& e, std::string_view name, int sort_order) {
@@ -85,15 +91,16 @@ void build_loading_scene(nf::Engine& e) {
     backdrop(e, *canvas);
     title(e, *canvas);
 
-    // The bar: a track of 529 units; the frame (Slider) sits around it, the fill (Loading)
-    // is its sibling so it stays when the frame hides.
+    // The bar: a track of 529 units; the frame (Slider) sits around it, the fill and the
+    // moving element (Loading) are its siblings so they stay when the frame hides.
     nf::GameObject* bar = rect(e, *canvas, "Bar", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -520.0f}, .size = {bar_width, bar_height}});
     nf::GameObject* frame = panel(e, *bar, ui_names::LoadingSlider, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {bar_width + 36.0f, bar_height + 36.0f}}, {.color = palette::ink_soft, .radius = 40.0f});
     auto* frame_img = frame->get_component<nf::UiImage>();
     frame_img->outline = 6.0f;
     frame_img->outline_color = {1.0f, 1.0f, 1.0f, 0.9f};
-    nf::GameObject* fill_obj = panel(e, *bar, ui_names::LoadingBar, {.anchor = {0.0f, 0.5f}, .offset = {24.0f, 0.0f}, .size = {24.0f, bar_height}, .pivot = {1.0f, 0.5f}}, {.color = palette::pink, .radius = 22.0f});
-    fill_obj->add_component<LoadingFill>();
+    nf::GameObject* shown = panel(e, *bar, ui_names::LoadingFill, {.anchor = {0.0f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {0.0f, bar_height}, .pivot = {0.0f, 0.5f}}, {.color = palette::pink, .radius = 22.0f});
+    nf::GameObject* fill_obj = rect(e, *bar, ui_names::LoadingBar, {.anchor = {0.0f, 0.5f}, .offset = {24.0f, 0.0f}, .size = {0.0f, bar_height}});
+    fill_obj->add_component<LoadingFill>()->fill = shown->get_component<nf::UiRect>();
     auto* caption = label(e, *canvas, ui_names::LoadingCaption, texts::loading, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -420.0f}, .size = {900.0f, 90.0f}}, {.font_size = 56.0f, .color = palette::white});
 
     loader->Slider = frame;

@@ -11,6 +11,7 @@
 #include "shell/gamemanager.h"
 #include "shell/keys.h"
 #include "shell/texts.h"
+#include "shell/ui_kit.h"
 
 namespace game {
 
@@ -84,6 +85,7 @@ int canvasmanager::next_level(const std::vector<int>& L, int c) {
 }
 
 void canvasmanager::NextLevel() {
+    if (feedback.paying) feedback.paying(texts::level_reward);
     engine().time().time_scale = 1.0;
     ads_show_interstitial();
     start_routine(next_level_routine(), "NextLevel");
@@ -103,7 +105,7 @@ nf::Routine canvasmanager::next_level_routine() {
     lvlNo = next;
     store.set_int(keys::levelshow, levelshowNo);
     store.set_int(keys::level, lvlNo);
-    cash = cash + 150;
+    cash = cash + texts::level_reward;
     store.set_int(keys::cash, cash);
     engine().scenes().load(lvlNo);
 }
@@ -179,8 +181,12 @@ void canvasmanager::onTouchChoseHair(int item) {
     set_shown(btn_Buy_hair, true);
     set_shown(btn_Get_hair, true);
     set_shown(btn_Equip, false);
-    if (auto* t = lb_price.get())
-        if (item < static_cast<int>(price_skin_hair.size())) t->text = std::to_string(price_skin_hair[static_cast<std::size_t>(item)]);
+    if (item < static_cast<int>(price_skin_hair.size())) {
+        const int price = price_skin_hair[static_cast<std::size_t>(item)];
+        if (auto* t = lb_price.get()) t->text = std::to_string(price);
+        // Drawn unavailable when the cash falls short; it still takes the tap, to say so.
+        if (auto* b = btn_Buy_hair.get()) ui::set_available(*b, cash >= price);
+    }
 }
 
 void canvasmanager::store_owned_hair() {
@@ -196,6 +202,7 @@ void canvasmanager::buyNewHair() {
     const int price = price_skin_hair[static_cast<std::size_t>(cur_skin_chose)];
     if (cash < price) {
         if (gm) gm->LogAnalyticsEventBuyItemStatus(buy, cur_skin_chose, std::string(texts::status_fail));
+        if (feedback.buy_refused) feedback.buy_refused(price, cash);
         return;
     }
     if (gm) gm->LogAnalyticsEventBuyItemStatus(buy, cur_skin_chose, std::string(texts::status_success));
@@ -209,6 +216,7 @@ void canvasmanager::buyNewHair() {
     set_shown(btn_Get_hair, false);
     set_shown(btn_Equip, true);
     CheckUnlockItem();
+    if (feedback.hair_unlocked) feedback.hair_unlocked(cur_skin_chose);
 }
 
 void canvasmanager::RewardGetNewHair() {
@@ -223,7 +231,8 @@ void canvasmanager::CompleteMethod(bool completed) {
         gm->LogAnalyticsEventBuyItemStatus(std::string(texts::event_reward_item), cur_skin_chose,
                                            std::string(texts::status_success));
     // A reward for the no-hair choice (nothing was touched) unlocks nothing.
-    if (gm && cur_skin_chose >= 0 && cur_skin_chose < static_cast<int>(price_skin_hair.size())) {
+    const bool unlocked = gm && cur_skin_chose >= 0 && cur_skin_chose < static_cast<int>(price_skin_hair.size());
+    if (unlocked) {
         gm->list_my_hair.push_back(cur_skin_chose);
         store_owned_hair();
     }
@@ -231,6 +240,8 @@ void canvasmanager::CompleteMethod(bool completed) {
     set_shown(btn_Get_hair, false);
     set_shown(btn_Equip, false);
     CheckUnlockItem();
+    // The game's rule: after a rewarded unlock the player touches the slot again to equip.
+    if (unlocked && feedback.hair_unlocked) feedback.hair_unlocked(cur_skin_chose);
 }
 
 void canvasmanager::SetUseHair() {
@@ -239,7 +250,10 @@ void canvasmanager::SetUseHair() {
     CheckUnlockItem();
 }
 
-void canvasmanager::LoadBanner() { ads_show_banner(); }
+void canvasmanager::LoadBanner() {
+    ads_show_banner();
+    if (feedback.banner_asked) feedback.banner_asked();
+}
 void canvasmanager::openDebugModeAds() { ads_open_inspector(); }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 // Instance: a handle to the HUD created last, replaced by the next scene's HUD at its
 // creation; it reads null once its scene is gone.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@
 #include "engine/ui/ui.h"
 
 namespace game {
+
+// What the scene does to answer the shop and the result flow beyond the fixed steps
+// (toasts, confetti, coins): the stage's builder fills these from the feedback kit, the
+// shell only says when. Each may be empty.
+struct HudFeedback {
+    std::function<void(int price, int cash)> buy_refused;  // a buy tap the cash does not cover
+    std::function<void(int style)> hair_unlocked;          // bought or granted by a reward
+    std::function<void(int amount)> paying;                // NEXT tapped: the reward is on its way
+    std::function<void()> banner_asked;                    // the banner button's tap
+};
 
 class canvasmanager final : public nf::Component {
 public:
@@ -46,6 +57,7 @@ public:
     nf::Handle<nf::UiText> cashText2;           // cash display (shop)
     nf::Handle<nf::UiText> levelText;           // "LEVEL n"
     std::vector<int> price_skin_hair{2000, 2000, 2000, 3000, 3000, 5000, 5000, 10000, 10000};
+    HudFeedback feedback;                       // the scene's answers (our own addition)
 
     // ---- engine hooks ----
     void awake() override;

@@ -27,9 +27,12 @@
 #include "engine/scene/game_object.h"
 #include "shell/stages.h"
 
+namespace redlight {
+class enemies;  // a crowd runner of the red-light stage (stages/redlight/), named only
+}
+
 namespace game {
 
-class enemies;  // a crowd runner of the red-light stage (stages/redlight/)
 class Gamemanager;
 
 // What a stage adds to its scene's stage manager. Each receives the manager it is set on.
@@ -48,8 +51,8 @@ public:
     static nf::Handle<Gamemanager> Instance;
 
     bool stopmovement = false;                               // red light: nobody may move
-    std::vector<nf::Handle<enemies>> enemiesList;            // crowd runners still running
-    std::vector<nf::Handle<enemies>> DummyList;              // runners marked for the next volley
+    std::vector<nf::Handle<redlight::enemies>> enemiesList;            // crowd runners still running
+    std::vector<nf::Handle<redlight::enemies>> DummyList;              // runners marked for the next volley
     bool gameOver = false;                                   // the level is decided
     nf::Handle<nf::GameObject> winObject;                    // shown by the win step
     nf::Handle<nf::GameObject> FailObject;                   // shown by the fail step

@@ -1,5 +1,7 @@
 #include "shell/level_scaffold.h"
 
+#include <fmt/format.h>
+
 #include "engine/scene/bind.h"
 
 #include "engine/engine.h"
@@ -79,6 +81,22 @@ nf::GameObject* result_panel(nf::Engine& e, nf::GameObject& canvas, std::string_
     return p;
 }
 
+// The cash on a result panel, where the reward's coins land (the gameplay panel with the
+// HUD's own counter is hidden while a result shows).
+class CashMirror final : public nf::Component {
+public:
+    nf::Handle<nf::UiText> text;
+    void late_update() override {
+        if (auto* hud = canvasmanager::Instance.get())
+            if (auto* t = text.get()) t->text = std::to_string(hud->cash);
+    }
+};
+
+void cash_mirror(nf::Engine& e, nf::GameObject& panel_obj, std::string_view name) {
+    nf::UiText* t = cash_pill(e, panel_obj, name, {1.0f, 0.0f}, {-40.0f, 150.0f}, palette::ink);
+    panel_obj.add_component<CashMirror>()->text = t;
+}
+
 struct Shop {
     nf::GameObject* panel = nullptr;
     nf::GameObject* buy = nullptr;
@@ -94,6 +112,58 @@ struct Shop {
     nf::GameObject* none_mark = nullptr;
 };
 
+// A style drawn as hair on a little head, from the same colours the hair set wears: the
+// shapes behind the head first, then the head, then the shapes in front of it.
+struct HairShape {
+    glm::vec2 at;
+    glm::vec2 size;
+    float turn = 0.0f;  // degrees
+    bool round = true;  // a disc, else a rounded bar
+    bool front = false;
+};
+
+std::vector<HairShape> hair_shapes(int style) {
+    switch (style) {
+        case 0: return {{{0, -6}, {78, 72}}, {{0, -30}, {70, 22}, 0, false, true}};                       // CROP
+        case 1: {                                                                                          // SPIKES
+            std::vector<HairShape> v{{{0, -4}, {74, 68}}};
+            for (int k = -2; k <= 2; ++k) v.push_back({{k * 14.0f, -40.0f + std::abs(k) * 5.0f}, {20, 20}, 45.0f + k * 8.0f, false, true});
+            return v;
+        }
+        case 2: return {{{0, -4}, {76, 70}}, {{0, -50}, {38, 38}, 0, true, true}};                        // BUN
+        case 3: return {{{0, -40}, {20, 58}, 0, false, true}};                                            // MOHAWK
+        case 4: return {{{0, 14}, {92, 104}, 0, false}, {{0, -30}, {72, 24}, 0, false, true}};            // LONG
+        case 5: return {{{0, -10}, {116, 104}}};                                                          // AFRO
+        case 6: return {{{0, -4}, {76, 70}}, {{-46, 10}, {34, 34}}, {{46, 10}, {34, 34}}};                // TAILS
+        case 7: return {{{0, -4}, {76, 70}}, {{10, -42}, {58, 30}, -14.0f, false, true}};                 // QUIFF
+        default: return {{{0, -6}, {80, 72}}, {{-12, -30}, {50, 22}, 12.0f, false, true}};                // SILVER
+    }
+}
+
+void hair_drawing(nf::Engine& e, nf::GameObject& parent, int style, glm::vec2 centre) {
+    nf::GameObject* art = rect(e, parent, "HairArt", {.anchor = {0.5f, 0.0f}, .offset = centre, .size = {120.0f, 120.0f}});
+    const glm::vec4 colour = hair_looks[static_cast<std::size_t>(style)].color;
+    const auto shapes = hair_shapes(style);
+    auto put = [&](const HairShape& h) {
+        nf::GameObject* g = panel(e, *art, "Hair", {.anchor = {0.5f, 0.5f}, .offset = h.at + glm::vec2(0.0f, 4.0f), .size = h.size}, {.color = colour, .radius = std::min(h.size.x, h.size.y) * 0.5f});
+        auto* img = g->get_component<nf::UiImage>();
+        if (h.round) img->shape = nf::UiShape::circle;
+        img->outline = 3.0f;
+        img->outline_color = {0.0f, 0.0f, 0.0f, 0.18f};
+        if (h.turn != 0.0f) g->transform().set_local_euler_angles({0.0f, 0.0f, h.turn});
+    };
+    for (const HairShape& h : shapes)
+        if (!h.front) put(h);
+    nf::GameObject* face = panel(e, *art, "Head", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 12.0f}, .size = {64.0f, 68.0f}}, {.color = {0.96f, 0.78f, 0.62f, 1.0f}, .radius = 32.0f});
+    face->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    for (float x : {-12.0f, 12.0f}) {
+        nf::GameObject* eye = panel(e, *face, "Eye", {.anchor = {0.5f, 0.5f}, .offset = {x, 4.0f}, .size = {8.0f, 10.0f}}, {.color = palette::text_dark, .radius = 4.0f});
+        eye->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    }
+    for (const HairShape& h : shapes)
+        if (h.front) put(h);
+}
+
 void select_slot(nf::GameObject* slot, bool on) {
     auto* face = slot->find_child("Face")->get_component<nf::UiImage>();
     face->outline = on ? 9.0f : 0.0f;
@@ -101,20 +171,23 @@ void select_slot(nf::GameObject* slot, bool on) {
 }
 
 nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view name, glm::vec2 offset, int style,
-                          Shop& shop) {
+                          int price, Shop& shop) {
     nf::GameObject* slot = button(e, grid, name, "", {.anchor = {0.5f, 0.0f}, .offset = offset, .size = {184.0f, 196.0f}}, {.color = palette::white, .radius = 36.0f});
     slot->get_component<nf::UiImage>()->color = palette::card_line;
     nf::GameObject* face = slot->find_child("Face");
     if (style >= 0) {
         const HairLook& look = hair_looks[static_cast<std::size_t>(style)];
-        auto* swatch = panel(e, *face, "Swatch", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 78.0f}, .size = {104.0f, 104.0f}}, {.color = look.color, .radius = 52.0f});
-        swatch->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        hair_drawing(e, *face, style, {0.0f, 76.0f});
         label(e, *face, "Name", look.name, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -28.0f}, .size = {176.0f, 44.0f}}, {.font_size = 30.0f, .color = palette::text_dark})->shadow =
             false;
         // The lock covers the slot until the style is owned; it takes no touches, so the
         // slot under it still previews the style.
         nf::GameObject* lock = panel(e, *slot, names::HairLock[static_cast<std::size_t>(style)], {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 0.0f}, .size = {184.0f, 196.0f}}, {.color = {0.10f, 0.11f, 0.20f, 0.45f}, .radius = 36.0f});
-        icon(e, *lock, "LockIcon", "lock", {.anchor = {1.0f, 0.0f}, .offset = {-34.0f, 34.0f}, .size = {52.0f, 52.0f}});
+        icon(e, *lock, "LockIcon", "lock", {.anchor = {1.0f, 0.0f}, .offset = {-30.0f, 30.0f}, .size = {44.0f, 44.0f}});
+        // The price rides on the lock: it goes when the style is owned.
+        nf::GameObject* tag = panel(e, *lock, "PriceTag", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -30.0f}, .size = {168.0f, 50.0f}}, {.color = palette::ink, .radius = 25.0f});
+        icon(e, *tag, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {26.0f, 0.0f}, .size = {34.0f, 34.0f}}, palette::gold);
+        label(e, *tag, "Price", std::to_string(price), {.anchor = {0.5f, 0.5f}, .offset = {16.0f, 0.0f}, .size = {120.0f, 48.0f}}, {.font_size = 34.0f, .color = palette::gold});
         shop.locks.emplace_back(lock);
         nf::GameObject* mark = panel(e, *slot, names::HairEquipped[static_cast<std::size_t>(style)], {.anchor = {1.0f, 0.0f}, .offset = {-14.0f, 14.0f}, .size = {64.0f, 64.0f}}, {.color = palette::green, .radius = 32.0f});
         mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
@@ -140,7 +213,7 @@ nf::GameObject* hair_slot(nf::Engine& e, nf::GameObject& grid, std::string_view 
     return slot;
 }
 
-Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
+Shop build_shop(nf::Engine& e, nf::GameObject& canvas, const std::vector<int>& prices) {
     Shop shop;
     shop.panel = e.create_object(std::string(names::SkinPanel), &canvas);
     shop.panel->add_component<nf::UiRect>()->stretch();
@@ -167,7 +240,8 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas) {
         const int style = k - 1;
         const glm::vec2 offset{(k % 5 - 2) * step_x, 260.0f + (k / 5) * 222.0f};
         std::string_view name = style < 0 ? names::HairSlotNone : names::HairSlot[static_cast<std::size_t>(style)];
-        nf::GameObject* slot = hair_slot(e, *sheet, name, offset, style, shop);
+        const int price = style >= 0 && style < static_cast<int>(prices.size()) ? prices[static_cast<std::size_t>(style)] : 0;
+        nf::GameObject* slot = hair_slot(e, *sheet, name, offset, style, price, shop);
         if (style >= 0) shop.slots.push_back(slot);
         else shop.none_slot = slot;
     }
@@ -268,6 +342,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     // ---- the HUD ----
     nf::GameObject* cm_obj = e.create_object("canvasmanager");
     auto* cm = cm_obj->add_component<canvasmanager>();
+    cm->feedback = options.feedback;
 
     nf::GameObject* canvas = e.create_object(std::string(names::Canvas));
     canvas->add_component<nf::UiCanvas>()->sort_order = 10;
@@ -291,15 +366,18 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     // Pre-start menu: the start hint, the shop, and the two small ad buttons.
     nf::GameObject* menu = e.create_object(std::string(names::MenuPanel), canvas);
     menu->add_component<nf::UiRect>()->stretch();
-    nf::GameObject* hint = rect(e, *menu, "StartHint", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -640.0f}, .size = {700.0f, 330.0f}});
+    // Above the player's figure, so the menu shows the style it wears.
+    nf::GameObject* hint = rect(e, *menu, "StartHint", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -840.0f}, .size = {700.0f, 330.0f}});
     hint->add_component<Pulse>();
     nf::GameObject* play = panel(e, *hint, "PlayBadge", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 90.0f}, .size = {180.0f, 180.0f}}, {.color = palette::pink, .radius = 90.0f});
     play->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
     icon(e, *play, "PlayIcon", "play", {.anchor = {0.5f, 0.5f}, .offset = {8.0f, 0.0f}, .size = {100.0f, 100.0f}});
     label(e, *hint, "HintText", "TAP TO PLAY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -60.0f}, .size = {700.0f, 110.0f}}, {.font_size = 84.0f, .color = palette::white});
     nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {.anchor = {0.0f, 1.0f}, .offset = {200.0f, -290.0f}, .size = {320.0f, 170.0f}}, {.color = palette::pink, .icon = "cart"});
-    nf::GameObject* banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 300.0f}, .size = {140.0f, 140.0f}}, {.color = palette::violet, .icon = "ad", .radius = 36.0f});
-    nf::GameObject* inspector_button = button(e, *menu, names::AdInspectorButton, "DBG", {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 460.0f}, .size = {140.0f, 140.0f}}, {.color = palette::ink, .font_size = 40.0f, .radius = 36.0f});
+    // The developer's two buttons: small, along the top edge, clear of the field, the
+    // player's figure and the level pill, each with an icon for what it does.
+    nf::GameObject* banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {290.0f, 56.0f}, .size = {100.0f, 84.0f}}, {.color = palette::violet, .icon = "ad", .radius = 22.0f});
+    nf::GameObject* inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {1.0f, 0.0f}, .offset = {-290.0f, 56.0f}, .size = {100.0f, 84.0f}}, {.color = palette::ink, .icon = "settings", .radius = 22.0f});
 
     add_mute_button(e, *canvas);
 
@@ -308,10 +386,11 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     nf::GameObject* glow = nullptr;
     nf::GameObject* win =
         result_panel(e, *canvas, names::WinPanel, "LEVEL CLEAR", palette::green, "check", &win_card, &glow);
-    nf::GameObject* reward = rect(e, *win_card, "Reward", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {400.0f, 110.0f}});
-    icon(e, *reward, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {90.0f, 90.0f}}, palette::gold);
-    label(e, *reward, "RewardText", "+150", {.anchor = {0.5f, 0.5f}, .offset = {50.0f, 0.0f}, .size = {280.0f, 110.0f}}, {.font_size = 80.0f, .color = palette::gold})->color =
-        {0.85f, 0.60f, 0.05f, 1.0f};
+    // Gold on the white card is hard to read: the reward sits on a dark pill.
+    nf::GameObject* reward = panel(e, *win_card, "Reward", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 560.0f}, .size = {400.0f, 120.0f}}, {.color = palette::ink, .radius = 60.0f});
+    icon(e, *reward, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {70.0f, 0.0f}, .size = {86.0f, 86.0f}}, palette::gold);
+    label(e, *reward, "RewardText", fmt::format("+{}", texts::level_reward), {.anchor = {0.5f, 0.5f}, .offset = {40.0f, 0.0f}, .size = {260.0f, 110.0f}}, {.font_size = 80.0f, .color = palette::gold})->shadow = true;
+    cash_mirror(e, *win, names::WinCashText);
     nf::GameObject* next = button(e, *win_card, names::NextButton, "NEXT", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::green, .icon = "next", .font_size = 76.0f});
 
     nf::GameObject* fail_card = nullptr;
@@ -319,7 +398,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     label(e, *fail_card, "FailText", "SO CLOSE!", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {700.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::text_dark})->shadow = false;
     nf::GameObject* retry = button(e, *fail_card, names::RetryButton, "RETRY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::orange, .icon = "retry", .font_size = 76.0f});
 
-    Shop shop = build_shop(e, *canvas);
+    Shop shop = build_shop(e, *canvas, cm->price_skin_hair);
 
     // ---- wiring ----
     cm->ClickFunction = start;
@@ -393,7 +472,7 @@ nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initia
     constexpr float first_height = 90.0f, line_height = 78.0f;
     const float height = 60.0f + first_height + line_height * static_cast<float>(lines.size() - 1);
     nf::GameObject* card = ui::panel(e, *menu, "HowToPlay",
-                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1000.0f}, .size = {900.0f, height}},
+                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1170.0f}, .size = {900.0f, height}},
                                      {.color = palette::ink_soft, .radius = 48.0f});
     float y = -height * 0.5f + 30.0f + first_height * 0.5f;
     int n = 0;

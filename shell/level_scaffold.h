@@ -25,6 +25,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 #include "engine/ui/ui.h"
+#include "shell/canvasmanager.h"
 #include "shell/stages.h"
 
 namespace nf { class Engine; }
@@ -32,7 +33,6 @@ namespace nf { class Engine; }
 namespace game {
 
 class Gamemanager;
-class canvasmanager;
 
 struct LevelScaffoldOptions {
     stages kind = stages::green;
@@ -43,6 +43,8 @@ struct LevelScaffoldOptions {
     std::vector<std::shared_ptr<nf::Material>> list_skin_other;
     // Hair-set model for the display figure; invalid: the kit's hair set.
     nf::Template hair_set;
+    // The scene's answers to the shop and the result flow (see HudFeedback).
+    HudFeedback feedback;
 };
 
 struct LevelScaffold {

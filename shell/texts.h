@@ -8,6 +8,9 @@
 namespace game::texts {
 
 // ---- scenes ----
+// The cash a won level pays on NEXT; the win panel's "+150" is written from it.
+inline constexpr int level_reward = 150;
+
 inline constexpr std::string_view scene_boot = "Boot";
 inline constexpr std::string_view scene_menu = "Menu";
 inline constexpr std::string_view scene_consent = "GoogleUmpScene";

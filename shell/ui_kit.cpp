@@ -92,6 +92,32 @@ nf::GameObject* button(nf::Engine& e, nf::GameObject& parent, std::string_view n
     return g;
 }
 
+void set_available(nf::GameObject& button, bool available) {
+    auto* rim = button.get_component<nf::UiImage>();
+    nf::GameObject* face_obj = button.find_child("Face");
+    auto* face = face_obj ? face_obj->get_component<nf::UiImage>() : nullptr;
+    auto* look = button.get_component<ButtonLook>();
+    if (!look) {
+        look = button.add_component<ButtonLook>();
+        if (rim) look->rim = rim->color;
+        if (face) look->face = face->color;
+    }
+    if (look->available == available) return;
+    if (!available) {
+        if (rim) look->rim = rim->color;
+        if (face) look->face = face->color;
+    }
+    look->available = available;
+    constexpr glm::vec4 grey_rim{0.50f, 0.50f, 0.56f, 1.0f}, grey_face{0.70f, 0.70f, 0.75f, 1.0f};
+    if (rim) rim->color = available ? look->rim : grey_rim;
+    if (face) face->color = available ? look->face : grey_face;
+}
+
+bool is_available(const nf::GameObject& button) {
+    const auto* look = button.get_component<ButtonLook>();
+    return !look || look->available;
+}
+
 }  // namespace game::ui
 
 namespace game::ui {

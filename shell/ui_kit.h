@@ -77,6 +77,11 @@ struct ButtonStyle {
 nf::GameObject* button(nf::Engine& e, nf::GameObject& parent, std::string_view name, std::string_view text,
                        const UiPlace& place, const ButtonStyle& style);
 
+// A button drawn as unavailable (greyed rim and face) still takes its tap, so it can
+// answer why it did nothing; available again restores its own colours.
+void set_available(nf::GameObject& button, bool available);
+bool is_available(const nf::GameObject& button);
+
 }  // namespace game::ui
 
 namespace game::ui {
@@ -87,6 +92,13 @@ public:
     float amount = 0.06f;  // scale swing either side of 1
     float period = 1.2f;   // seconds per breath
     void update() override;
+};
+
+// The colours an unavailable button had, to give them back.
+class ButtonLook final : public nf::Component {
+public:
+    bool available = true;
+    glm::vec4 rim{1.0f}, face{1.0f};
 };
 
 // Turns a 3D object slowly about Y (the shop's display figure).

@@ -24,6 +24,7 @@ inline constexpr std::string_view FailPanel = "FailPanel";
 inline constexpr std::string_view RetryButton = "RetryButton";
 inline constexpr std::string_view BannerButton = "BannerButton";
 inline constexpr std::string_view AdInspectorButton = "AdInspectorButton";
+inline constexpr std::string_view WinCashText = "WinCashText";  // cash shown on the win panel
 inline constexpr std::string_view MuteButton = "MuteButton";
 
 // Hair shop
@@ -51,6 +52,7 @@ inline constexpr std::string_view DisplayCamera = "SkinDisplayCamera";
 inline constexpr std::string_view LoadingCanvas = "LoadingCanvas";
 inline constexpr std::string_view LoadingSlider = "Slider";
 inline constexpr std::string_view LoadingBar = "Loading";
+inline constexpr std::string_view LoadingFill = "LoadingFill";  // the drawn fill, sized from Loading
 inline constexpr std::string_view LoadingCaption = "txt_load";
 
 // Consent scene

@@ -6,6 +6,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
+#include "scenes/kit/build.h"
 #include "scenes/kit/kit_names.h"
 
 namespace kit {
@@ -88,13 +89,6 @@ const PartSpec parts[] = {
     {"Shoe", bones::lower_leg_r, nf::PrimitiveKind::cube, Paint::shoe, {0, -0.41f, 0.04f}, {0.11f, 0.07f, 0.22f}, {}},
 };
 
-nf::GameObject* child(nf::GameObject& parent, std::string_view name, glm::vec3 local, glm::vec3 euler = {}) {
-    nf::GameObject* g = parent.engine().create_object(std::string(name), &parent);
-    g->transform().set_local_position(local);
-    g->transform().set_local_euler_angles(euler);
-    return g;
-}
-
 }  // namespace
 
 float bone_mass(std::string_view bone) {
@@ -104,6 +98,7 @@ float bone_mass(std::string_view bone) {
 }
 
 FigureRig* build_figure(nf::GameObject& root, const FigureOptions& o) {
+    const Build build{root.engine()};
     auto* rig = root.add_component<FigureRig>();
     rig->body_material = nf::Material::make("Suit", o.body_color);
     rig->skin_material = nf::Material::make("Skin", o.skin_color);
@@ -117,7 +112,7 @@ FigureRig* build_figure(nf::GameObject& root, const FigureOptions& o) {
         return root.name() == name ? &root : root.find_descendant(name);
     };
     for (const BoneSpec& b : skeleton) {
-        nf::GameObject* bone = child(*find(b.parent), b.name, b.local);
+        nf::GameObject* bone = build.object(find(b.parent), {.name = b.name, .position = b.local});
         if (!o.ragdoll) continue;
         nf::Collider* c = nullptr;
         switch (b.shape) {
@@ -153,16 +148,16 @@ FigureRig* build_figure(nf::GameObject& root, const FigureOptions& o) {
         }
     }
     // Ends and slots.
-    nf::GameObject* head_top = child(*find(bones::head), bones::head_top, {0, 0.36f, 0});
-    child(*find(bones::lower_arm_l), bones::hand_l, {0, -0.27f, 0});
-    nf::GameObject* hand_r = child(*find(bones::lower_arm_r), bones::hand_r, {0, -0.27f, 0});
+    nf::GameObject* head_top = build.object(find(bones::head), {.name = bones::head_top, .position = {0, 0.36f, 0}});
+    build.object(find(bones::lower_arm_l), {.name = bones::hand_l, .position = {0, -0.27f, 0}});
+    nf::GameObject* hand_r = build.object(find(bones::lower_arm_r), {.name = bones::hand_r, .position = {0, -0.27f, 0}});
     // Things held point down the forearm (the slot's +Z), so a raised arm aims them.
-    nf::GameObject* weapon = child(*hand_r, slots::weapon, {0, -0.04f, 0.02f}, {90, 0, 0});
-    nf::GameObject* marker = child(root, slots::marker, {0, 2.2f, 0});
+    nf::GameObject* weapon = build.object(hand_r, {.name = slots::weapon, .position = {0, -0.04f, 0.02f}, .euler = {90, 0, 0}});
+    nf::GameObject* marker = build.object(&root, {.name = slots::marker, .position = {0, 2.2f, 0}});
 
     // What is drawn.
     for (const PartSpec& p : parts) {
-        nf::GameObject* g = child(*find(p.bone), p.name, p.position, p.euler);
+        nf::GameObject* g = build.object(find(p.bone), {.name = p.name, .position = p.position, .euler = p.euler});
         g->transform().set_local_scale(p.scale);
         auto* r = g->add_component<nf::MeshRenderer>();
         r->mesh = nf::primitives::get(p.mesh);
@@ -182,14 +177,14 @@ FigureRig* build_figure(nf::GameObject& root, const FigureOptions& o) {
     }
     if (o.eyes)
         for (float x : {-0.06f, 0.06f}) {
-            nf::GameObject* eye = child(*find(bones::head), x < 0 ? "Eye_L" : "Eye_R", {x, 0.2f, 0.148f});
+            nf::GameObject* eye = build.object(find(bones::head), {.name = x < 0 ? "Eye_L" : "Eye_R", .position = {x, 0.2f, 0.148f}});
             eye->transform().set_local_scale({0.05f, 0.06f, 0.04f});
             auto* r = eye->add_component<nf::MeshRenderer>();
             r->mesh = nf::primitives::sphere();
             r->set_shared_material(dark);
             r->cast_shadow = false;
         }
-    nf::GameObject* number_slot = child(*find(bones::spine), slots::number, {0, 0.30f, -0.125f});
+    nf::GameObject* number_slot = build.object(find(bones::spine), {.name = slots::number, .position = {0, 0.30f, -0.125f}});
     if (o.number) {
         auto* t = number_slot->add_component<nf::Text3D>();
         t->text = o.number_text;

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/render/render.h"
+#include "scenes/kit/build.h"
 #include "scenes/kit/hair_looks.h"
 
 namespace kit {
@@ -26,13 +27,9 @@ struct Painter {
 
     nf::GameObject* piece(const char* name, std::shared_ptr<const nf::Mesh> mesh, glm::vec3 position, glm::vec3 scale,
                           glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-        nf::GameObject* g = style.engine().create_object(name, &style);
-        g->transform().set_local_position(position);
-        g->transform().set_local_rotation(rotation);
-        g->transform().set_local_scale(scale);
-        auto* r = g->add_component<nf::MeshRenderer>();
-        r->mesh = std::move(mesh);
-        r->set_shared_material(material);
+        nf::GameObject* g = Build{style.engine()}.mesh(
+            &style, {.name = name, .mesh = std::move(mesh), .material = material, .position = position, .scale = scale});
+        g->transform().set_local_rotation(rotation);  // hair points along the head's surface
         return g;
     }
     // Hair close over the top and back of the head, clear of the eyes.

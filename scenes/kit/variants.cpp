@@ -5,28 +5,12 @@
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "scenes/kit/build.h"
 #include "scenes/kit/kit_names.h"
 
 namespace kit {
 
 namespace {
-
-nf::GameObject* node(nf::GameObject& parent, const char* name, glm::vec3 position, glm::vec3 euler = {}) {
-    nf::GameObject* g = parent.engine().create_object(name, &parent);
-    g->transform().set_local_position(position);
-    g->transform().set_local_euler_angles(euler);
-    return g;
-}
-
-nf::GameObject* piece(nf::GameObject& parent, const char* name, nf::PrimitiveKind mesh, std::shared_ptr<nf::Material> m,
-                      glm::vec3 position, glm::vec3 scale, glm::vec3 euler = {}) {
-    nf::GameObject* g = node(parent, name, position, euler);
-    g->transform().set_local_scale(scale);
-    auto* r = g->add_component<nf::MeshRenderer>();
-    r->mesh = nf::primitives::get(mesh);
-    r->set_shared_material(std::move(m));
-    return g;
-}
 
 std::shared_ptr<nf::Material> glow(const char* name, glm::vec4 color) {
     auto m = nf::Material::make(name, color);
@@ -44,10 +28,11 @@ nf::Template seated_figure_template(FigureOptions o) {
     if (o.name == "Figure") o.name = "SeatedFigure";
     std::string name = o.name;
     return nf::Template(std::move(name), [o](nf::GameObject& root) {
+        const Build b{root.engine()};
         build_figure(root, o);
         auto wood = nf::Material::make("Stool", {0.55f, 0.36f, 0.2f, 1.0f});
         // The sit clip puts the hips 0.48 up; the seat's top is just below them.
-        piece(root, "Stool", nf::PrimitiveKind::cube, wood, {0, 0.21f, -0.05f}, {0.42f, 0.42f, 0.4f});
+        b.mesh(&root, {.name = "Stool", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = wood, .position = {0, 0.21f, -0.05f}, .scale = {0.42f, 0.42f, 0.4f}});
     });
 }
 
@@ -59,6 +44,7 @@ nf::Template rope_figure_template(FigureOptions o) {
     if (o.name == "Figure") o.name = "RopeFigure";
     std::string name = o.name;
     return nf::Template(std::move(name), [o](nf::GameObject& root) {
+        const Build b{root.engine()};
         build_figure(root, o);
         root.add_component<nf::CapsuleCollider>(0.3f, 1.8f, glm::vec3(0, 0.9f, 0));
         auto* rb = root.add_component<nf::RigidBody>();
@@ -66,7 +52,7 @@ nf::Template rope_figure_template(FigureOptions o) {
         rb->set_kinematic(true);
         rb->angular_drag = 1.0f;
         // Where the hands meet in the pull pose.
-        node(root, std::string(slots::rope).c_str(), {0, 1.0f, 0.5f});
+        b.object(&root, {.name = slots::rope, .position = {0, 1.0f, 0.5f}});
     });
 }
 
@@ -82,6 +68,7 @@ void GuardRig::on_cloned(const nf::CloneMap& map) {
 nf::Template guard_template(GuardOptions g) {
     std::string name = g.name;
     return nf::Template(std::move(name), [g](nf::GameObject& root) {
+        const Build b{root.engine()};
         FigureOptions o;
         o.name = g.name;
         o.kind = FigureKind::guard;
@@ -96,24 +83,23 @@ nf::Template guard_template(GuardOptions g) {
         auto mask = nf::Material::make("Mask", {0.06f, 0.06f, 0.07f, 1.0f});
         nf::GameObject* head = rig->head.get();
         if (nf::GameObject* face = head->find_child("Face")) face->get_component<nf::MeshRenderer>()->set_shared_material(mask);
-        nf::GameObject* hood = piece(*head, "Hood", nf::PrimitiveKind::sphere, rig->body_material, {0, 0.2f, -0.05f},
-                                     glm::vec3(0.39f));
+        nf::GameObject* hood = b.mesh(head, {.name = "Hood", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = rig->body_material, .position = {0, 0.2f, -0.05f}, .scale = glm::vec3(0.39f)});
         rig->body_renderers.emplace_back(hood->get_component<nf::MeshRenderer>());
         auto white = glow("MaskShape", {0.97f, 0.97f, 0.97f, 1.0f});
         const glm::vec3 front{0, 0.2f, 0.168f};
         switch (g.mask) {
-        case MaskShape::circle: piece(*head, "Shape", nf::PrimitiveKind::cylinder, white, front, {0.1f, 0.004f, 0.1f}, {90, 0, 0}); break;
-        case MaskShape::triangle: piece(*head, "Shape", nf::PrimitiveKind::cone, white, front, {0.12f, 0.11f, 0.01f}); break;
-        case MaskShape::square: piece(*head, "Shape", nf::PrimitiveKind::cube, white, front, {0.09f, 0.09f, 0.01f}); break;
+        case MaskShape::circle: b.mesh(head, {.name = "Shape", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = white, .position = front, .scale = {0.1f, 0.004f, 0.1f}, .euler = {90, 0, 0}}); break;
+        case MaskShape::triangle: b.mesh(head, {.name = "Shape", .mesh = nf::primitives::get(nf::PrimitiveKind::cone), .material = white, .position = front, .scale = {0.12f, 0.11f, 0.01f}}); break;
+        case MaskShape::square: b.mesh(head, {.name = "Shape", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = white, .position = front, .scale = {0.09f, 0.09f, 0.01f}}); break;
         }
 
         // The rifle, its barrel along the slot's +Z (down the forearm, so a raised arm aims it).
         auto metal = nf::Material::make("Gunmetal", {0.12f, 0.12f, 0.13f, 1.0f});
-        nf::GameObject* gun = node(*rig->weapon_slot.get(), "Gun", {0, 0, 0.05f});
-        piece(*gun, "Stock", nf::PrimitiveKind::cube, metal, {0, 0, -0.02f}, {0.05f, 0.09f, 0.26f});
-        piece(*gun, "Magazine", nf::PrimitiveKind::cube, metal, {0, -0.07f, 0.05f}, {0.04f, 0.1f, 0.05f});
-        piece(*gun, "Barrel", nf::PrimitiveKind::cylinder, metal, {0, 0.02f, 0.26f}, {0.025f, 0.13f, 0.025f}, {90, 0, 0});
-        nf::GameObject* muzzle = node(*gun, "Muzzle", {0, 0.02f, 0.4f});
+        nf::GameObject* gun = b.object(rig->weapon_slot.get(), {.name = "Gun", .position = {0, 0, 0.05f}});
+        b.mesh(gun, {.name = "Stock", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = metal, .position = {0, 0, -0.02f}, .scale = {0.05f, 0.09f, 0.26f}});
+        b.mesh(gun, {.name = "Magazine", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = metal, .position = {0, -0.07f, 0.05f}, .scale = {0.04f, 0.1f, 0.05f}});
+        b.mesh(gun, {.name = "Barrel", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = metal, .position = {0, 0.02f, 0.26f}, .scale = {0.025f, 0.13f, 0.025f}, .euler = {90, 0, 0}});
+        nf::GameObject* muzzle = b.object(gun, {.name = "Muzzle", .position = {0, 0.02f, 0.4f}});
         auto* shot = muzzle->add_component<nf::ParticleSystem>();
         shot->burst = 14;
         shot->speed = 30.0f;
@@ -123,8 +109,7 @@ nf::Template guard_template(GuardOptions g) {
         shot->gravity = 0.0f;
         shot->color_start = {1.0f, 0.95f, 0.5f, 1.0f};
         shot->color_end = {1.0f, 0.45f, 0.1f, 0.0f};
-        nf::GameObject* flash = piece(*muzzle, "MuzzleFlash", nf::PrimitiveKind::sphere, glow("Flash", {1.0f, 0.85f, 0.3f, 1.0f}),
-                                      {0, 0, 0.06f}, {0.12f, 0.12f, 0.2f});
+        nf::GameObject* flash = b.mesh(muzzle, {.name = "MuzzleFlash", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = glow("Flash", {1.0f, 0.85f, 0.3f, 1.0f}), .position = {0, 0, 0.06f}, .scale = {0.12f, 0.12f, 0.2f}});
         flash->set_active(false);
         if (!g.gun_visible) gun->set_active(false);
 
@@ -151,8 +136,9 @@ void WatcherRig::on_cloned(const nf::CloneMap& map) {
 nf::Template watcher_template(WatcherOptions w) {
     std::string name = w.name;
     return nf::Template(std::move(name), [w](nf::GameObject& root) {
+        const Build b{root.engine()};
         // Built 1.85 tall, then scaled up as a whole.
-        nf::GameObject* doll = node(root, "Doll", {});
+        nf::GameObject* doll = b.object(&root, {.name = "Doll", .position = {}});
         doll->transform().set_local_scale(glm::vec3(w.height / 1.85f));
         auto skin = nf::Material::make("DollSkin", {0.98f, 0.84f, 0.7f, 1.0f});
         skin->emission = {0.2f, 0.16f, 0.13f};
@@ -164,35 +150,33 @@ nf::Template watcher_template(WatcherOptions w) {
         auto dark = nf::Material::make("DollEyes", {0.05f, 0.05f, 0.06f, 1.0f});
         auto ribbon = nf::Material::make("Ribbon", {0.9f, 0.12f, 0.2f, 1.0f});
         for (float x : {-0.09f, 0.09f}) {
-            piece(*doll, "Leg", nf::PrimitiveKind::cylinder, skin, {x, 0.3f, 0}, {0.1f, 0.2f, 0.1f});
-            piece(*doll, "Sock", nf::PrimitiveKind::cylinder, socks, {x, 0.11f, 0}, {0.11f, 0.05f, 0.11f});
-            piece(*doll, "Shoe", nf::PrimitiveKind::cube, shoes, {x, 0.035f, 0.03f}, {0.12f, 0.07f, 0.2f});
+            b.mesh(doll, {.name = "Leg", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = skin, .position = {x, 0.3f, 0}, .scale = {0.1f, 0.2f, 0.1f}});
+            b.mesh(doll, {.name = "Sock", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = socks, .position = {x, 0.11f, 0}, .scale = {0.11f, 0.05f, 0.11f}});
+            b.mesh(doll, {.name = "Shoe", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = shoes, .position = {x, 0.035f, 0.03f}, .scale = {0.12f, 0.07f, 0.2f}});
         }
-        piece(*doll, "Dress", nf::PrimitiveKind::cone, dress, {0, 0.74f, 0}, {0.64f, 0.62f, 0.52f});
-        piece(*doll, "Shirt", nf::PrimitiveKind::capsule, shirt, {0, 1.1f, 0}, {0.34f, 0.2f, 0.26f});
+        b.mesh(doll, {.name = "Dress", .mesh = nf::primitives::get(nf::PrimitiveKind::cone), .material = dress, .position = {0, 0.74f, 0}, .scale = {0.64f, 0.62f, 0.52f}});
+        b.mesh(doll, {.name = "Shirt", .mesh = nf::primitives::get(nf::PrimitiveKind::capsule), .material = shirt, .position = {0, 1.1f, 0}, .scale = {0.34f, 0.2f, 0.26f}});
         for (float side : {-1.0f, 1.0f}) {
-            piece(*doll, "Sleeve", nf::PrimitiveKind::sphere, shirt, {side * 0.17f, 1.18f, 0}, glm::vec3(0.14f));
-            piece(*doll, "Arm", nf::PrimitiveKind::capsule, skin, {side * 0.21f, 0.98f, 0}, {0.08f, 0.18f, 0.08f},
-                  {0, 0, side * 8.0f});
+            b.mesh(doll, {.name = "Sleeve", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = shirt, .position = {side * 0.17f, 1.18f, 0}, .scale = glm::vec3(0.14f)});
+            b.mesh(doll, {.name = "Arm", .mesh = nf::primitives::get(nf::PrimitiveKind::capsule), .material = skin, .position = {side * 0.21f, 0.98f, 0}, .scale = {0.08f, 0.18f, 0.08f}, .euler = {0, 0, side * 8.0f}});
         }
-        nf::GameObject* head = node(*doll, "Head", {0, 1.3f, 0});
+        nf::GameObject* head = b.object(doll, {.name = "Head", .position = {0, 1.3f, 0}});
         // First child: the glowing eyes, shown while the doll watches.
-        nf::GameObject* eyes = node(*head, "EyesGlow", {});
+        nf::GameObject* eyes = b.object(head, {.name = "EyesGlow", .position = {}});
         auto red = glow("EyeGlow", {1.0f, 0.1f, 0.08f, 1.0f});
-        for (float x : {-0.08f, 0.08f}) piece(*eyes, "Glow", nf::PrimitiveKind::sphere, red, {x, 0.27f, 0.215f}, {0.085f, 0.095f, 0.05f});
+        for (float x : {-0.08f, 0.08f}) b.mesh(eyes, {.name = "Glow", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = red, .position = {x, 0.27f, 0.215f}, .scale = {0.085f, 0.095f, 0.05f}});
         eyes->set_active(false);
-        piece(*head, "Face", nf::PrimitiveKind::sphere, skin, {0, 0.25f, 0}, glm::vec3(0.5f));
+        b.mesh(head, {.name = "Face", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = skin, .position = {0, 0.25f, 0}, .scale = glm::vec3(0.5f)});
         for (float x : {-0.08f, 0.08f}) {
-            piece(*head, "Eye", nf::PrimitiveKind::sphere, dark, {x, 0.27f, 0.21f}, {0.07f, 0.08f, 0.04f});
-            piece(*head, "Cheek", nf::PrimitiveKind::sphere, ribbon, {x * 1.6f, 0.19f, 0.19f}, {0.06f, 0.035f, 0.03f});
+            b.mesh(head, {.name = "Eye", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = dark, .position = {x, 0.27f, 0.21f}, .scale = {0.07f, 0.08f, 0.04f}});
+            b.mesh(head, {.name = "Cheek", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = ribbon, .position = {x * 1.6f, 0.19f, 0.19f}, .scale = {0.06f, 0.035f, 0.03f}});
         }
-        piece(*head, "Mouth", nf::PrimitiveKind::sphere, ribbon, {0, 0.15f, 0.225f}, {0.07f, 0.025f, 0.02f});
-        piece(*head, "Hair", nf::PrimitiveKind::sphere, hair, {0, 0.31f, -0.05f}, {0.54f, 0.46f, 0.52f});
-        piece(*head, "Fringe", nf::PrimitiveKind::cube, hair, {0, 0.42f, 0.17f}, {0.36f, 0.07f, 0.08f});
+        b.mesh(head, {.name = "Mouth", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = ribbon, .position = {0, 0.15f, 0.225f}, .scale = {0.07f, 0.025f, 0.02f}});
+        b.mesh(head, {.name = "Hair", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = hair, .position = {0, 0.31f, -0.05f}, .scale = {0.54f, 0.46f, 0.52f}});
+        b.mesh(head, {.name = "Fringe", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = hair, .position = {0, 0.42f, 0.17f}, .scale = {0.36f, 0.07f, 0.08f}});
         for (float side : {-1.0f, 1.0f}) {
-            piece(*head, "Pigtail", nf::PrimitiveKind::sphere, hair, {side * 0.28f, 0.3f, -0.06f}, glm::vec3(0.2f));
-            piece(*head, "Bow", nf::PrimitiveKind::cube, ribbon, {side * 0.22f, 0.38f, -0.04f}, {0.08f, 0.08f, 0.04f},
-                  {0, 0, 45});
+            b.mesh(head, {.name = "Pigtail", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = hair, .position = {side * 0.28f, 0.3f, -0.06f}, .scale = glm::vec3(0.2f)});
+            b.mesh(head, {.name = "Bow", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = ribbon, .position = {side * 0.22f, 0.38f, -0.04f}, .scale = {0.08f, 0.08f, 0.04f}, .euler = {0, 0, 45}});
         }
         root.add_component<nf::BlobShadow>()->radius = 0.45f * w.height / 1.85f;
         auto* rig = root.add_component<WatcherRig>();
@@ -204,13 +188,14 @@ nf::Template watcher_template(WatcherOptions w) {
 // ---- opponent ----
 
 std::vector<nf::GameObject*> build_weapons(nf::GameObject& slot) {
+    const Build b{slot.engine()};
     auto wood = nf::Material::make("Bat", {0.72f, 0.5f, 0.26f, 1.0f});
     auto steel = nf::Material::make("Blade", {0.82f, 0.84f, 0.88f, 1.0f});
     auto grip = nf::Material::make("Grip", {0.15f, 0.1f, 0.08f, 1.0f});
     auto metal = nf::Material::make("Pistol", {0.13f, 0.13f, 0.14f, 1.0f});
     auto weapon = [&](const char* name, nf::PrimitiveKind mesh, std::shared_ptr<nf::Material> m, glm::vec3 position,
                       glm::vec3 scale, glm::vec3 euler) {
-        nf::GameObject* g = piece(slot, name, mesh, std::move(m), position, scale, euler);
+        nf::GameObject* g = b.mesh(&slot, {.name = name, .mesh = nf::primitives::get(mesh), .material = std::move(m), .position = position, .scale = scale, .euler = euler});
         g->set_tag("Weapon");
         auto* hit = g->add_component<nf::MeshCollider>();
         hit->set_trigger(true);
@@ -222,7 +207,7 @@ std::vector<nf::GameObject*> build_weapons(nf::GameObject& slot) {
     // Along the slot's +Z (the cylinder's length is its y, so it is turned onto z).
     out.push_back(weapon("Bat", nf::PrimitiveKind::cylinder, wood, {0, 0, 0.3f}, {0.07f, 0.33f, 0.07f}, {90, 0, 0}));
     nf::GameObject* knife = weapon("Knife", nf::PrimitiveKind::cube, steel, {0, 0, 0.17f}, {0.015f, 0.05f, 0.2f}, {});
-    piece(*knife->parent(), "KnifeGrip", nf::PrimitiveKind::cube, grip, {0, 0, 0.02f}, {0.03f, 0.04f, 0.1f})
+    b.mesh(knife->parent(), {.name = "KnifeGrip", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = grip, .position = {0, 0, 0.02f}, .scale = {0.03f, 0.04f, 0.1f}})
         ->set_parent(knife, true);
     out.push_back(knife);
     out.push_back(weapon("Gun", nf::PrimitiveKind::cube, metal, {0, 0.02f, 0.08f}, {0.04f, 0.08f, 0.18f}, {}));
@@ -234,6 +219,7 @@ nf::Template opponent_template(FigureOptions o) {
     if (o.name == "Figure") o.name = "Opponent";
     std::string name = o.name;
     return nf::Template(std::move(name), [o](nf::GameObject& root) {
+        const Build b{root.engine()};
         FigureRig* rig = build_figure(root, o);
         for (nf::GameObject* w : build_weapons(*rig->weapon_slot.get())) rig->weapons.emplace_back(w);
     });

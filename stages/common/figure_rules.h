@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/feedback.h"
 #include "stages/common/figure_texts.h"
 
 namespace game::figure_rules {
@@ -36,6 +37,11 @@ void reach_finish(Figure& f, Gamemanager& gm) {
     f.engine().log().info(figure_texts::log_win);
     gm.gameOver = true;
     if (auto* hud = canvasmanager::Instance.get()) hud->Win(figure_timing::win_delay);
+    // The three seconds before the panel celebrate instead of standing still.
+    nf::Engine& e = f.engine();
+    fx::confetti(e, {.at = f.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)});
+    fx::tint(e, {.colour = fx::gold, .peak = 0.45f, .rise = 0.1f, .fall = 1.2f, .vignette = true});
+    fx::haptic(e, fx::Haptic::success);
 }
 
 // The watcher's shooting moment: a caught figure is shot and falls, its marker goes and
@@ -55,6 +61,12 @@ void shoot_if_caught(Figure& f) {
         if (auto* hud = canvasmanager::Instance.get()) hud->Fail(figure_timing::shot_fail_delay);
     f.IsKinematic(false);
     if (auto* a = f.bgAudio.get()) a->stop();
+    // The hit has to be felt: the figure flashes, the screen blinks white and jolts.
+    nf::Engine& e = f.engine();
+    fx::hit_flash(f.game_object(), {.glow = {1.0f, 0.85f, 0.85f}, .duration = 0.3f});
+    fx::tint(e, {.colour = fx::white, .peak = 0.55f, .rise = 0.03f, .fall = 0.35f});
+    fx::shake(e, {.strength = 0.55f, .duration = 0.45f});
+    fx::haptic(e, fx::Haptic::tick);
 }
 
 }  // namespace game::figure_rules

@@ -10,6 +10,7 @@
 #include "stages/common/figure_rules.h"
 #include "scenes/kit/kit_names.h"
 #include "stages/common/figure_texts.h"
+#include "stages/common/victory_hop.h"
 
 namespace game {
 
@@ -66,6 +67,7 @@ void player_lvl1::on_trigger_enter(nf::Collider& other) {
     if (gm->gameOver) return;
 
     figure_rules::reach_finish(*this, *gm);
+    if (!get_component<victory_hop>()) game_object().add_component<victory_hop>();
 
     ragdoll::set_bool(anim.get(), params::is_run, false);
     ragdoll::set_bool(anim.get(), params::is_jump_goal, true);

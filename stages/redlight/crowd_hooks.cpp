@@ -11,7 +11,6 @@
 
 namespace redlight {
 
-namespace timing = game::redlight_timing;
 using game::Gamemanager;
 
 namespace {
@@ -35,7 +34,7 @@ void Alert(Gamemanager& gm) {
     for (int pass = 0; pass < marks; ++pass) {
         if (enemiesList.empty()) continue;
         const auto i = static_cast<std::size_t>(random.range(0, static_cast<int>(enemiesList.size())));
-        nf::Handle<game::enemies> picked = enemiesList[i];
+        nf::Handle<enemies> picked = enemiesList[i];
         gm.DummyList.push_back(picked);
         if (auto* r = picked.get())
             if (auto* marker = r->alert.get()) marker->set_active(true);
@@ -44,7 +43,7 @@ void Alert(Gamemanager& gm) {
 }
 
 // A copy of the marked list: the next lot may refill it while this one is still dying.
-nf::Routine AiDead(std::vector<nf::Handle<game::enemies>> marked) {
+nf::Routine AiDead(std::vector<nf::Handle<enemies>> marked) {
     for (auto& runner : marked) {
         if (auto* r = runner.get()) {
             if (auto* marker = r->alert.get()) marker->set_active(false);

@@ -12,9 +12,12 @@
 #include "stages/redlight/redlight_texts.h"
 #include "stages/redlight/soilder.h"
 
-namespace game {
+namespace redlight {
 
-namespace timing = redlight_timing;
+using game::Gamemanager;
+using game::canvasmanager;
+using game::player_lvl1;
+
 
 void Detector::start() {
     auto& random = engine().random();
@@ -43,8 +46,8 @@ void Detector::update() {
 
     if (!turnhead && buzztimer >= timer) {
         turnhead = true;
-        engine().log().info(redlight_texts::log_turn_head);
-        start_routine(TurnHead(), std::string(redlight_texts::log_turn_head));
+        engine().log().info(texts::log_turn_head);
+        start_routine(TurnHead(), std::string(texts::log_turn_head));
     }
 
     if (timer > 0.0f) {
@@ -112,4 +115,4 @@ void Detector::StopSoilders() {
         if (auto* g = guard.get()) g->Stop();
 }
 
-}  // namespace game
+}  // namespace redlight

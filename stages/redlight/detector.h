@@ -19,9 +19,14 @@
 #include "engine/ui/ui.h"
 
 namespace game {
+class player_lvl1;
+}
+
+namespace redlight {
+
+using game::player_lvl1;
 
 class soilder;
-class player_lvl1;
 
 class Detector final : public nf::Component {
 public:
@@ -58,4 +63,4 @@ private:
     void set_eyes(bool shown);
 };
 
-}  // namespace game
+}  // namespace redlight

@@ -5,16 +5,18 @@
 #include <glm/geometric.hpp>
 
 #include "engine/engine.h"
+#include "stages/common/feedback.h"
 #include "engine/tween/tween.h"
 #include "shell/gamemanager.h"
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "stages/redlight/redlight_texts.h"
 
-namespace game {
+namespace redlight {
 
-namespace timing = redlight_timing;
-namespace texts = redlight_texts;
+using game::Gamemanager;
+namespace ragdoll = game::ragdoll;
+
 
 void enemies::start() {
     auto& random = engine().random();
@@ -95,6 +97,7 @@ void enemies::Die() {
         nf::tween::color(engine(), *body, own, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f), 0.5);
     }
 
+    game::fx::hit_flash(game_object());
     if (auto* blood = bloodParticle.get()) blood->set_active(true);
     if (auto* a = anim.get()) a->set_enabled(false);
     AddForce(false, timing::runner_push);
@@ -103,4 +106,4 @@ void enemies::Die() {
 
 void enemies::AddForce(bool kinematic, float force) { rbs.set_all(kinematic, transform(), force); }
 
-}  // namespace game
+}  // namespace redlight

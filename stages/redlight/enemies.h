@@ -17,7 +17,9 @@ class Animator;
 class NavMeshAgent;
 }  // namespace nf
 
-namespace game {
+namespace redlight {
+
+namespace ragdoll = game::ragdoll;
 
 class enemies final : public nf::Component {
 public:
@@ -50,4 +52,4 @@ public:
     void AddForce(bool kinematic, float force);  // this class's ragdoll switch
 };
 
-}  // namespace game
+}  // namespace redlight

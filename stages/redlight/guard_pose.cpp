@@ -7,7 +7,9 @@
 #include "scenes/kit/kit_names.h"
 #include "shell/gamemanager.h"
 
-namespace game {
+namespace redlight {
+
+using game::Gamemanager;
 
 void guard_pose::update() {
     const double dt = engine().time().delta;
@@ -25,4 +27,4 @@ void guard_pose::update() {
     if (auto* f = flash.get()) f->set_active(m_flash_left > 0.0);
 }
 
-}  // namespace game
+}  // namespace redlight

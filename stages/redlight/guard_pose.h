@@ -5,7 +5,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace redlight {
 
 class guard_pose final : public nf::Component {
 public:
@@ -21,4 +21,4 @@ private:
     float m_blend = 0.0f;
 };
 
-}  // namespace game
+}  // namespace redlight

@@ -1,13 +1,17 @@
 #pragma once
 // light_banner: the big GO! / STOP! sign under the timer: what the watcher is doing, at
-// a glance.
+// a glance. A red light must be impossible to miss, so the moment the head starts to
+// turn also pulses the screen's edges red, sounds a cue and buzzes the phone. Once the
+// level is decided (the player shot, the finish reached, the time gone) the sign goes:
+// a "GO!" over a fallen player would be a lie.
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 
-namespace game {
+namespace redlight {
 
 class Detector;
 
@@ -16,9 +20,13 @@ public:
     nf::Handle<Detector> watcher;
     nf::Handle<nf::UiText> text;
     nf::Handle<nf::UiImage> back;
+    nf::Handle<nf::AudioSource> cue;  // the red light's warning sound
     glm::vec4 go_color{0.18f, 0.78f, 0.42f, 0.92f};
     glm::vec4 stop_color{0.92f, 0.16f, 0.22f, 0.92f};
     void update() override;
+
+private:
+    bool m_was_watching = false;  // the head's state last frame: a red light starts on its edge
 };
 
-}  // namespace game
+}  // namespace redlight

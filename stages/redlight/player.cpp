@@ -10,10 +10,12 @@
 #include "stages/common/figure_rules.h"
 #include "stages/redlight/redlight_texts.h"
 
-namespace game {
+namespace redlight {
 
-namespace timing = redlight_timing;
-namespace texts = redlight_texts;
+using game::Gamemanager;
+namespace ragdoll = game::ragdoll;
+namespace figure_rules = game::figure_rules;
+
 
 void player::start() {
     rbs.collect(game_object());
@@ -54,4 +56,4 @@ void player::DeadMethod() { figure_rules::shoot_if_caught(*this); }
 
 void player::IsKinematic(bool option) { rbs.switch_to(option, anim.get(), transform(), timing::figure_push); }
 
-}  // namespace game
+}  // namespace redlight

@@ -13,7 +13,9 @@ namespace nf {
 class Animator;
 }
 
-namespace game {
+namespace redlight {
+
+namespace ragdoll = game::ragdoll;
 
 class player final : public nf::Component {
 public:
@@ -40,4 +42,4 @@ public:
     void IsKinematic(bool option);  // ragdoll switch, push 2 backwards
 };
 
-}  // namespace game
+}  // namespace redlight

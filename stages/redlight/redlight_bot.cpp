@@ -21,7 +21,7 @@ public:
 
         bool hold = true;
         if (m_goal == game::AutoplayGoal::win) {
-            const auto* watcher = engine.find_component<game::Detector>();
+            const auto* watcher = engine.find_component<Detector>();
             // The head starts turning in the frame turnhead rises and is back (flag
             // lowered) in the frame it falls.
             hold = !(watcher && watcher->turnhead);

@@ -24,6 +24,8 @@
 #include "scenes/kit/variants.h"
 #include "scenes/kit/hair_set.h"
 #include "stages/common/camera_follow.h"
+#include "stages/common/caught_marker.h"
+#include "stages/common/feedback_hud.h"
 #include "stages/redlight/detector.h"
 #include "stages/redlight/enemies.h"
 #include "stages/common/player_lvl1.h"
@@ -42,7 +44,6 @@ namespace redlight {
 
 namespace {
 
-namespace texts = game::redlight_texts;
 namespace palette = game::ui::palette;
 
 using Builder = const kit::Build;
@@ -58,10 +59,13 @@ std::vector<std::shared_ptr<nf::Material>> shirt_looks() {
             nf::Material::make("Shirt Sea", {0.16f, 0.46f, 0.62f, 1.0f})};
 }
 
-// A red "!" over a runner that the watcher has caught (the crowd's mark, the player's
-// catch); hidden until then.
-nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot) {
-    auto red = unlit("Alert", {0.95f, 0.12f, 0.15f, 1.0f});
+constexpr glm::vec4 crowd_mark{0.95f, 0.12f, 0.15f, 1.0f};   // the crowd's red "!"
+constexpr glm::vec4 player_mark{1.0f, 0.86f, 0.10f, 1.0f};   // the player's own, apart from it
+
+// A "!" over a figure that the watcher has caught (the crowd's mark in red, the player's
+// catch in its own colour); hidden until then.
+nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot, glm::vec4 colour = crowd_mark) {
+    auto red = unlit("Alert", colour);
     nf::GameObject* m = b.object(slot, {.name = "Alert"});
     b.mesh(m, {.name = "Bar", .mesh = nf::primitives::capsule(), .material = red, .position = {0.0f, 0.32f, 0.0f}, .scale = {0.14f, 0.2f, 0.14f}});
     b.mesh(m, {.name = "Dot", .mesh = nf::primitives::sphere(), .material = red, .position = {0.0f, 0.0f, 0.0f}, .scale = {0.15f, 0.15f, 0.15f}});
@@ -183,22 +187,22 @@ nf::GameObject* build_guards(Builder& b, nf::GameObject* world, int count) {
         g.shot->speed = 70.0f;
         g.shot->spread = 0.6f;
         g.shot->size = 0.42f;
-        auto* pose = g.root->add_component<game::guard_pose>();
+        auto* pose = g.root->add_component<guard_pose>();
         pose->shot = g.shot;
         pose->flash = g.rig->muzzle_flash;
         b.audio(*g.root, {.clip = nf::synth::shot(), .volume = 0.8f});
-        g.root->add_component<game::soilder>();
+        g.root->add_component<soilder>();
     }
     return guards;
 }
 
-game::Detector* build_watcher(Builder& b, nf::GameObject* world, nf::GameObject* guards, float timer) {
+Detector* build_watcher(Builder& b, nf::GameObject* world, nf::GameObject* guards, float timer) {
     nf::GameObject* watcher_root = b.object(world, {.name = names::watcher, .position = {0.0f, 0.0f, field::watcher_z}});
     figures::Watcher w = figures::watcher(b.e, watcher_root, watcher_root->transform().position(), 12.0f);
     w.root->set_name("Doll");
     w.head->set_name(names::watcher_head);
     w.head->transform().set_euler_angles(w.away_pose);
-    auto* detector = watcher_root->add_component<game::Detector>();
+    auto* detector = watcher_root->add_component<Detector>();
     detector->dollHead = w.head;
     detector->guardParent = guards;
     detector->timer = timer;
@@ -242,7 +246,7 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
         agent->acceleration = 12.0f;
         agent->angular_speed = 360.0f;
 
-        auto* runner = f.root->add_component<game::enemies>();
+        auto* runner = f.root->add_component<enemies>();
         runner->movePosParent = points;
         runner->alert = alert_marker(b, f.marker_slot);
         runner->bloodParticle = blood_effect(b, f.root);
@@ -287,8 +291,15 @@ nf::GameObject* build_player(Builder& b, nf::GameObject* world, nf::AudioSource*
     me->speed = speed;
     me->anim = pf.anim;
     me->number = pf.number;
-    me->alert = alert_marker(b, pf.marker_slot);
+    me->alert = alert_marker(b, pf.marker_slot, player_mark);
     me->indicator = player_indicator(b, pf.marker_slot);
+    // After the shot the game's marker goes; this one stays over the fallen figure.
+    nf::GameObject* stays = alert_marker(b, world, player_mark);
+    stays->set_name("PlayerCaughtMark");
+    auto* caught = pf.root->add_component<game::caught_marker>();
+    caught->player = me;
+    caught->anchor = pf.rig->hips;
+    caught->mark = stays;
     me->hair.HeadTop_End = pf.head_top;
     me->hair.pre_Hair = kit::hair_set_template();
     me->audio = b.audio(*pf.root, {.clip = nf::synth::footsteps(), .volume = 0.5f, .loop = true});
@@ -312,7 +323,7 @@ void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
 
 // The countdown and the light sign in play (before the start there is no time to show);
 // the how-to-play card on the menu.
-void build_hud(Builder& b, const game::LevelScaffold& hud, game::Detector& detector) {
+void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
     nf::GameObject* timer_pill = game::ui::panel(e, *play, "TimerPill",
@@ -323,10 +334,11 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, game::Detector& detec
     nf::GameObject* sign = game::ui::panel(e, *play, "LightSign",
                                            {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 280.0f}, .size = {260.0f, 100.0f}},
                                            {.color = palette::green, .radius = 55.0f});
-    auto* banner = sign->add_component<game::light_banner>();
+    auto* banner = sign->add_component<light_banner>();
     banner->watcher = &detector;
     banner->back = sign->get_component<nf::UiImage>();
-    banner->text = game::ui::label(e, *sign, "LightText", "GO!", {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
+    banner->text = game::ui::label(e, *sign, "LightText", texts::sign_go, {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
+    banner->cue = b.audio(*sign, {.clip = nf::synth::buzzer(), .volume = 0.8f});
     game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
 }
 
@@ -335,7 +347,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, game::Detector& detec
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
     game::LevelScaffold hud = game::build_level_scaffold(
-        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template()});
+        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template(),
+            .feedback = game::fx::hud_feedback()});
     game::Gamemanager* gm = hud.manager.get();
     attach_crowd(*gm);
 
@@ -344,7 +357,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     build_field(b, world);
     nf::AudioSource* music = build_music(b, world);
     nf::GameObject* guards = build_guards(b, world, options.guards);
-    game::Detector* detector = build_watcher(b, world, guards, options.timer);
+    Detector* detector = build_watcher(b, world, guards, options.timer);
     nf::GameObject* points = build_finish_points(b, world, options.runners);
     build_crowd(b, world, points, *gm, options.runners);
     nf::GameObject* player = build_player(b, world, music, options.player_speed);

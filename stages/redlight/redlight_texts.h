@@ -9,14 +9,14 @@
 #include "scenes/kit/kit_names.h"
 #include "stages/common/figure_texts.h"
 
-namespace game::redlight_texts {
+namespace redlight::texts {
 
 // ---- log lines ----
 inline constexpr std::string_view log_turn_head = "TurnHead";  // a red light begins
-using figure_texts::log_caught;                                // touch held while watched
-using figure_texts::log_idle;                                  // touch went up
-using figure_texts::log_run;                                   // touch went down
-using figure_texts::log_win;                                   // the finish reached
+using game::figure_texts::log_caught;                                // touch held while watched
+using game::figure_texts::log_idle;                                  // touch went up
+using game::figure_texts::log_run;                                   // touch went down
+using game::figure_texts::log_win;                                   // the finish reached
 
 // ---- animator parameters: the figure kit's one table ----
 inline constexpr std::string_view bool_run = kit::params::is_run;
@@ -30,13 +30,17 @@ inline constexpr std::string_view trigger_jump_goal = kit::params::jump_goal;
 inline constexpr std::string_view how_line1 = "HOLD TO RUN";
 inline constexpr std::string_view how_line2 = "LET GO WHEN SHE TURNS!";
 
+// ---- the light sign under the timer ----
+inline constexpr std::string_view sign_go = "GO!";
+inline constexpr std::string_view sign_stop = "STOP!";
+
 // ---- tags and timed calls ----
-using figure_texts::tag_finish;
+using game::figure_texts::tag_finish;
 inline constexpr std::string_view call_run = "run";  // enemies::StartRun's timed call
 
-}  // namespace game::redlight_texts
+}  // namespace redlight::texts
 
-namespace game::redlight_timing {
+namespace redlight::timing {
 
 // The red-light sequence: the four plain waits between its steps. The steps fall at
 // 0.0 s (turn), 0.5 s (freeze and mark), 1.2 s (volley), 1.5 s (shooting moment) and
@@ -55,17 +59,17 @@ inline constexpr int green_min = 2, green_end = 6;                    // 2 to 5 
 inline constexpr float restart_min = 0.2f, restart_max = 1.0f;        // crowd restart delay
 inline constexpr int marks_min = 2, marks_end = 5;                    // 2 to 4 marked runners
 inline constexpr float runner_speed_min = 2.0f, runner_speed_max = 3.1f;
-using figure_timing::number_end;                                     // shirt numbers 100..899
-using figure_timing::number_min;
+using game::figure_timing::number_end;                                     // shirt numbers 100..899
+using game::figure_timing::number_min;
 
 // Result delays (seconds until the panel shows).
-using figure_timing::runner_win_delay;           // the runner stage's finish routine
-using figure_timing::shot_fail_delay;            // the player was shot
-using figure_timing::win_delay;                  // finish reached
+using game::figure_timing::runner_win_delay;           // the runner stage's finish routine
+using game::figure_timing::shot_fail_delay;            // the player was shot
+using game::figure_timing::win_delay;                  // finish reached
 inline constexpr float time_fail_delay = 1.0f;  // the countdown ran out
 
 // Ragdoll pushes (impulse strength, against the figure's forward).
-using figure_timing::figure_push;            // IsKinematic(false) of the figure classes
+using game::figure_timing::figure_push;            // IsKinematic(false) of the figure classes
 inline constexpr float runner_push = 10.0f; // a crowd runner's death
 
-}  // namespace game::redlight_timing
+}  // namespace redlight::timing

@@ -2,9 +2,12 @@
 
 #include "engine/engine.h"
 #include "shell/gamemanager.h"
+#include "stages/common/feedback.h"
 #include "stages/redlight/enemies.h"
 
-namespace game {
+namespace redlight {
+
+using game::Gamemanager;
 
 void soilder::start() {
     audio = get_component<nf::AudioSource>();
@@ -21,9 +24,12 @@ void soilder::Shoot() {
             if (auto* shot = bulletParticle.get()) {
                 shot->transform().look_at(runner->transform().position());
                 shot->play();
+                // A shot that flies is felt, lightly: the big jolt is kept for the player.
+                game::fx::shake(engine(), {.strength = 0.12f, .duration = 0.18f});
+                game::fx::haptic(engine(), game::fx::Haptic::tick);
             }
     }
     if (auto* a = audio.get()) a->play();
 }
 
-}  // namespace game
+}  // namespace redlight

@@ -7,7 +7,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace redlight {
 
 class soilder final : public nf::Component {
 public:
@@ -22,4 +22,4 @@ public:
     void Stop() {}  // end-of-volley hook (Detector::StopSoilders)
 };
 
-}  // namespace game
+}  // namespace redlight

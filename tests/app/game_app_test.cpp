@@ -1,9 +1,11 @@
 // The whole game through its command line, headless: bots, input scripts, the trace,
 // recordings and the prefs/analytics commands, each on its own data folder.
 #include "app/game_app.h"
+#include "app/stage_list.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -106,7 +108,10 @@ TEST_F(GameApp, LosingBotFailsAndKeepsTheCash) {
 TEST_F(GameApp, WithoutALevelTheRunGoesThroughBootAndLoadingFirst) {
     ASSERT_EQ(run({"--headless", "--autoplay", "--levels", "1", "--seed", "5", "--trace"}), 0) << err.str();
     const auto trace = parse_trace(out.str());
-    auto menu = first_time(trace, "log", "Scene loaded: Menu (2)");
+    // The loading scene follows the highest level index in the build.
+    int last_level = 0;
+    for (const auto& stage : app::stage_list()) last_level = std::max(last_level, stage.level.build_index);
+    auto menu = first_time(trace, "log", "Scene loaded: Menu (" + std::to_string(last_level + 1) + ")");
     auto level = first_time(trace, "event", "Level_1_Start");
     ASSERT_TRUE(menu.has_value()) << out.str().substr(0, 4000);
     ASSERT_TRUE(level.has_value());

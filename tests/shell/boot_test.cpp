@@ -54,6 +54,30 @@ TEST_F(Boot, LoadingBarRunsTenSecondsThenLoadsTheSavedLevel) {
     EXPECT_EQ(levelloader::Instants.get(), nullptr) << "the old controller went with its scene";
 }
 
+// The drawn fill on the last frame the loading scene is on screen: the level must never
+// appear under a half-full bar.
+TEST_F(Boot, LoadingBarIsFullOnTheFrameTheLevelAppears) {
+    register_levels({1});
+    h.load(std::string_view("Menu"));
+    h.run_frames(1);
+    nf::GameObject* fill = find_any(ui_names::LoadingFill);
+    ASSERT_NE(fill, nullptr);
+    const float track = fill->parent()->get_component<nf::UiRect>()->size.x;
+    const float first = fill->get_component<nf::UiRect>()->size.x;
+    EXPECT_LT(first, track * 0.2f) << "the bar starts nearly empty";
+    nf::Handle<nf::GameObject> alive(fill);
+    float last = first, half_time = 0.0f;
+    while (alive.get() && h.engine().time().time < 12.0) {
+        last = alive->get_component<nf::UiRect>()->size.x;
+        if (h.engine().time().time < 5.0) half_time = last;
+        h.run_frames(1);
+    }
+    ASSERT_EQ(h.engine().scenes().active_index(), 1) << "the level loaded";
+    EXPECT_GT(half_time, track * 0.55f);
+    EXPECT_LT(half_time, track);
+    EXPECT_NEAR(last, track, 0.5f);
+}
+
 TEST_F(Boot, ControllerLoadsOnlyOnce) {
     register_levels({1, 2});
     h.load(std::string_view("Menu"));
@@ -127,12 +151,18 @@ TEST_F(Boot, TouchTargetsAreLargeEnough) {
     enter_level(1);
     ASSERT_TRUE(h.tap_button(ui_names::ShopButton));
     // Every control of the level HUD and the shop, at least 140 canvas units both ways.
+    // The developer's two buttons are kept small on purpose, but still a fingertip wide,
+    // and stay in the strip along the top edge, away from the field.
     for (auto* b : h.engine().find_components<nf::UiButton>(true)) {
         const auto& name = b->game_object().name();
         if (name == ui_names::StartButton) continue;  // full screen
-        auto size = b->get_component<nf::UiRect>()->rect().size();
-        EXPECT_GE(size.x, 140.0f) << name;
-        EXPECT_GE(size.y, 140.0f) << name;
+        const nf::Rect r = b->get_component<nf::UiRect>()->rect();
+        const bool developer = name == ui_names::BannerButton || name == ui_names::AdInspectorButton;
+        EXPECT_GE(r.size().x, developer ? 80.0f : 140.0f) << name;
+        EXPECT_GE(r.size().y, developer ? 80.0f : 140.0f) << name;
+        if (developer) {
+            EXPECT_LE(r.max.y, 110.0f) << name << " stays along the top edge";
+        }
     }
 }
 

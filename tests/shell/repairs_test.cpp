@@ -96,6 +96,21 @@ TEST_F(Repairs, BadListStillLeadsToALevelOnNext) {
     EXPECT_EQ(store().get_int(keys::level, -7), 1);
 }
 
+TEST_F(Repairs, ABadStoredListIsReportedOncePerLaunch) {
+    register_levels({1, 2});
+    store().set_string(keys::config_level_open, "2,x,1");
+    const std::string line = "Ignoring \"x\" in the stored list config_level_open: not a number";
+    enter_level(1);
+    enter_level(2);
+    enter_level(1);
+    EXPECT_EQ(h.log().count(line), 1u) << "reported again at every scene start";
+    EXPECT_EQ(manager().list_lvl_open, (std::vector<int>{2, 1})) << "still mended at every start";
+    // A different bad list is news: it is reported in its turn.
+    store().set_string(keys::config_level_open, "y,2");
+    enter_level(2);
+    EXPECT_EQ(h.log().count("Ignoring \"y\" in the stored list config_level_open: not a number"), 1u);
+}
+
 TEST_F(Repairs, DefaultOrderIsCutToTheBuiltLevels) {
     register_levels({1, 3});  // build index 2 holds an empty placeholder, not a level
     EXPECT_EQ(default_open_levels(h.engine()), (std::vector<int>{1, 3}));

@@ -31,6 +31,10 @@ TEST_F(ResultFlow, WinThenNextSavesProgressAndLoadsTheNextLevel) {
     hud().Win(3.0f);
     h.run_for(3.1);
     ASSERT_TRUE(shown(ui_names::WinPanel));
+    // The panel promises what NEXT pays.
+    auto* reward = find_any("RewardText");
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->get_component<nf::UiText>()->text, "+150");
     ASSERT_TRUE(h.tap_button(ui_names::NextButton));
     // No interstitial: the routine goes on at its first check and the load happens at the
     // end of that frame.

@@ -7,6 +7,7 @@
 
 #include "engine/render/render.h"
 #include "shell/keys.h"
+#include "shell/ui_kit.h"
 #include "tests/support/test_level.h"
 #include "shell/ui_names.h"
 
@@ -73,7 +74,8 @@ TEST(ShopCases, OneTable) {
         // Back to no hair from a style.
         {"unequip", 0, "2", 2, [](ShopGame& t) { t.slot(-1); t.tap(names::EquipButton); }, 0, "2", -1,
          {false, false, false}, {}, std::nullopt},
-        // Unlock by reward: the button's event, then the reward's; all three buttons hide.
+        // Unlock by reward: the button's event, then the reward's; all three buttons hide
+        // (the player touches the slot again to equip).
         {"reward", 0, "", -1, [](ShopGame& t) { t.slot(5); t.tap(names::GetByAdButton); t.hud().CompleteMethod(true); },
          0, "5", -1, {false, false, false},
          {ev("Reward_Item", {{"item", "5"}}), ev("Reward_Item", {{"item", "5"}, {"status", "Success"}})}, std::nullopt},
@@ -111,6 +113,44 @@ TEST(ShopCases, OneTable) {
             const bool is_owned = std::find(owned.begin(), owned.end(), s) != owned.end();
             EXPECT_EQ(t.shown(names::HairLock[static_cast<std::size_t>(s)]), !is_owned) << "lock " << s;
         }
+    }
+}
+
+TEST(ShopBuyButton, IsDrawnUnavailableWhenTheCashFallsShort) {
+    struct Case {
+        const char* what;
+        int cash;
+        std::vector<int> touches;  // slots touched in turn; the last decides
+        bool available;
+    } cases[] = {
+        {"short by 500", 1500, {0}, false},
+        {"exactly the price", 2000, {0}, true},
+        {"a dear style", 2500, {7}, false},
+        // From a style out of reach to one within it: the button's own colours return.
+        {"dear, then cheap", 2500, {7, 1}, true},
+        {"cheap, then dear", 2500, {1, 8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopGame t;
+        t.open_shop(c.cash, "", -1);
+        auto* face = t.find_any(names::BuyButton)->find_child("Face")->get_component<nf::UiImage>();
+        const glm::vec4 own = face->color;
+        for (int s : c.touches) t.slot(s);
+        nf::GameObject* buy = t.find_any(names::BuyButton);
+        EXPECT_EQ(ui::is_available(*buy), c.available);
+        EXPECT_EQ(face->color == own, c.available) << "drawn as it is";
+        EXPECT_TRUE(buy->get_component<nf::UiButton>()->interactable) << "still takes the tap, to answer it";
+    }
+}
+
+TEST_F(Shop, EveryLockedTileShowsItsPrice) {
+    open_shop(0, "3", -1);
+    for (int s = 0; s < 9; ++s) {
+        nf::GameObject* lock = find_any(names::HairLock[static_cast<std::size_t>(s)]);
+        auto* price = lock->find_descendant("Price")->get_component<nf::UiText>();
+        EXPECT_EQ(price->text, std::to_string(hud().price_skin_hair[static_cast<std::size_t>(s)])) << s;
+        EXPECT_EQ(lock->active_self(), s != 3) << "the price goes with the lock of an owned style";
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(RedLight, MarkingWhenFewerRunnersRemainThanMarks) {
             EXPECT_GE(marked, c.min_marked) << c.left;
             EXPECT_LE(marked, c.max_marked) << c.left;
             EXPECT_EQ(static_cast<int>(gm().enemiesList.size()), c.left - marked);
-            std::set<game::enemies*> distinct;
+            std::set<redlight::enemies*> distinct;
             for (auto& m : gm().DummyList) {
                 distinct.insert(m.get());
                 EXPECT_TRUE(m->alert->active_self()) << "marked runners show their marker";
@@ -123,7 +123,7 @@ TEST_F(RedLight, TheLastMarkedRunnersAreSparedAndStayTargets) {
     // One runner left running: the next lot takes it and empties the list.
     const auto crowd = runners();
     gm().enemiesList.assign(crowd.begin(), crowd.begin() + 1);
-    game::enemies* last = crowd.front();
+    redlight::enemies* last = crowd.front();
     const double t0 = run_to_red_light();
     run_to(t0 + 2.4);
     ASSERT_EQ(gm().DummyList.size(), 1u);
@@ -166,8 +166,8 @@ TEST_F(RedLight, ADyingRunnerGreysAloneAndFallsBack) {
     start_level();
     h.run_frames(3);
     const auto crowd = runners();
-    game::enemies* victim = crowd[0];
-    game::enemies* other = crowd[1];
+    redlight::enemies* victim = crowd[0];
+    redlight::enemies* other = crowd[1];
     // Both wear the same look: the victim's grey must not spread to the other.
     other->skin->set_shared_material(victim->skin->shared_material());
     const glm::vec4 before = other->skin->shared_material()->color;
@@ -190,7 +190,7 @@ TEST_F(RedLight, AnArrivedRunnerJumpsOnceAndStaysInTheRace) {
     start_level();
     watcher().buzztimer = -1.0f;
     h.run_frames(3);
-    game::enemies* r = runners()[0];
+    redlight::enemies* r = runners()[0];
     // Put it on its point: the next frame notices the arrival.
     r->agent->warp(r->movePos->transform().position());
     h.run_frames(2);

@@ -16,7 +16,7 @@
 namespace redlight::testing {
 namespace {
 
-namespace texts = game::redlight_texts;
+namespace texts = redlight::texts;
 constexpr double frame = 1.0 / 60.0;
 
 // An event seen in the frame at `seen` that was due at `due`: a wait ends in the first
@@ -41,7 +41,7 @@ TEST(DetectorTimeText, WholeMinutesAndSecondsWithoutLeadingZeros) {
         {0.0f, "0:0"},     // time is up
         {-0.4f, "0:0"},    // a countdown that overshot never shows a negative time
     };
-    for (const auto& c : cases) EXPECT_EQ(game::Detector::time_text(c.seconds), c.shown) << c.seconds;
+    for (const auto& c : cases) EXPECT_EQ(redlight::Detector::time_text(c.seconds), c.shown) << c.seconds;
 }
 
 TEST_F(RedLight, WithoutTheStartTapNothingCountsAndTheHeadNeverTurns) {
@@ -125,7 +125,7 @@ TEST_F(RedLight, RedLightTimeline) {
 
     std::optional<double> flag_up, flag_down, frozen, marked_at, turned_back, restarted;
     float green = 0.0f;
-    std::vector<game::enemies*> marked;
+    std::vector<redlight::enemies*> marked;
     std::map<std::string, double> first_play;  // audio source -> first play time after t0
     std::size_t seen_records = 0;
     bool restart_same_frame = true;
@@ -138,7 +138,7 @@ TEST_F(RedLight, RedLightTimeline) {
             marked_at = t;
             for (auto& m : gm().DummyList) marked.push_back(m.get());
         }
-        if (!frozen && std::all_of(all.begin(), all.end(), [](game::enemies* r) { return r->canRun; })) frozen = t;
+        if (!frozen && std::all_of(all.begin(), all.end(), [](redlight::enemies* r) { return r->canRun; })) frozen = t;
         if (flag_down && !turned_back && !watcher().turnhead) {
             turned_back = t;
             green = watcher().timer - watcher().buzztimer;

@@ -11,7 +11,7 @@
 namespace redlight::testing {
 namespace {
 
-namespace texts = game::redlight_texts;
+namespace texts = redlight::texts;
 constexpr double frame = 1.0 / 60.0;
 
 int count_of(const std::vector<std::string>& names, std::string_view name) {

@@ -19,7 +19,7 @@
 namespace redlight::testing {
 namespace {
 
-namespace texts = game::redlight_texts;
+namespace texts = redlight::texts;
 
 class Ragdoll : public RedLight {
 public:
@@ -85,7 +85,7 @@ TEST_F(Ragdoll, EachMemberPushesAsTabled) {
          2.0f, true, false},
         {"player.IsKinematic(false)",
          [&](Ragdoll& f) {
-             auto* p = f.spawn<game::player>({4.0f, 0.0f, 6.0f}, yaw);
+             auto* p = f.spawn<redlight::player>({4.0f, 0.0f, 6.0f}, yaw);
              return Member{&p->rbs, &p->game_object(), [p] { p->IsKinematic(false); }};
          },
          2.0f, true, false},

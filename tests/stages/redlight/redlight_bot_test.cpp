@@ -13,7 +13,7 @@
 namespace redlight::testing {
 namespace {
 
-namespace texts = game::redlight_texts;
+namespace texts = redlight::texts;
 
 TEST(RedLightBot, WinsByWatchingTheHeadAndLosesByHolding) {
     struct Case {

@@ -27,12 +27,12 @@ class RedLightGame : public game::testing::StageGame {
 public:
     explicit RedLightGame(nf::HarnessOptions options = {}) : StageGame(stage_entry(), std::move(options)) {}
 
-    game::Detector& watcher() { return *h.engine().find_component<game::Detector>(); }
+    redlight::Detector& watcher() { return *h.engine().find_component<redlight::Detector>(); }
     game::player_lvl1& me() { return *game::player_lvl1::Instance; }
     game::Gamemanager& gm() { return manager(); }
-    std::vector<game::enemies*> runners() { return h.engine().find_components<game::enemies>(true); }
-    std::vector<game::soilder*> guards() {
-        std::vector<game::soilder*> out;
+    std::vector<redlight::enemies*> runners() { return h.engine().find_components<redlight::enemies>(true); }
+    std::vector<redlight::soilder*> guards() {
+        std::vector<redlight::soilder*> out;
         for (auto& g : watcher().guards) out.push_back(g.get());
         return out;
     }

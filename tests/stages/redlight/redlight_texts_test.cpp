@@ -9,8 +9,8 @@
 
 namespace {
 
-namespace texts = game::redlight_texts;
-namespace timing = game::redlight_timing;
+namespace texts = redlight::texts;
+namespace timing = redlight::timing;
 
 TEST(RedLightTexts, FixedTextsKeepTheirSpelling) {
     struct Case {

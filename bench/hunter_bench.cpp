@@ -1,0 +1,72 @@
+// Cost of one frame of level 8, everything the frame does: the player and opponent
+// components (targeting over every figure, straight walking, attacks), physics (the
+// figures' kinematic bones following the animation, weapon hit volumes, the corpses'
+// ragdolls), animators, particles and the HUD. Measured with the scene's own nine
+// opponents and with a hundred, against the 16.7 ms of a 60 Hz frame; the 99th
+// percentile of the frames is reported beside the mean.
+//
+// The level is started and left to play: the opponents wander and kill one another
+// (the player stands still). Every 20 s of game time the level is reloaded (untimed), so
+// the measured frames stay within a running fight.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/testing/harness.h"
+#include "shell/game_scenes.h"
+#include "shell/ui_names.h"
+#include "stages/hunter/hunter_level.h"
+
+namespace {
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+constexpr double frame_budget_ms = 1000.0 / 60.0;
+constexpr int frames_per_level = 60 * 20;
+
+void start_level(nf::Harness& h) {
+    h.load(8);
+    h.run_frames(1);
+    h.tap_button(game::ui_names::StartButton);
+    h.run_frames(2);
+}
+
+void BM_HunterFrame(benchmark::State& state) {
+    const int opponents = static_cast<int>(state.range(0));
+    nf::Harness h;
+    game::LevelDefinition level = hunter::level_definition();
+    level.build = [opponents](nf::Engine& e) { hunter::build_level(e, {.opponents = opponents}); };
+    game::register_game_scenes(h.engine(), {level});
+    start_level(h);
+
+    std::vector<double> frame_ms;
+    int frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        h.run_frames(1);
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (++frames == frames_per_level) {
+            state.PauseTiming();
+            start_level(h);
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    std::sort(frame_ms.begin(), frame_ms.end());
+    state.counters["opponents"] = opponents;
+    state.counters["p99_ms"] = frame_ms.empty() ? 0.0 : frame_ms[frame_ms.size() * 99 / 100];
+    state.counters["budget_ms"] = frame_budget_ms;
+}
+BENCHMARK(BM_HunterFrame)
+    ->Arg(9)     // the scene's opponents
+    ->Arg(100)   // a hundred
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->ComputeStatistics("min", fastest);
+
+}  // namespace
+
+BENCHMARK_MAIN();

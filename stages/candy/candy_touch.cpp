@@ -1,0 +1,85 @@
+#include "stages/candy/candy_touch.h"
+
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "shell/canvasmanager.h"
+#include "stages/candy/candy_soilder.h"
+#include "stages/candy/candy_texts.h"
+
+namespace candy {
+
+namespace {
+
+// Hands a hit piece to the simulation. A little spin so it tumbles as it drops, rather
+// than falling flat like a tile.
+void drop(nf::GameObject& piece, nf::Random& random) {
+    auto* rb = piece.get_component<nf::RigidBody>();
+    if (!rb) return;
+    rb->set_kinematic(false);
+    rb->set_use_gravity(true);
+    rb->set_angular_velocity({random.range(-6.0f, 6.0f), random.range(-2.0f, 2.0f), random.range(-6.0f, 6.0f)});
+}
+
+void play_sound(nf::GameObject& piece) {
+    if (auto* a = piece.get_component<nf::AudioSource>()) a->play();
+}
+
+}  // namespace
+
+game::StageHooks stage_hooks() {
+    game::StageHooks h;
+    h.start_game = start_game;
+    h.update = touch_step;
+    return h;
+}
+
+void start_game(game::Gamemanager& gm) {
+    if (gm.levels != game::stages::candy) return;
+    gm.start_routine(waitStartTouchCandy(nf::Handle<game::Gamemanager>(&gm)), std::string(texts::routine_touch));
+}
+
+nf::Routine waitStartTouchCandy(nf::Handle<game::Gamemanager> gm) {
+    co_await nf::wait_seconds(timing::touch_open_delay);
+    if (auto* g = gm.get()) g->set_touch_candy(true);
+}
+
+void touch_step(game::Gamemanager& gm) {
+    if (gm.levels != game::stages::candy || !gm.startLevel || !gm.touch_candy_open() || gm.gameOver) return;
+    if (gm.engine().input().touch_count() > 0) RayMethod(gm);
+}
+
+void RayMethod(game::Gamemanager& gm) {
+    nf::Engine& e = gm.engine();
+    auto hit = e.system<nf::PhysicsWorld>().raycast_from_main_camera(e.input().pointer_position());
+    if (!hit || !hit->object) return;
+    nf::GameObject& piece = *hit->object;
+
+    if (piece.compare_tag(texts::tag_extra)) {
+        e.log().info(texts::log_throw);
+        piece.set_tag(std::string(texts::tag_untagged));
+        drop(piece, e.random());
+        piece.set_parent(nullptr, true);
+        play_sound(piece);
+    } else if (piece.compare_tag(texts::tag_inside)) {
+        e.log().info(texts::log_fail);
+        gm.gameOver = true;
+        piece.set_tag(std::string(texts::tag_untagged));
+        drop(piece, e.random());  // it stays where it is in the candy
+        nf::Handle<game::Gamemanager> self(&gm);
+        gm.invoke(std::string(texts::call_candy_die), timing::die_delay, [self] {
+            if (auto* g = self.get()) CandyDie(*g);
+        });
+        play_sound(piece);
+        if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(timing::shape_fail_delay);
+    }
+}
+
+void CandyDie(game::Gamemanager& gm) {
+    if (auto* guard = gm.engine().find_component<candySoilder>()) guard->Die();
+}
+
+}  // namespace candy

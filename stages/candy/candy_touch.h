@@ -1,0 +1,27 @@
+#pragma once
+// The candy stage's operations of the stage manager, attached through its hooks: the
+// level start opens the candy to touches half a second later (waitStartTouchCandy), and
+// every frame a finger on the screen is one hit test through the camera (RayMethod).
+// A touched shape piece fails the level and, a second later, CandyDie has the guard fire.
+//
+//     gm.hooks = candy::stage_hooks();   // in the scene builder
+
+#include "engine/routine/routine.h"
+#include "shell/gamemanager.h"
+
+namespace candy {
+
+game::StageHooks stage_hooks();
+
+// StartGame's candy branch: starts waitStartTouchCandy on the manager.
+void start_game(game::Gamemanager& gm);
+// Waits 0.5 s, then opens the candy to touches.
+nf::Routine waitStartTouchCandy(nf::Handle<game::Gamemanager> gm);
+// The manager's frame: a hit test while the level runs and a finger is down.
+void touch_step(game::Gamemanager& gm);
+// One ray from the main camera through the first touch.
+void RayMethod(game::Gamemanager& gm);
+// The scene's guard fires at the player.
+void CandyDie(game::Gamemanager& gm);
+
+}  // namespace candy

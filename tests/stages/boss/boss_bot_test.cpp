@@ -1,0 +1,54 @@
+// The stage's --autoplay bot on the real level, driven through the shell's autoplay
+// driver as the app drives it. The duel has no way to lose: the lose goal's edge hits
+// still win, only more slowly.
+
+#include "tests/stages/boss/boss_test_support.h"
+
+#include <algorithm>
+
+#include "shell/autoplay/autoplay_driver.h"
+#include "shell/keys.h"
+#include "stages/boss/boss_bot.h"
+
+namespace boss::testing {
+namespace {
+
+TEST(BossBot, CentreHitsWinFastAndEdgeHitsStillWin) {
+    struct Case {
+        game::AutoplayGoal goal;
+        std::uint64_t seed;
+        int most_hits;  // hits it may take
+    } cases[] = {
+        {game::AutoplayGoal::win, 1, 2},   // two hits in the green
+        {game::AutoplayGoal::win, 5, 2},
+        {game::AutoplayGoal::lose, 1, 5},  // five weak hits: no loss exists
+    };
+    for (const auto& c : cases) {
+        nf::HarnessOptions options;
+        options.seed = c.seed;
+        BossGame g(std::move(options));
+        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::boss, make_bot}}, nullptr);
+        g.enter();
+        int hits = 0;
+        bool was_hitting = false, done = false;
+        for (int i = 0; i < 60 * 60 && !done; ++i) {
+            driver.before_frame(g.h.engine());
+            g.h.run_frames(1);
+            done = !driver.results().empty();
+            if (done) break;
+            const bool hitting = g.me().is_hitting;
+            hits += hitting && !was_hitting;
+            was_hitting = hitting;
+        }
+        ASSERT_TRUE(done) << "no result within 60 s (seed " << c.seed << ")";
+        EXPECT_TRUE(driver.results().front().win);
+        EXPECT_LE(hits, c.most_hits) << "seed " << c.seed;
+        const auto sent = g.event_names();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "Level_9_Win"), sent.end());
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), "Level_9_Fail"), sent.end());
+        EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 150);
+    }
+}
+
+}  // namespace
+}  // namespace boss::testing

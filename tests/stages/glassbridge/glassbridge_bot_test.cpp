@@ -1,0 +1,48 @@
+// The stage's --autoplay bot on the real level, through the shell's autoplay driver as
+// the app drives it.
+
+#include "tests/stages/glassbridge/glassbridge_test_support.h"
+
+#include <algorithm>
+
+#include "shell/autoplay/autoplay_driver.h"
+#include "shell/keys.h"
+#include "stages/glassbridge/glassbridge_bot.h"
+
+namespace glassbridge::testing {
+namespace {
+
+TEST(GlassBot, WinsByRememberingTheFlashesAndLosesOnTheOtherPane) {
+    struct Case {
+        game::AutoplayGoal goal;
+        std::uint64_t seed;
+        bool win;
+        const char* event;
+    } cases[] = {
+        {game::AutoplayGoal::win, 1, true, "Level_4_Win"},
+        {game::AutoplayGoal::win, 9, true, "Level_4_Win"},  // another path
+        {game::AutoplayGoal::lose, 1, false, "Level_4_Fail"},
+    };
+    for (const auto& c : cases) {
+        nf::HarnessOptions o;
+        o.seed = c.seed;
+        GlassGame g(std::move(o));
+        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::glass, make_bot}}, nullptr);
+        g.enter();
+        bool done = false;
+        for (int i = 0; i < 60 * 60 && !done; ++i) {
+            driver.before_frame(g.h.engine());
+            g.h.run_frames(1);
+            done = !driver.results().empty();
+        }
+        ASSERT_TRUE(done) << "no result within a minute, seed " << c.seed;
+        EXPECT_EQ(driver.results().front().win, c.win);
+        const auto sent = g.event_names();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        EXPECT_EQ(g.h.log().contains(texts::log_die), !c.win);
+        EXPECT_EQ(g.h.log().contains(texts::log_win), c.win);
+    }
+}
+
+}  // namespace
+}  // namespace glassbridge::testing
