@@ -13,7 +13,7 @@
 namespace nf {
 namespace {
 
-void expect_near(const glm::vec3& a, const glm::vec3& b, float tol = 1e-3f) {
+void expect_near_v(const glm::vec3& a, const glm::vec3& b, float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -28,7 +28,7 @@ TEST(VertexPathTest, AStraightPathHasItsLengthAndEvenSpacing) {
     bent.move_point(1, {6, 0, 0});
     const VertexPath c(bent, 0.25f);
     for (std::size_t i = 1; i < c.num_points(); ++i) EXPECT_LE(c.distance(i) - c.distance(i - 1), 0.25f + 1e-3f) << i;
-    expect_near(v.point_at_distance(2.5f), {0, 0, 2.5f});
+    expect_near_v(v.point_at_distance(2.5f), {0, 0, 2.5f});
 }
 
 TEST(VertexPathTest, EndOfPathRules) {
@@ -50,7 +50,7 @@ TEST(VertexPathTest, EndOfPathRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         EXPECT_NEAR(v.resolve_distance(c.asked, c.rule), c.meant, 1e-3f);
-        expect_near(v.point_at_distance(c.asked, c.rule), {0, 0, c.meant});
+        expect_near_v(v.point_at_distance(c.asked, c.rule), {0, 0, c.meant});
     }
 }
 
@@ -58,22 +58,22 @@ TEST(VertexPathTest, RotationLooksAlongThePathWithTheNormalAcrossIt) {
     // Along +Z: the normal is +X (to the right), so the follower's +Y points right and +X down.
     VertexPath straight(BezierPath({{0, 0, 0}, {0, 0, 10}}));
     const glm::quat q = straight.rotation_at_distance(5.0f);
-    expect_near(q * glm::vec3(0, 0, 1), {0, 0, 1});
-    expect_near(q * glm::vec3(0, 1, 0), {1, 0, 0});
-    expect_near(q * glm::vec3(1, 0, 0), {0, -1, 0});
+    expect_near_v(q * glm::vec3(0, 0, 1), {0, 0, 1});
+    expect_near_v(q * glm::vec3(0, 1, 0), {1, 0, 0});
+    expect_near_v(q * glm::vec3(1, 0, 0), {0, -1, 0});
     // The road surface faces tangent x normal: up.
-    expect_near(glm::cross(straight.direction_at_distance(5.0f), straight.normal_at_distance(5.0f)), {0, 1, 0});
+    expect_near_v(glm::cross(straight.direction_at_distance(5.0f), straight.normal_at_distance(5.0f)), {0, 1, 0});
 
     // Along +X: the normal is -Z (still to the right of travel).
     VertexPath sideways(BezierPath({{0, 0, 0}, {10, 0, 0}}));
-    expect_near(sideways.rotation_at_distance(3.0f) * glm::vec3(0, 0, 1), {1, 0, 0});
-    expect_near(sideways.normal_at_distance(3.0f), {0, 0, -1});
+    expect_near_v(sideways.rotation_at_distance(3.0f) * glm::vec3(0, 0, 1), {1, 0, 0});
+    expect_near_v(sideways.normal_at_distance(3.0f), {0, 0, -1});
 
     // Climbing: forward follows the slope, the normal stays level.
     VertexPath ramp(BezierPath({{0, 0, 0}, {0, 10, 10}}));
     const glm::quat r = ramp.rotation_at_distance(5.0f);
-    expect_near(r * glm::vec3(0, 0, 1), glm::normalize(glm::vec3(0, 1, 1)));
-    expect_near(r * glm::vec3(0, 1, 0), {1, 0, 0});
+    expect_near_v(r * glm::vec3(0, 0, 1), glm::normalize(glm::vec3(0, 1, 1)));
+    expect_near_v(r * glm::vec3(0, 1, 0), {1, 0, 0});
 }
 
 TEST(VertexPathTest, ClosestDistanceOnABentPath) {
@@ -94,7 +94,7 @@ TEST(VertexPathTest, ClosestDistanceOnABentPath) {
     // Beyond the ends: the nearer end.
     EXPECT_NEAR(v.closest_distance({0, 0, -3}), 0.0f, 1e-3f);
     EXPECT_NEAR(v.closest_distance({0, 0, 14}), v.length(), 1e-3f);
-    expect_near(v.point_at_distance(v.closest_distance({4, 0, 5})), {4, 0, 5}, 0.05f);
+    expect_near_v(v.point_at_distance(v.closest_distance({4, 0, 5})), {4, 0, 5}, 0.05f);
 }
 
 TEST(PathCreatorTest, EditsNotifyAndResampleCopiesDoNotShareListeners) {
@@ -109,14 +109,14 @@ TEST(PathCreatorTest, EditsNotifyAndResampleCopiesDoNotShareListeners) {
     path->move_point(path->bezier_path().num_points() - 1, {0, 0, 20});
     EXPECT_EQ(told, 2);
     EXPECT_GT(path->path().length(), 20.0f) << "the sampled path follows the edits";
-    expect_near(path->path().point_at_distance(1e6f, EndOfPathInstruction::stop), {0, 0, 20});
+    expect_near_v(path->path().point_at_distance(1e6f, EndOfPathInstruction::stop), {0, 0, 20});
 
     GameObject* copy = h.engine().clone(*road);
     auto* copied = copy->get_component<PathCreator>();
     ASSERT_NE(copied, nullptr);
     copied->move_point(0, {1, 0, 0});
     EXPECT_EQ(told, 2) << "the copy's edits are not the original's";
-    expect_near(path->bezier_path().point(0), {0, 0, 0});
+    expect_near_v(path->bezier_path().point(0), {0, 0, 0});
 
     s.dispose();
     path->move_point(0, {0, 1, 0});
