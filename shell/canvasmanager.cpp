@@ -84,6 +84,10 @@ int canvasmanager::next_level(const std::vector<int>& L, int c) {
     return 1;
 }
 
+void canvasmanager::set_fail_line(std::string_view line) {
+    if (auto* t = failText.get()) t->text = std::string(line);
+}
+
 void canvasmanager::NextLevel() {
     if (feedback.paying) feedback.paying(texts::level_reward);
     engine().time().time_scale = 1.0;

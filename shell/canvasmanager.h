@@ -58,6 +58,7 @@ public:
     nf::Handle<nf::UiText> levelText;           // "LEVEL n"
     std::vector<int> price_skin_hair{2000, 2000, 2000, 3000, 3000, 5000, 5000, 10000, 10000};
     HudFeedback feedback;                       // the scene's answers (our own addition)
+    nf::Handle<nf::UiText> failText;            // the fail panel's line (our own addition)
 
     // ---- engine hooks ----
     void awake() override;
@@ -66,6 +67,9 @@ public:
     // ---- result flow ----
     void Win(float delay);   // timed call "Winmethod"; nothing cancels it
     void Fail(float delay);  // timed call "Failmethod"
+    // What the fail panel says happened ("CAUGHT!", "TIME'S UP!"), where the stage knows;
+    // the panel's own line otherwise. Our own addition: the result flow is unchanged.
+    void set_fail_line(std::string_view line);
     void NextLevel();
     void RetryLevel();
     void DisplayInfo();

@@ -395,7 +395,8 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
 
     nf::GameObject* fail_card = nullptr;
     nf::GameObject* fail = result_panel(e, *canvas, names::FailPanel, "LEVEL FAILED", palette::orange, "retry", &fail_card);
-    label(e, *fail_card, "FailText", "SO CLOSE!", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {700.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::text_dark})->shadow = false;
+    nf::UiText* fail_text = label(e, *fail_card, "FailText", "SO CLOSE!", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {700.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::text_dark});
+    fail_text->shadow = false;
     nf::GameObject* retry = button(e, *fail_card, names::RetryButton, "RETRY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::orange, .icon = "retry", .font_size = 76.0f});
 
     Shop shop = build_shop(e, *canvas, cm->price_skin_hair);
@@ -404,6 +405,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     cm->ClickFunction = start;
     cm->levelWinPanel = win;
     cm->levelFailPanel = fail;
+    cm->failText = fail_text;
     cm->gameplayPanel = gameplay;
     cm->MenuPanel = menu;
     cm->SkinPanel = shop.panel;

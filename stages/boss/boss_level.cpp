@@ -12,6 +12,7 @@
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/boss/auto_move_knife.h"
 #include "stages/boss/auto_move_slider_boss.h"
@@ -160,7 +161,7 @@ void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
 
 void build_level(nf::Engine& e) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::boss, .hair_set = kit::hair_set_template()});
+    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::boss, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_arena(b, world);
     build_props(b, world);

@@ -14,6 +14,7 @@
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/candy/candy_pieces.h"
 #include "stages/candy/candy_soilder.h"
@@ -217,7 +218,7 @@ Hud build_hud(Builder& b, const game::LevelScaffold& hud) {
 
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::candy, .hair_set = kit::hair_set_template()});
+    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::candy, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     game::Gamemanager* gm = hud.manager.get();
     gm->hooks = stage_hooks();
 

@@ -98,7 +98,10 @@ void candySoilder::run_countdown(float dt) {
     }
     stop(bgAudio);
     if (text) text->text = std::string(texts::time_up_text);
-    if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(timing::time_fail_delay);
+    if (auto* hud = game::canvasmanager::Instance.get()) {
+        hud->set_fail_line(texts::fail_line_time);
+        hud->Fail(timing::time_fail_delay);
+    }
     if (text) text->set_enabled(false);
     if (auto* gm = game::Gamemanager::Instance.get()) gm->gameOver = true;
 }

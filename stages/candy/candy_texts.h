@@ -7,6 +7,10 @@
 
 namespace candy::texts {
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line_time = "TIME'S UP!";
+inline constexpr std::string_view fail_line_cracked = "THE SHAPE CRACKED!";
+
 // ---- log lines (RayMethod) ----
 inline constexpr std::string_view log_throw = "throw";  // an outer piece came off
 inline constexpr std::string_view log_fail = "Fail";    // a shape piece was touched

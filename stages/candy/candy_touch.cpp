@@ -74,7 +74,10 @@ void RayMethod(game::Gamemanager& gm) {
             if (auto* g = self.get()) CandyDie(*g);
         });
         play_sound(piece);
-        if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(timing::shape_fail_delay);
+        if (auto* hud = game::canvasmanager::Instance.get()) {
+            hud->set_fail_line(texts::fail_line_cracked);
+            hud->Fail(timing::shape_fail_delay);
+        }
     }
 }
 

@@ -58,7 +58,10 @@ void shoot_if_caught(Figure& f) {
     f.speed = 0.0f;
     if (auto* g = f.alert.get()) g->set_active(false);
     if (undecided)
-        if (auto* hud = canvasmanager::Instance.get()) hud->Fail(figure_timing::shot_fail_delay);
+        if (auto* hud = canvasmanager::Instance.get()) {
+            hud->set_fail_line(figure_texts::fail_line_caught);
+            hud->Fail(figure_timing::shot_fail_delay);
+        }
     f.IsKinematic(false);
     if (auto* a = f.bgAudio.get()) a->stop();
     // The hit has to be felt: the figure flashes, the screen blinks white and jolts.

@@ -13,6 +13,9 @@ inline constexpr std::string_view log_idle = "Idle";       // touch went up
 inline constexpr std::string_view log_caught = "BooYah!";  // touch held while watched
 inline constexpr std::string_view log_win = "Win!";        // the finish reached
 
+// ---- the fail panel's line when the figure is shot ----
+inline constexpr std::string_view fail_line_caught = "CAUGHT!";
+
 // ---- tags ----
 inline constexpr std::string_view tag_finish = "Finish";
 

@@ -20,6 +20,7 @@
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/common/marker_bob.h"
 #include "stages/common/play_when_shown.h"
@@ -237,7 +238,7 @@ void build_choice(Builder& b, const game::LevelScaffold& hud, diceSoilder& guard
 
 void build_level(nf::Engine& e) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::dice, .hair_set = kit::hair_set_template()});
+    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::dice, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_hall(b, world);
     nf::GameObject* table = build_table(b, world);

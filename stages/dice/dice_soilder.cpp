@@ -121,7 +121,10 @@ void diceSoilder::CheckResult() {
         invoke(std::string(texts::call_win), timing::win_view_delay, &diceSoilder::CandyWin);
     } else {
         Die();
-        if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(timing::fail_delay);
+        if (auto* hud = game::canvasmanager::Instance.get()) {
+            hud->set_fail_line(texts::fail_line);
+            hud->Fail(timing::fail_delay);
+        }
     }
 }
 

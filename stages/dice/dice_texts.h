@@ -9,6 +9,9 @@
 
 namespace dice::texts {
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line = "WRONG GUESS!";
+
 // ---- animator: the guard's parameters and its firing clip's events ----
 inline constexpr std::string_view float_blend = kit::params::blend;  // 1 = gun ready
 inline constexpr std::string_view trigger_fire = kit::params::fire;

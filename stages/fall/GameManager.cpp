@@ -83,7 +83,10 @@ nf::Routine GameManager::ShowGameOver() {
         sm->StopMusic();
         sm->PlaySound(texts::slot_game_over, 1.0f);
     }
-    if (auto* cm = game::canvasmanager::Instance.get()) cm->Fail(timing::fail_delay);
+    if (auto* cm = game::canvasmanager::Instance.get()) {
+        cm->set_fail_line(texts::fail_line);
+        cm->Fail(timing::fail_delay);
+    }
     co_await nf::wait_seconds(timing::game_over_wait);
     engine().log().info("{}", texts::log_game_over);
 }

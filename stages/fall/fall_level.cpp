@@ -10,6 +10,7 @@
 #include "scenes/kit/hair_set.h"
 #include "shell/canvasmanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_names.h"
 #include "stages/fall/CharacterManager.h"
@@ -151,7 +152,12 @@ void build_menu_extras(nf::Engine& e, const game::LevelScaffold& hud) {
 
 void build_level(nf::Engine& e) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::fall, .hair_set = kit::hair_set_template()});
+    // The run's own win panel shows the character's badge where the shell's coins would
+    // land: the shop's answers stay, the payout's flight goes.
+    game::HudFeedback feedback = game::fx::hud_feedback();
+    feedback.paying = nullptr;
+    game::LevelScaffold hud = game::build_level_scaffold(
+        e, {.kind = game::stages::fall, .hair_set = kit::hair_set_template(), .feedback = std::move(feedback)});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     make_sound_manager(e, world);
     build_menu_extras(e, hud);  // the menu's music first: the run's own replaces it

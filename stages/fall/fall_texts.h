@@ -9,6 +9,9 @@
 
 namespace fall::texts {
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line = "CRASHED!";
+
 // ---- storage ----
 inline constexpr std::string_view key_level_fall = "Level_Fall";              // int: next course index
 inline constexpr std::string_view key_current_character = "CURRENT_CHARACTER";  // int: chosen model

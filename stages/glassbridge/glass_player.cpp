@@ -86,7 +86,10 @@ void glassPlayer::break_through(nf::GameObject& pane) {
     if (nf::GameObject* shards = pane.child(0)) shards->set_active(true);
     if (auto* cam = finalCam.get()) cam->set_active(true);
     IsKinematic(false);
-    if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(tuning::fail_delay);
+    if (auto* hud = game::canvasmanager::Instance.get()) {
+        hud->set_fail_line(texts::fail_line);
+        hud->Fail(tuning::fail_delay);
+    }
 }
 
 }  // namespace glassbridge

@@ -19,6 +19,7 @@
 #include "scenes/kit/hair_set.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/common/marker_bob.h"
 #include "stages/common/play_when_shown.h"
@@ -221,7 +222,7 @@ float final_z(int rows) { return row_z(rows); }
 
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::glass, .hair_set = kit::hair_set_template()});
+    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::glass, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
     build_platforms(b, world, options.rows);

@@ -11,6 +11,9 @@
 
 namespace glassbridge::texts {
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line = "THE GLASS BROKE!";
+
 // ---- log lines ----
 inline constexpr std::string_view log_calling = "Calling!";  // the start: the path begins to flash
 inline constexpr std::string_view log_die = "Die";           // landed on a breaking pane

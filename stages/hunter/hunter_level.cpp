@@ -21,6 +21,7 @@
 #include "shell/gamemanager.h"
 #include "shell/hair.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/common/camera_follow.h"
 #include "stages/common/play_when_shown.h"
@@ -222,7 +223,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, player_hunter& me) {
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
     game::LevelScaffold hud = game::build_level_scaffold(
-        e, {.kind = game::stages::hunter, .list_skin_other = suit_looks(), .hair_set = kit::hair_set_template()});
+        e, {.kind = game::stages::hunter, .list_skin_other = suit_looks(), .hair_set = kit::hair_set_template(),
+            .feedback = game::fx::hud_feedback()});
 
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);

@@ -6,6 +6,9 @@
 
 namespace hunter::texts {
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line = "YOU WERE HIT!";
+
 // ---- animator bools ----
 inline constexpr std::string_view bool_run = "isRun";
 inline constexpr std::string_view bool_idle = "isIdle";

@@ -167,7 +167,10 @@ void player_hunter::SetDead() {
     if (auto* r = round_red.get()) r->set_active(false);
     if (auto* gm = game::Gamemanager::Instance.get()) gm->gameOver = true;
     speed = 0.0f;
-    if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(timing::fail_delay);
+    if (auto* hud = game::canvasmanager::Instance.get()) {
+        hud->set_fail_line(texts::fail_line);
+        hud->Fail(timing::fail_delay);
+    }
     leave_model(PlayerDie);
     stop_all_routines();
     game_object().set_active(false);

@@ -54,7 +54,10 @@ void Detector::update() {
         timer -= static_cast<float>(engine().time().delta);
     } else {
         timer = 0.0f;
-        if (auto* hud = canvasmanager::Instance.get()) hud->Fail(timing::time_fail_delay);
+        if (auto* hud = canvasmanager::Instance.get()) {
+            hud->set_fail_line(texts::fail_line_time);
+            hud->Fail(timing::time_fail_delay);
+        }
         gm->gameOver = true;
     }
 }

@@ -26,6 +26,9 @@ inline constexpr std::string_view trigger_run = kit::params::run;
 inline constexpr std::string_view trigger_idle = kit::params::idle;
 inline constexpr std::string_view trigger_jump_goal = kit::params::jump_goal;
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line_time = "TIME'S UP!";
+
 // ---- the how-to-play card ----
 inline constexpr std::string_view how_line1 = "HOLD TO RUN";
 inline constexpr std::string_view how_line2 = "LET GO WHEN SHE TURNS!";

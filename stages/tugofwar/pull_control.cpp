@@ -65,7 +65,10 @@ void pullControl::lose() {
     drop_rope();
     cheer(enemyRb);
     if (auto* a = Leveranim.get()) a->set_enabled(true);
-    if (auto* hud = game::canvasmanager::Instance.get()) hud->Fail(tuning::result_delay);
+    if (auto* hud = game::canvasmanager::Instance.get()) {
+        hud->set_fail_line(texts::fail_line);
+        hud->Fail(tuning::result_delay);
+    }
     if (auto* a = yellingAudio.get()) a->stop();
     if (auto* f = feedback.get()) f->Decided();
 }

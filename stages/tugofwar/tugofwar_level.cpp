@@ -20,6 +20,7 @@
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/tugofwar/player_pull.h"
 #include "stages/tugofwar/pull_control.h"
@@ -241,7 +242,7 @@ float result_distance() { return field::front_z - 0.3f - field::gap_half; }
 
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::pull, .hair_set = kit::hair_set_template()});
+    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::pull, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
     build_platforms(b, world);

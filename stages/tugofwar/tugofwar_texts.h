@@ -9,6 +9,9 @@
 
 namespace tugofwar::texts {
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line = "PULLED IN!";
+
 // ---- log lines ----
 inline constexpr std::string_view log_loose = "Loose";  // the player's team reached the gap
 inline constexpr std::string_view log_win = "Win";      // an opponent reached the gap
