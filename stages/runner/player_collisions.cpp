@@ -52,7 +52,10 @@ void PlayerCollisions::on_trigger_enter(nf::Collider& other) {
 
 nf::Routine PlayerCollisions::show_UI_dead() {
     co_await nf::wait_seconds(0.0);
-    if (auto* hud = canvasmanager::Instance.get()) hud->Fail(timing::fail_delay);
+    if (auto* hud = canvasmanager::Instance.get()) {
+        hud->set_fail_line(texts::fail_line_hazard);
+        hud->Fail(timing::fail_delay);
+    }
 }
 
 }  // namespace game

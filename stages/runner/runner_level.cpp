@@ -10,6 +10,7 @@
 #include "scenes/kit/hair_set.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/feedback_hud.h"
 #include "stages/common/marker_bob.h"
 #include "stages/runner/control_level.h"
 #include "stages/runner/game_events.h"
@@ -102,7 +103,8 @@ game::PathFollowerCheck* build_scout(Builder& b, nf::GameObject* world, float sp
 
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::running, .hair_set = kit::hair_set_template()});
+    game::LevelScaffold hud = game::build_level_scaffold(
+        e, {.kind = game::stages::running, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
     b.object(world, {.name = names::events})->add_component<game::GameEvents>();

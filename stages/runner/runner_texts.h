@@ -48,6 +48,9 @@ inline constexpr std::string_view routine_create = "AwaitCreateLevel";
 inline constexpr std::string_view routine_check = "AwaitCheckEnemy";
 inline constexpr std::string_view routine_dead = "show_UI_dead";
 
+// ---- the fail panel's line: what happened ----
+inline constexpr std::string_view fail_line_hazard = "YOU HIT A HAZARD!";
+
 // ---- the HUD ----
 inline constexpr std::string_view how_line1 = "DRAG TO STEER";
 inline constexpr std::string_view how_line2 = "DODGE SAWS AND SPIKES!";

@@ -24,6 +24,7 @@ TEST(RunnerTexts, FixedSpellings) {
         {texts::total_coin, "Trovask_total_coin"},
         {texts::current_car, "Trovask_current_car"},
         {texts::map_member, "dataMap"},
+        {texts::fail_line_hazard, "YOU HIT A HAZARD!"},
         {texts::bool_moving, "moving"},
         {texts::trigger_die, "die"},
         {texts::trigger_win, "win"},
