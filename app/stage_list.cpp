@@ -10,6 +10,7 @@
 #include "stages/glassbridge/glassbridge_stage.h"
 #include "stages/hunter/hunter_stage.h"
 #include "stages/redlight/redlight_stage.h"
+#include "stages/runner/runner_stage.h"
 #include "stages/tugofwar/tugofwar_stage.h"
 
 namespace app {
@@ -21,6 +22,7 @@ std::vector<game::StageEntry> stage_list() {
         tugofwar::stage_entry(),     // 3: tug of war
         glassbridge::stage_entry(),  // 4: glass bridge
         fall::stage_entry(),         // 5: braking fall ("Game", with the "Shop" shelf)
+        runner::stage_entry(),       // 6: the runner
         dice::stage_entry(),         // 7: dice duel
         hunter::stage_entry(),       // 8: hunter arena
         boss::stage_entry(),         // 9: boss duel

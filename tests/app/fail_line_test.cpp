@@ -24,6 +24,7 @@ TEST(FailLine, EachStageSaysHowTheLevelWasLost) {
         {3, "PULLED IN!"},          // the rope drifted into the gap
         {4, "THE GLASS BROKE!"},    // jumped onto the unlit pane
         {5, "CRASHED!"},            // never braked
+        {6, "YOU HIT A HAZARD!"},   // steered into the first hazard
         {7, "WRONG GUESS!"},        // picked the other card
         {8, "YOU WERE HIT!"},       // walked into an opponent's reach
     };

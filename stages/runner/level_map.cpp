@@ -1,0 +1,126 @@
+#include "stages/runner/level_map.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "stages/runner/runner_texts.h"
+
+namespace game {
+
+namespace {
+
+namespace texts = runner_texts;
+using nlohmann::json;
+
+bool whole_number(std::string_view s, int& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+// One member of a record, checked for its type; a missing member keeps its default.
+template <class T>
+void member(const json& record, const char* key, T& out, std::size_t index, std::vector<std::string>& errors) {
+    auto it = record.find(key);
+    if (it == record.end() || it->is_null()) return;
+    const bool ok = std::is_same_v<T, std::string> ? it->is_string() : it->is_number_integer();
+    if (!ok) {
+        errors.push_back(fmt::format(fmt::runtime(texts::err_map_shape),
+                                     fmt::format("record {} member \"{}\" has the wrong type", index, key)));
+        return;
+    }
+    out = it->get<T>();
+}
+
+}  // namespace
+
+MapRead parse_level_map(std::string_view text, std::string_view source) {
+    MapRead read;
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& ex) {
+        read.errors.push_back(fmt::format(fmt::runtime(texts::err_map_malformed), source, ex.what()));
+        return read;
+    }
+    const auto list = doc.is_object() ? doc.find(texts::map_member) : doc.end();
+    if (!doc.is_object() || list == doc.end() || !list->is_array()) {
+        read.errors.push_back(fmt::format(fmt::runtime(texts::err_map_shape),
+                                          fmt::format("{} has no \"dataMap\" list", source)));
+        return read;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& r = (*list)[i];
+        if (!r.is_object()) {
+            read.errors.push_back(fmt::format(fmt::runtime(texts::err_map_shape), fmt::format("record {} is not an object", i)));
+            continue;
+        }
+        dataMap m;
+        member(r, "id", m.id, i, read.errors);
+        member(r, "tutorial", m.tutorial, i, read.errors);
+        member(r, "type_bullet", m.type_bullet, i, read.errors);
+        member(r, "enemy", m.enemy, i, read.errors);
+        member(r, "num_coin", m.num_coin, i, read.errors);
+        member(r, "BossId", m.BossId, i, read.errors);
+        member(r, "HpBoss", m.HpBoss, i, read.errors);
+        read.map.dataMap.push_back(std::move(m));
+    }
+    return read;
+}
+
+MapRead read_level_map(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        MapRead read;
+        read.errors.push_back(fmt::format(fmt::runtime(texts::err_map_missing), path));
+        return read;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_level_map(text.str(), path);
+}
+
+std::string level_map_path() {
+    namespace fs = std::filesystem;
+    const fs::path name = fs::path("data") / std::string(texts::map_file);
+    std::error_code ec;
+    // Beside the running binary (an installed game), then the working folder.
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            if (fs::exists(dir / name, ec)) return (dir / name).string();
+    }
+    if (fs::exists(name, ec)) return name.string();
+    // The source tree this file was built from: stages/runner/ -> the repository root.
+    const fs::path source_root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    return (source_root / name).string();
+}
+
+std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors) {
+    std::vector<EnemyEntry> out;
+    std::size_t start = 0;
+    while (start <= enemy.size()) {
+        std::size_t comma = enemy.find(',', start);
+        if (comma == std::string_view::npos) comma = enemy.size();
+        const std::string_view entry = enemy.substr(start, comma - start);
+        start = comma + 1;
+        if (entry.empty()) continue;
+        const std::size_t bar = entry.find('_');
+        EnemyEntry e;
+        if (bar == std::string_view::npos || !whole_number(entry.substr(0, bar), e.type) ||
+            !whole_number(entry.substr(bar + 1), e.count) || e.count < 0) {
+            errors.push_back(fmt::format(fmt::runtime(texts::err_bad_entry), entry));
+            continue;
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The runner's level map file: an object whose "dataMap" member is a list of map
+// records. Only the first record's "enemy" list shapes a track: entries "type_count"
+// joined by ",", each asking for `count` enemy groups of template `type`.
+//
+// Reading never throws: a missing file, text that is not JSON, or a record of the wrong
+// shape gives the errors it found (one line each) and whatever records could be read.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+struct dataMap {
+    int id = 0;
+    int tutorial = 0;
+    std::string type_bullet;
+    std::string enemy;
+    int num_coin = 0;
+    int BossId = 0;
+    int HpBoss = 0;
+};
+
+struct dataJson {
+    std::vector<game::dataMap> dataMap;
+};
+
+struct MapRead {
+    dataJson map;
+    std::vector<std::string> errors;
+};
+
+// Parses the text of a level map file; `source` names it in error lines.
+MapRead parse_level_map(std::string_view text, std::string_view source);
+// Reads and parses the file at `path`.
+MapRead read_level_map(const std::string& path);
+// Where the game's level map lives: beside the binary (data/), else in the source tree
+// it was built from. Returns the first that exists, or the source-tree path.
+std::string level_map_path();
+
+struct EnemyEntry {
+    int type = 0;
+    int count = 0;
+};
+// Splits an enemy list into entries; an entry that is not two whole numbers joined by
+// "_" is reported in `errors` and skipped. Empty entries (",," or a trailing ",") are skipped.
+std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors);
+
+}  // namespace game

@@ -1,0 +1,67 @@
+// The runner's HUD: the start panel with its sweeping tutorial finger, the restart
+// button in play, and the how-to-play card.
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/ui/ui.h"
+#include "shell/ui_kit.h"
+#include "stages/runner/finger_animation.h"
+#include "stages/runner/runner_level.h"
+#include "stages/runner/runner_parts.h"
+#include "stages/runner/runner_texts.h"
+#include "stages/runner/start_game.h"
+
+namespace runner::parts {
+
+namespace {
+
+namespace texts = game::runner_texts;
+namespace palette = game::ui::palette;
+namespace ui = game::ui;
+
+// A finger tip sweeping between two marks, as a player's drag would.
+void tutorial_finger(nf::Engine& e, nf::GameObject& panel) {
+    ui::panel(e, panel, "FingerTrack", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 40.0f}, .size = {560.0f, 16.0f}},
+                                      {.color = {1.0f, 1.0f, 1.0f, 0.35f}, .radius = 8.0f});
+    nf::GameObject* left = ui::rect(e, panel, "FingerLeft", {.anchor = {0.5f, 0.5f}, .offset = {-270.0f, 40.0f}, .size = {10.0f, 10.0f}});
+    nf::GameObject* right = ui::rect(e, panel, "FingerRight", {.anchor = {0.5f, 0.5f}, .offset = {270.0f, 40.0f}, .size = {10.0f, 10.0f}});
+    nf::GameObject* finger = ui::panel(e, panel, names::finger, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 40.0f}, .size = {110.0f, 110.0f}},
+                                       {.color = palette::white, .radius = 55.0f});
+    ui::panel(e, *finger, "Tip", {.anchor = {0.5f, 0.5f}, .size = {60.0f, 60.0f}}, {.color = palette::green, .radius = 30.0f});
+    auto* sweep = finger->add_component<game::FingerAnimation>();
+    sweep->destinations = {left->get_component<nf::UiRect>(), right->get_component<nf::UiRect>()};
+    sweep->speed = 700.0f;
+}
+
+}  // namespace
+
+StartPanel build_hud(Builder& b, const game::LevelScaffold& hud, nf::GameObject* player, nf::GameObject* arrow) {
+    nf::Engine& e = b.e;
+    StartPanel s;
+    s.start_ui = ui::panel(e, *hud.canvas_root, names::start_ui,
+                           {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 430.0f}, .size = {660.0f, 230.0f}},
+                           {.color = {0.10f, 0.11f, 0.20f, 0.55f}, .radius = 60.0f});
+    ui::label(e, *s.start_ui, "StartHint", texts::start_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {620.0f, 90.0f}},
+              {.font_size = 60.0f, .shadow = true});
+    tutorial_finger(e, *s.start_ui);
+    auto* starter = s.start_ui->add_component<game::StartGame>();
+    starter->Arrow = arrow;
+    starter->Player = player;
+    s.start_ui->set_active(false);
+
+    const nf::Handle<game::StartGame> start_handle(starter);
+    hud.start_button->add_listener([start_handle] {
+        if (auto* st = start_handle.get()) st->GameStart();
+    });
+    nf::GameObject* restart = ui::button(e, *hud.play_hud, names::restart, "",
+                                         {.anchor = {1.0f, 0.0f}, .offset = {-110.0f, 330.0f}, .size = {150.0f, 150.0f}},
+                                         {.color = palette::orange, .icon = "retry", .radius = 75.0f});
+    restart->get_component<nf::UiButton>()->add_listener([start_handle] {
+        if (auto* st = start_handle.get()) st->RestartGame();
+    });
+    game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+    return s;
+}
+
+}  // namespace runner::parts
