@@ -3,7 +3,10 @@
 
 function(nf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 flags coroutine frames compiled in one unity batch with a header-defined type
+    # as having no linkage; the frames are local to the function and never shared.
+    -Wno-subobject-linkage)
 endfunction()
 
 if(NINEFOLD_SANITIZE)

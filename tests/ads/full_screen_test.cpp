@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "shell/canvasmanager.h"
 #include "tests/ads/ads_world.h"
 
@@ -113,8 +115,9 @@ TEST(Rewarded, RewardIsLoggedThenCompletesTheShopStep) {
 
         // When the reward line is written, the shop has not been told yet.
         int buttons_at_line = -1;
+        const std::string granted_line = fmt::format("{}1", t::rewarded_granted);
         w.h.log().add_listener([&](nf::LogLevel, std::string_view text) {
-            if (text == std::string(t::rewarded_granted) + "1") buttons_at_line = shop_buttons_shown(*hud) ? 1 : 0;
+            if (text == granted_line) buttons_at_line = shop_buttons_shown(*hud) ? 1 : 0;
         });
 
         w.ads().ShowRewardedAd();
