@@ -21,7 +21,7 @@ namespace {
 void BM_RunnerTrackGeneration(benchmark::State& state) {
     const int asked = static_cast<int>(state.range(0));
     nf::Harness h;
-    auto* level = h.engine().create_object("Level")->add_component<game::Control_level>();
+    auto* level = h.engine().create_object("Level")->add_component<runner::Control_level>();
     level->listEnemy.resize(4);
     level->data_Map.dataMap = {{.enemy = "1_" + std::to_string(asked / 2) + ",2_" + std::to_string(asked - asked / 2)}};
     std::size_t groups = 0;

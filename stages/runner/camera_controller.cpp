@@ -8,9 +8,8 @@
 #include "stages/runner/game_events.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace timing = runner_timing;
 
 void CameraController::on_enable() { start_routine(subscribe(), "subscribe"); }
 
@@ -38,4 +37,4 @@ nf::Routine CameraController::subscribe() {
     });
 }
 
-}  // namespace game
+}  // namespace runner

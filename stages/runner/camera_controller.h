@@ -9,7 +9,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class CameraController final : public nf::Component {
 public:
@@ -28,4 +28,4 @@ private:
     nf::SubscriptionGroup m_subscriptions;
 };
 
-}  // namespace game
+}  // namespace runner

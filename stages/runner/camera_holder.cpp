@@ -4,7 +4,7 @@
 #include "engine/tween/tween.h"
 #include "stages/runner/game_events.h"
 
-namespace game {
+namespace runner {
 
 void CameraHolder::awake() { initRotation = transform().euler_angles(); }
 
@@ -18,4 +18,4 @@ void CameraHolder::update() {
     transform().set_euler_angles({e.x + initRotation.x, e.y + initRotation.y, 0.0f});
 }
 
-}  // namespace game
+}  // namespace runner

@@ -6,7 +6,7 @@
 
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class CameraHolder final : public nf::Component {
 public:
@@ -17,4 +17,4 @@ public:
     void update() override;
 };
 
-}  // namespace game
+}  // namespace runner

@@ -13,10 +13,8 @@
 #include "stages/runner/path_follower_check.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace texts = runner_texts;
-namespace timing = runner_timing;
 
 nf::Handle<Control_level> Control_level::Instance;
 
@@ -283,4 +281,4 @@ nf::Routine Control_level::AwaitCheckEnemy() {
     }
 }
 
-}  // namespace game
+}  // namespace runner

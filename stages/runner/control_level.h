@@ -22,13 +22,13 @@
 #include "engine/scene/template.h"
 #include "stages/runner/level_map.h"
 
-namespace game {
+namespace runner {
 
 class Control_level final : public nf::Component {
 public:
     static nf::Handle<Control_level> Instance;
-    using dataJson = game::dataJson;
-    using dataMap = game::dataMap;
+    using dataJson = runner::dataJson;
+    using dataMap = runner::dataMap;
 
     std::string GameName = "Trovask_";              // prefix of its storage keys
     std::string Current_Level = "Current_Level";    // key part
@@ -86,4 +86,4 @@ private:
 // Splits a track string at ",".
 std::vector<std::string> split_cells(const std::string& track);
 
-}  // namespace game
+}  // namespace runner

@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/tween/tween.h"
 
-namespace game {
+namespace runner {
 
 void FingerAnimation::awake() {
     rect = get_component<nf::UiRect>();
@@ -25,4 +25,4 @@ void FingerAnimation::MoveToDestination() {
     });
 }
 
-}  // namespace game
+}  // namespace runner

@@ -7,7 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
 
-namespace game {
+namespace runner {
 
 class FingerAnimation final : public nf::Component {
 public:
@@ -20,4 +20,4 @@ public:
     void MoveToDestination();
 };
 
-}  // namespace game
+}  // namespace runner

@@ -1,9 +1,9 @@
 #include "stages/runner/game_events.h"
 
-namespace game {
+namespace runner {
 
 nf::Handle<GameEvents> GameEvents::instance;
 
 void GameEvents::awake() { instance = this; }
 
-}  // namespace game
+}  // namespace runner

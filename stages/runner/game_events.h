@@ -7,7 +7,7 @@
 #include "engine/reactive/reactive_property.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class GameEvents final : public nf::Component {
 public:
@@ -33,4 +33,4 @@ private:
     nf::ReactiveProperty<int> m_playerCoin{0};
 };
 
-}  // namespace game
+}  // namespace runner

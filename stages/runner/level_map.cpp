@@ -10,11 +10,10 @@
 
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
 namespace {
 
-namespace texts = runner_texts;
 using nlohmann::json;
 
 bool whole_number(std::string_view s, int& out) {
@@ -123,4 +122,4 @@ std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std
     return out;
 }
 
-}  // namespace game
+}  // namespace runner

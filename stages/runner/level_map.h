@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace game {
+namespace runner {
 
 struct dataMap {
     int id = 0;
@@ -23,7 +23,7 @@ struct dataMap {
 };
 
 struct dataJson {
-    std::vector<game::dataMap> dataMap;
+    std::vector<runner::dataMap> dataMap;
 };
 
 struct MapRead {
@@ -47,4 +47,4 @@ struct EnemyEntry {
 // "_" is reported in `errors` and skipped. Empty entries (",," or a trailing ",") are skipped.
 std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors);
 
-}  // namespace game
+}  // namespace runner

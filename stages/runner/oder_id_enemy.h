@@ -4,7 +4,7 @@
 
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class OderIdEnemy final : public nf::Component {
 public:
@@ -16,4 +16,4 @@ public:
     int my_pos = 0;             // the lane drawn at the reveal
 };
 
-}  // namespace game
+}  // namespace runner

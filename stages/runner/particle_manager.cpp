@@ -2,7 +2,7 @@
 
 #include "engine/render/render.h"
 
-namespace game {
+namespace runner {
 
 nf::Handle<ParticleManager> ParticleManager::instance;
 
@@ -19,4 +19,4 @@ void ParticleManager::PlayParticle(int _index, glm::vec3 _position) {
     }
 }
 
-}  // namespace game
+}  // namespace runner

@@ -5,7 +5,7 @@
 
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class ParticleManager final : public nf::Component {
 public:
@@ -16,4 +16,4 @@ public:
     void PlayParticle(int _index, glm::vec3 _position);
 };
 
-}  // namespace game
+}  // namespace runner

@@ -7,9 +7,8 @@
 #include "stages/runner/game_events.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace timing = runner_timing;
 
 void PathFollower::start() {
     if (auto* path = roadPath.get())
@@ -60,4 +59,4 @@ void PathFollower::OnPathChanged() {
     if (auto* road = roadPath.get()) distanceTravelled = road->path().closest_distance(transform().local_position());
 }
 
-}  // namespace game
+}  // namespace runner

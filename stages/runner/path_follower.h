@@ -9,7 +9,7 @@
 #include "engine/reactive/subscription.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class PathFollower final : public nf::Component {
 public:
@@ -28,4 +28,4 @@ private:
     nf::Subscription m_path_changed;
 };
 
-}  // namespace game
+}  // namespace runner

@@ -6,9 +6,8 @@
 #include "stages/runner/oder_id_enemy.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace timing = runner_timing;
 
 std::vector<float> PathFollowerCheck::default_marks() {
     std::vector<float> marks;
@@ -126,4 +125,4 @@ void PathFollowerCheck::randomCloud(nf::GameObject& land) {
     }
 }
 
-}  // namespace game
+}  // namespace runner

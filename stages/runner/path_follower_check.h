@@ -10,7 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/template.h"
 
-namespace game {
+namespace runner {
 
 class PathFollowerCheck final : public nf::Component {
 public:
@@ -38,4 +38,4 @@ private:
     void land_piece(float x, const glm::vec3& s);
 };
 
-}  // namespace game
+}  // namespace runner

@@ -7,9 +7,8 @@
 #include "stages/runner/game_events.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace texts = runner_texts;
 
 void PlayerAnimations::awake() { anim = get_component<nf::Animator>(); }
 
@@ -39,4 +38,4 @@ nf::Routine PlayerAnimations::subscribe() {
     });
 }
 
-}  // namespace game
+}  // namespace runner

@@ -7,7 +7,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class PlayerAnimations final : public nf::Component {
 public:
@@ -23,4 +23,4 @@ private:
     nf::SubscriptionGroup m_subscriptions;
 };
 
-}  // namespace game
+}  // namespace runner

@@ -9,10 +9,12 @@
 #include "stages/runner/game_events.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace texts = runner_texts;
-namespace timing = runner_timing;
+using game::Gamemanager;
+using game::canvasmanager;
+using game::player_lvl1;
+
 
 namespace {
 
@@ -58,4 +60,4 @@ nf::Routine PlayerCollisions::show_UI_dead() {
     }
 }
 
-}  // namespace game
+}  // namespace runner

@@ -9,7 +9,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class PlayerCollisions final : public nf::Component {
 public:
@@ -23,4 +23,4 @@ public:
     nf::Routine show_UI_dead();
 };
 
-}  // namespace game
+}  // namespace runner

@@ -7,9 +7,8 @@
 #include "stages/runner/game_events.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace timing = runner_timing;
 
 namespace {
 
@@ -61,4 +60,4 @@ void PlayerMovement::MovePlayer() {
     }
 }
 
-}  // namespace game
+}  // namespace runner

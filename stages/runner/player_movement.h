@@ -6,7 +6,7 @@
 
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class PlayerMovement final : public nf::Component {
 public:
@@ -30,4 +30,4 @@ private:
     bool m_observing = false;
 };
 
-}  // namespace game
+}  // namespace runner

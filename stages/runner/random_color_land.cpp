@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/render/render.h"
 
-namespace game {
+namespace runner {
 
 void random_color_land::start() {
     if (list_color.empty()) return;
@@ -13,4 +13,4 @@ void random_color_land::start() {
         r->material().color = list_color[static_cast<std::size_t>(i)];
 }
 
-}  // namespace game
+}  // namespace runner

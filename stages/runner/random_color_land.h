@@ -8,7 +8,7 @@
 
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class random_color_land final : public nf::Component {
 public:
@@ -18,4 +18,4 @@ public:
     void start() override;
 };
 
-}  // namespace game
+}  // namespace runner

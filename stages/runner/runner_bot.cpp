@@ -18,7 +18,6 @@ namespace runner {
 
 namespace {
 
-namespace texts = game::runner_texts;
 
 constexpr float finger_canvas_y = 1250.0f;
 constexpr float look_ahead = 7.0f;     // units of road ahead the bot weighs
@@ -86,11 +85,11 @@ public:
     }
 
     void tick(nf::Engine& engine) override {
-        auto* level = game::Control_level::Instance.get();
+        auto* level = runner::Control_level::Instance.get();
         nf::GameObject* player = engine.find(names::player);
         nf::GameObject* model = engine.find(names::model);
         if (!level || !level->cs_road || !player || !model) return hold(engine, 0.0f, 1.5f);
-        auto* steer = player->get_component<game::PlayerMovement>();
+        auto* steer = player->get_component<runner::PlayerMovement>();
         const float limit = steer ? steer->limitX : 1.5f;
         const nf::VertexPath& path = level->cs_road->path();
         const float me = along_road(path, model->transform().position());

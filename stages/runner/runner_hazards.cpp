@@ -18,7 +18,6 @@ namespace runner::parts {
 
 namespace {
 
-namespace texts = game::runner_texts;
 using kit::lit;
 
 nf::GameObject* hazard(nf::GameObject& parent, std::string_view name, std::string_view tag, glm::vec3 at) {
@@ -32,7 +31,7 @@ void barrier(nf::GameObject& root) {
     kit::Build b{root.engine()};
     static auto red = lit("BarrierRed", {0.93f, 0.22f, 0.20f, 1.0f});
     static auto white = lit("BarrierWhite", {0.97f, 0.97f, 0.95f, 1.0f});
-    root.add_component<game::OderIdEnemy>()->is_random_pos = true;
+    root.add_component<runner::OderIdEnemy>()->is_random_pos = true;
     nf::GameObject* h = hazard(root, "Barrier", texts::tag_obstacle, {0.0f, 0.45f, 0.0f});
     h->add_component<nf::BoxCollider>(glm::vec3(0.8f, 0.9f, 0.3f))->set_trigger(true);
     b.mesh(h, {.name = "Board", .mesh = nf::primitives::cube(), .material = red, .position = {0.0f, 0.12f, 0.0f}, .scale = {0.84f, 0.32f, 0.12f}});
@@ -45,7 +44,7 @@ void spikes(nf::GameObject& root) {
     kit::Build b{root.engine()};
     static auto steel = lit("Spike", {0.72f, 0.76f, 0.84f, 1.0f});
     static auto base = lit("SpikeBase", {0.35f, 0.30f, 0.42f, 1.0f});
-    root.add_component<game::OderIdEnemy>()->is_random_pos = true;
+    root.add_component<runner::OderIdEnemy>()->is_random_pos = true;
     nf::GameObject* h = hazard(root, "Spikes", texts::tag_thorn, {0.0f, 0.2f, 0.0f});
     h->add_component<nf::BoxCollider>(glm::vec3(0.8f, 0.4f, 0.6f))->set_trigger(true);
     b.mesh(h, {.name = "Base", .mesh = nf::primitives::cube(), .material = base, .position = {0.0f, -0.17f, 0.0f}, .scale = {0.86f, 0.06f, 0.62f}});
@@ -60,7 +59,7 @@ void saw(nf::GameObject& root) {
     kit::Build b{root.engine()};
     static auto blade_mat = lit("Blade", {0.80f, 0.83f, 0.88f, 1.0f});
     static auto rail_mat = lit("Rail", {0.25f, 0.22f, 0.30f, 1.0f});
-    auto* order = root.add_component<game::OderIdEnemy>();
+    auto* order = root.add_component<runner::OderIdEnemy>();
     order->is_random_pos = false;
     order->is_boxing = false;
     const float side = root.engine().random().range(0, 2) == 0 ? -1.0f : 1.0f;
@@ -74,7 +73,7 @@ void saw(nf::GameObject& root) {
     for (int i = 0; i < 8; ++i)
         b.mesh(blade, {.name = "Tooth", .mesh = nf::primitives::cube(), .material = blade_mat, .scale = {0.1f, 0.1f, 0.05f},
                        .euler = {0.0f, 0.0f, 45.0f * static_cast<float>(i)}});
-    auto* trap = root.add_component<game::SawTrap>();
+    auto* trap = root.add_component<runner::SawTrap>();
     trap->sawObject = blade;
     trap->edges = {a, c};
     trap->is_saw = true;
@@ -89,7 +88,7 @@ void walker(nf::GameObject& root) {
     static const nf::Template body = kit::figure_template({.name = "Walker", .kind = kit::FigureKind::track_runner,
                                                            .body_color = {0.85f, 0.15f, 0.35f, 1.0f}, .ragdoll = false,
                                                            .number = false});
-    auto* order = root.add_component<game::OderIdEnemy>();
+    auto* order = root.add_component<runner::OderIdEnemy>();
     order->is_random_pos = false;
     order->is_boxing = true;
     nf::GameObject* a = b.object(&root, {.name = "EdgeA", .position = {0.0f, 0.0f, 0.0f}});
@@ -101,7 +100,7 @@ void walker(nf::GameObject& root) {
     fig->transform().set_local_scale(glm::vec3(0.58f));
     if (auto* rig = fig->get_component<kit::FigureRig>(); rig && rig->animator)
         rig->animator->set_bool(texts::bool_moving, true);
-    auto* trap = root.add_component<game::SawTrap>();
+    auto* trap = root.add_component<runner::SawTrap>();
     trap->sawObject = w;
     trap->edges = {a, c};
     trap->is_saw = false;

@@ -16,7 +16,6 @@ namespace runner::parts {
 
 namespace {
 
-namespace texts = game::runner_texts;
 namespace palette = game::ui::palette;
 namespace ui = game::ui;
 
@@ -29,7 +28,7 @@ void tutorial_finger(nf::Engine& e, nf::GameObject& panel) {
     nf::GameObject* finger = ui::panel(e, panel, names::finger, {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 40.0f}, .size = {110.0f, 110.0f}},
                                        {.color = palette::white, .radius = 55.0f});
     ui::panel(e, *finger, "Tip", {.anchor = {0.5f, 0.5f}, .size = {60.0f, 60.0f}}, {.color = palette::green, .radius = 30.0f});
-    auto* sweep = finger->add_component<game::FingerAnimation>();
+    auto* sweep = finger->add_component<runner::FingerAnimation>();
     sweep->destinations = {left->get_component<nf::UiRect>(), right->get_component<nf::UiRect>()};
     sweep->speed = 700.0f;
 }
@@ -45,12 +44,12 @@ StartPanel build_hud(Builder& b, const game::LevelScaffold& hud, nf::GameObject*
     ui::label(e, *s.start_ui, "StartHint", texts::start_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {620.0f, 90.0f}},
               {.font_size = 60.0f, .shadow = true});
     tutorial_finger(e, *s.start_ui);
-    auto* starter = s.start_ui->add_component<game::StartGame>();
+    auto* starter = s.start_ui->add_component<runner::StartGame>();
     starter->Arrow = arrow;
     starter->Player = player;
     s.start_ui->set_active(false);
 
-    const nf::Handle<game::StartGame> start_handle(starter);
+    const nf::Handle<runner::StartGame> start_handle(starter);
     hud.start_button->add_listener([start_handle] {
         if (auto* st = start_handle.get()) st->GameStart();
     });

@@ -25,7 +25,6 @@ namespace runner {
 
 namespace {
 
-namespace texts = game::runner_texts;
 using parts::Builder;
 using kit::lit;
 using kit::unlit;
@@ -74,22 +73,22 @@ nf::GameObject* build_start_marks(Builder& b, nf::GameObject* world) {
     arrow->add_component<game::marker_bob>();
     nf::GameObject* mark = b.object(world, {.name = "TutorialMark", .position = {-0.08f, 0.02f, 0.6f}});
     nf::GameObject* circle = b.mesh(mark, {.name = names::circle, .mesh = nf::primitives::cylinder(), .material = green, .scale = {0.22f, 0.01f, 0.22f}});
-    circle->add_component<game::tutorial_moveAround>();
+    circle->add_component<runner::tutorial_moveAround>();
     return arrow;
 }
 
 void build_particles(Builder& b, nf::GameObject* world) {
     nf::GameObject* holder = b.object(world, {.name = names::particles});
-    holder->add_component<game::ParticleManager>();
+    holder->add_component<runner::ParticleManager>();
     b.particles(holder, {.name = "Dust", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 24, .lifetime = 0.5f, .speed = 2.5f, .spread = 70.0f,
                          .colour_start = {0.95f, 0.92f, 0.85f, 0.9f}, .colour_end = {0.9f, 0.9f, 0.9f, 0.0f}});
     b.particles(holder, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 80, .lifetime = 1.4f, .speed = 6.0f, .spread = 50.0f,
                          .colour_start = {1.0f, 0.85f, 0.2f, 1.0f}, .colour_end = {0.95f, 0.25f, 0.55f, 0.0f}});
 }
 
-game::PathFollowerCheck* build_scout(Builder& b, nf::GameObject* world, float speed) {
+runner::PathFollowerCheck* build_scout(Builder& b, nf::GameObject* world, float speed) {
     nf::GameObject* scout = b.object(world, {.name = names::scout});
-    auto* check = scout->add_component<game::PathFollowerCheck>();
+    auto* check = scout->add_component<runner::PathFollowerCheck>();
     check->speed = speed;
     check->endOfPathInstruction = nf::EndOfPathInstruction::stop;
     check->list_ob_land = parts::land_templates();
@@ -107,15 +106,15 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
         e, {.kind = game::stages::running, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
-    b.object(world, {.name = names::events})->add_component<game::GameEvents>();
+    b.object(world, {.name = names::events})->add_component<runner::GameEvents>();
     build_particles(b, world);
     nf::GameObject* arrow = build_start_marks(b, world);
     parts::RunnerRig runner_rig = parts::build_runner(b, world, options.runner_speed);
     parts::build_camera(b, runner_rig.player);
-    game::PathFollowerCheck* scout = build_scout(b, world, options.scout_speed);
+    runner::PathFollowerCheck* scout = build_scout(b, world, options.scout_speed);
     parts::StartPanel start = parts::build_hud(b, hud, runner_rig.player, arrow);
 
-    auto* level = b.object(world, {.name = names::level})->add_component<game::Control_level>();
+    auto* level = b.object(world, {.name = names::level})->add_component<runner::Control_level>();
     level->Parent_Road = b.object(world, {.name = names::road});
     level->Parent_Obstacles = b.object(world, {.name = names::obstacles});
     level->Parent_Pickups = b.object(world, {.name = names::pickups});
@@ -128,7 +127,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     level->listEnemy = parts::enemy_templates();
     level->list_m_road2 = {lit("RoadBorder", {0.98f, 0.45f, 0.42f, 1.0f})};
     level->list_main_road = {lit("RoadTop", {0.42f, 0.46f, 0.62f, 1.0f})};
-    level->jsonFile = options.map_path.empty() ? game::level_map_path() : options.map_path;
+    level->jsonFile = options.map_path.empty() ? runner::level_map_path() : options.map_path;
     level->random_main_road = 0;
     level->prePlayer = parts::figure_template();
 }

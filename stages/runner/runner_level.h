@@ -19,7 +19,7 @@ namespace runner {
 game::LevelDefinition level_definition();
 
 struct LevelOptions {
-    std::string map_path;       // empty: the game's own level map (game::level_map_path())
+    std::string map_path;       // empty: the game's own level map (runner::level_map_path())
     float runner_speed = 5.0f;  // units/s along the road
     float scout_speed = 8.0f;   // units/s: a little ahead of the runner, so hazards drop in view
 };

@@ -9,7 +9,7 @@
 #include "scenes/kit/build.h"
 #include "shell/level_scaffold.h"
 
-namespace game {
+namespace runner {
 class Control_level;
 class PathFollowerCheck;
 }

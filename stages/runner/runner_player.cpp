@@ -92,8 +92,8 @@ nf::Template figure_template() {
         me->number = rig->number;
         me->hair.HeadTop_End = rig->head_top;
         me->hair.pre_Hair = kit::hair_set_template();
-        root.add_component<game::PlayerAnimations>();
-        root.add_component<game::PlayerCollisions>()->bloodParticles = blood_effect(b, &root);
+        root.add_component<runner::PlayerAnimations>();
+        root.add_component<runner::PlayerCollisions>()->bloodParticles = blood_effect(b, &root);
     });
 }
 
@@ -108,9 +108,9 @@ RunnerRig build_runner(Builder& b, nf::GameObject* world, float speed) {
     r.car = b.object(lean, {.name = names::car, .scale = glm::vec3(0.6f)});
     r.car->transform().set_local_rotation(glm::inverse(lean_frame) * upright);
 
-    auto* follower = r.player->add_component<game::PathFollower>();
+    auto* follower = r.player->add_component<runner::PathFollower>();
     follower->speed = speed;
-    auto* steer = r.player->add_component<game::PlayerMovement>();
+    auto* steer = r.player->add_component<runner::PlayerMovement>();
     steer->playerModel = model;
     steer->body = lean;
     steer->limitX = 1.5f;
@@ -121,12 +121,12 @@ RunnerRig build_runner(Builder& b, nf::GameObject* world, float speed) {
 void build_camera(Builder& b, nf::GameObject* player) {
     nf::GameObject* rig = b.object(player, {.name = names::rig});
     rig->transform().set_rotation(glm::quat(1, 0, 0, 0));
-    rig->add_component<game::CameraHolder>()->player = player;
+    rig->add_component<runner::CameraHolder>()->player = player;
     nf::GameObject* cam = b.object(rig, {.name = names::camera, .position = {0.0f, 4.0f, -6.0f}, .euler = {24.0f, 0.0f, 0.0f}});
     auto* camera = cam->add_component<nf::Camera>();
     camera->fov_y = 60.0f;
     camera->far_plane = 300.0f;
-    cam->add_component<game::CameraController>();
+    cam->add_component<runner::CameraController>();
 }
 
 }  // namespace runner::parts

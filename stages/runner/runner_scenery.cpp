@@ -30,7 +30,7 @@ void grove(nf::GameObject& root) {
     b.mesh(&root, {.name = "Crown", .mesh = nf::primitives::sphere(), .material = crown, .position = {0.0f, 2.6f, 0.0f}, .scale = {1.8f, 1.6f, 1.8f}});
     b.mesh(&root, {.name = "Trunk", .mesh = nf::primitives::cylinder(), .material = bark, .position = {0.0f, 1.2f, 0.0f}, .scale = {0.3f, 0.8f, 0.3f}});
     b.mesh(&root, {.name = "Island", .mesh = nf::primitives::cylinder(), .material = grass, .position = {0.0f, 0.2f, 0.0f}, .scale = {3.0f, 0.2f, 3.0f}});
-    root.add_component<game::random_color_land>()->list_color = land_colours();
+    root.add_component<runner::random_color_land>()->list_color = land_colours();
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include "scenes/kit/kit_names.h"
 #include "stages/common/figure_texts.h"
 
-namespace game::runner_texts {
+namespace runner::texts {
 
 // ---- tags ----
 inline constexpr std::string_view tag_obstacle = "Obstacle";
 inline constexpr std::string_view tag_thorn = "Thorn";
 inline constexpr std::string_view tag_saw = "Saw";
-using figure_texts::tag_finish;
+using game::figure_texts::tag_finish;
 
 // ---- storage keys (the track builder's first-run reset) ----
 inline constexpr std::string_view game_name = "Trovask_";
@@ -56,9 +56,9 @@ inline constexpr std::string_view how_line1 = "DRAG TO STEER";
 inline constexpr std::string_view how_line2 = "DODGE SAWS AND SPIKES!";
 inline constexpr std::string_view start_hint = "HOLD AND DRAG";
 
-}  // namespace game::runner_texts
+}  // namespace runner::texts
 
-namespace game::runner_timing {
+namespace runner::timing {
 
 inline constexpr double ready_wait = 1.0;         // road placed -> start panel and scout
 inline constexpr float fail_delay = 2.0f;         // hazard contact -> fail panel
@@ -78,4 +78,4 @@ inline constexpr float strip_drop = 0.1f;         // ... and this far down
 inline constexpr int strip_attempts = 3;          // side-strip step tries before giving up
 inline constexpr int group_rounds = 100;          // group-size draws before giving up
 
-}  // namespace game::runner_timing
+}  // namespace runner::timing

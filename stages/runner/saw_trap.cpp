@@ -4,9 +4,8 @@
 #include "engine/tween/tween.h"
 #include "stages/runner/runner_texts.h"
 
-namespace game {
+namespace runner {
 
-namespace timing = runner_timing;
 
 namespace {
 
@@ -68,4 +67,4 @@ void SawTrap::on_cloned(const nf::CloneMap& map) {
     for (auto& e : edges) e = map.remap(e);
 }
 
-}  // namespace game
+}  // namespace runner

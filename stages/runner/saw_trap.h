@@ -9,7 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
-namespace game {
+namespace runner {
 
 class SawTrap final : public nf::Component {
 public:
@@ -30,4 +30,4 @@ public:
     void ChangeDestination();
 };
 
-}  // namespace game
+}  // namespace runner

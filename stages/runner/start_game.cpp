@@ -6,7 +6,10 @@
 #include "stages/runner/game_events.h"
 #include "stages/runner/path_follower.h"
 
-namespace game {
+namespace runner {
+
+using game::canvasmanager;
+using game::player_lvl1;
 
 void StartGame::GameStart() {
     engine().time().time_scale = 1.0;
@@ -29,4 +32,4 @@ void StartGame::ClickNextLevel() {
     if (auto* hud = canvasmanager::Instance.get()) hud->NextLevel();
 }
 
-}  // namespace game
+}  // namespace runner

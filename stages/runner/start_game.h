@@ -3,7 +3,7 @@
 
 #include "engine/scene/game_object.h"
 
-namespace game {
+namespace runner {
 
 class StartGame final : public nf::Component {
 public:
@@ -15,4 +15,4 @@ public:
     void ClickNextLevel();
 };
 
-}  // namespace game
+}  // namespace runner

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 
-namespace game {
+namespace runner {
 
 void tutorial_moveAround::start() {
     speed = 2.0f;
@@ -17,4 +17,4 @@ void tutorial_moveAround::update() {
     transform().set_local_position({std::cos(timeCounter) * width + 0.08f, 0.0f, std::sin(timeCounter) * height + 0.28f});
 }
 
-}  // namespace game
+}  // namespace runner

@@ -17,7 +17,7 @@
 namespace runner::testing {
 namespace {
 
-namespace texts = game::runner_texts;
+namespace texts = runner::texts;
 
 TEST(RunnerScout, AGroupShowsInTheFirstFrameTheScoutReachesItsCell) {
     MapFile map(map_with("1_1,2_1"));
@@ -27,7 +27,7 @@ TEST(RunnerScout, AGroupShowsInTheFirstFrameTheScoutReachesItsCell) {
     auto& scout = g.scout();
     for (const auto& handle : g.level().managerEnemy) {
         nf::GameObject* group = handle.get();
-        auto* order = group->get_component<game::OderIdEnemy>();
+        auto* order = group->get_component<runner::OderIdEnemy>();
         SCOPED_TRACE(order->idx);
         while (!group->active_self()) {
             const float before = scout.transform().position().z;
@@ -67,10 +67,10 @@ TEST(RunnerScout, TwoMarksPassedInOneFrameTakeTwoFramesAndTheScoutStopsPastTheEn
     // Each piece wears one of its colours, on its crown's own material (from its start,
     // the frame after it was made).
     g.h.run_frames(1);
-    const auto& colours = scenery->child(pieces)->get_component<game::random_color_land>()->list_color;
+    const auto& colours = scenery->child(pieces)->get_component<runner::random_color_land>()->list_color;
     for (std::size_t i = pieces; i < scenery->child_count(); ++i) {
         nf::GameObject* piece = scenery->child(i);
-        if (!piece->get_component<game::random_color_land>()) continue;  // a cloud
+        if (!piece->get_component<runner::random_color_land>()) continue;  // a cloud
         auto* crown = piece->child(0)->get_component<nf::MeshRenderer>();
         EXPECT_TRUE(crown->has_own_material());
         EXPECT_NE(std::find(colours.begin(), colours.end(), crown->material().color), colours.end());
@@ -94,7 +94,7 @@ struct SawScene {
             }
             blade = e.create_object("Blade", &root);
             blade->transform().set_local_euler_angles({0.0f, 45.0f, 0.0f});
-            trap = root.add_component<game::SawTrap>();
+            trap = root.add_component<runner::SawTrap>();
             trap->sawObject = blade;
             trap->edges = {edges[0], edges[1], edges[2]};
             trap->is_saw = saw;
@@ -116,7 +116,7 @@ struct SawScene {
     nf::Harness h;
     std::vector<nf::GameObject*> edges;
     nf::GameObject* blade = nullptr;
-    game::SawTrap* trap = nullptr;
+    runner::SawTrap* trap = nullptr;
 };
 
 TEST(RunnerSaw, FromAThirdEndPointItShuttlesBetweenTheFirstTwo) {
@@ -190,7 +190,7 @@ TEST(RunnerSmallParts, FirstRunResetFingerAndCircle) {
 
     // The particle player: child by index, moved and played; an index past its children
     // does nothing.
-    auto& particles = *game::ParticleManager::instance;
+    auto& particles = *runner::ParticleManager::instance;
     particles.PlayParticle(1, {2.0f, 1.0f, 9.0f});
     nf::GameObject* confetti = particles.game_object().child(1);
     EXPECT_EQ(confetti->transform().position(), glm::vec3(2.0f, 1.0f, 9.0f));

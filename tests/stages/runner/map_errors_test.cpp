@@ -15,7 +15,7 @@
 namespace runner::testing {
 namespace {
 
-namespace texts = game::runner_texts;
+namespace texts = runner::texts;
 
 std::string line(std::string_view format, auto... args) { return fmt::format(fmt::runtime(format), args...); }
 
@@ -56,7 +56,7 @@ TEST(RunnerMapErrors, EachMalformedMapLogsItsErrorAndTheLevelStillBuilds) {
         EXPECT_EQ(lines_starting(g.h, prefix), 1u) << prefix;
         EXPECT_EQ(static_cast<int>(g.level().managerEnemy.size()), c.groups);
         if (c.groups == 0) {
-            EXPECT_EQ(game::split_cells(g.level().generation_map).size(), 10u) << "the ten-cell track";
+            EXPECT_EQ(runner::split_cells(g.level().generation_map).size(), 10u) << "the ten-cell track";
         }
         // Still a level: the start panel and the scout are up, and a tap starts the run.
         EXPECT_TRUE(g.shown(names::start_ui));
@@ -67,11 +67,11 @@ TEST(RunnerMapErrors, EachMalformedMapLogsItsErrorAndTheLevelStillBuilds) {
 }
 
 TEST(RunnerMapErrors, TheShippedMapReadsCleanly) {
-    const game::MapRead read = game::read_level_map(game::level_map_path());
+    const runner::MapRead read = runner::read_level_map(runner::level_map_path());
     EXPECT_TRUE(read.errors.empty()) << (read.errors.empty() ? "" : read.errors.front());
     ASSERT_FALSE(read.map.dataMap.empty());
     std::vector<std::string> errors;
-    const auto entries = game::parse_enemy_list(read.map.dataMap[0].enemy, errors);
+    const auto entries = runner::parse_enemy_list(read.map.dataMap[0].enemy, errors);
     EXPECT_TRUE(errors.empty());
     std::set<int> types;
     for (const auto& e : entries) types.insert(e.type);

@@ -15,14 +15,14 @@
 namespace runner::testing {
 namespace {
 
-namespace texts = game::runner_texts;
+namespace texts = runner::texts;
 
 // Records every report a per-frame observer of the run state gets.
 class Watch final : public nf::Component {
 public:
     std::vector<bool> lost, started;
     void start() override {
-        auto& ev = *game::GameEvents::instance;
+        auto& ev = *runner::GameEvents::instance;
         m_subs += nf::observe_every_value_changed(engine(), *this, ev.gameLost(), [this](const bool& v) { lost.push_back(v); });
         m_subs += nf::observe_every_value_changed(engine(), *this, ev.gameStarted(), [this](const bool& v) { started.push_back(v); });
     }
@@ -34,8 +34,8 @@ private:
 class RunnerRun : public ::testing::Test, public RunnerGame {
 public:
     nf::GameObject& figure() { return game::player_lvl1::Instance->game_object(); }
-    game::PlayerCollisions& collisions() { return *figure().get_component<game::PlayerCollisions>(); }
-    game::StartGame& start_buttons() { return *find_any(names::start_ui)->get_component<game::StartGame>(); }
+    runner::PlayerCollisions& collisions() { return *figure().get_component<runner::PlayerCollisions>(); }
+    runner::StartGame& start_buttons() { return *find_any(names::start_ui)->get_component<runner::StartGame>(); }
     // A collider with this tag, as a hazard or the finish would present it.
     nf::Collider& touching(std::string_view tag) {
         nf::GameObject* o = h.engine().create_object(std::string("Probe") + std::string(tag));
@@ -90,7 +90,7 @@ TEST_F(RunnerRun, TagsThatLoseAndTagsThatDoNothing) {
         nf::GameObject* o = g.h.engine().create_object("Probe");
         o->set_tag(std::string(c.tag));
         auto* col = o->add_component<nf::BoxCollider>(glm::vec3(0.1f));
-        fig.get_component<game::PlayerCollisions>()->on_trigger_enter(*col);
+        fig.get_component<runner::PlayerCollisions>()->on_trigger_enter(*col);
         g.h.run_frames(1);
         EXPECT_EQ(g.events().gameLost().value(), c.loses);
         EXPECT_EQ(fig.find_descendant("Blood")->active_self(), c.loses);
@@ -118,7 +118,7 @@ TEST_F(RunnerRun, OneLevelOneResult) {
     g.enter();
     g.run_to_ready();
     g.start_level();
-    auto* c = game::player_lvl1::Instance->game_object().get_component<game::PlayerCollisions>();
+    auto* c = game::player_lvl1::Instance->game_object().get_component<runner::PlayerCollisions>();
     nf::GameObject* hz = g.h.engine().create_object("Hazard");
     hz->set_tag(std::string(texts::tag_obstacle));
     nf::GameObject* fin = g.h.engine().create_object("Line");
@@ -222,7 +222,7 @@ TEST_F(RunnerRun, TheCameraSitsAtItsSizePlaceAndTheRigNeverRolls) {
     enter();
     run_to_ready();
     auto* cam = find_any(names::camera);
-    auto* controller = cam->get_component<game::CameraController>();
+    auto* controller = cam->get_component<runner::CameraController>();
     run_to(now() + 1.2);
     // Size 3: 5 % of the way from near to far.
     const glm::vec3 want = controller->minPosition + (controller->maxPosition - controller->minPosition) * 0.05f;

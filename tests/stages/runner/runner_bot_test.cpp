@@ -42,7 +42,7 @@ TEST(RunnerBot, WinsByDodgingAndLosesByRunningIntoTheFirstHazard) {
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
         if (c.win) {
             EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 150);
-            EXPECT_TRUE(game::GameEvents::instance == nullptr || !game::GameEvents::instance->gameLost().value());
+            EXPECT_TRUE(runner::GameEvents::instance == nullptr || !runner::GameEvents::instance->gameLost().value());
         }
     }
 }

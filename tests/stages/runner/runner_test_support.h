@@ -61,13 +61,13 @@ public:
     explicit RunnerGame(LevelOptions options = {}, std::uint64_t seed = 1)
         : StageGame(entry_with(options), with_seed(seed)) {}
 
-    game::Control_level& level() { return *game::Control_level::Instance; }
-    game::GameEvents& events() { return *game::GameEvents::instance; }
+    runner::Control_level& level() { return *runner::Control_level::Instance; }
+    runner::GameEvents& events() { return *runner::GameEvents::instance; }
     nf::GameObject& player() { return *h.engine().find(names::player); }
-    game::PathFollower& follower() { return *player().get_component<game::PathFollower>(); }
-    game::PlayerMovement& steering() { return *player().get_component<game::PlayerMovement>(); }
-    game::PathFollowerCheck& scout() {
-        return *h.engine().find_components<game::PathFollowerCheck>(true).front();
+    runner::PathFollower& follower() { return *player().get_component<runner::PathFollower>(); }
+    runner::PlayerMovement& steering() { return *player().get_component<runner::PlayerMovement>(); }
+    runner::PathFollowerCheck& scout() {
+        return *h.engine().find_components<runner::PathFollowerCheck>(true).front();
     }
     // Until the track is ready: the road built, the groups placed and the runner handed
     // its path (a second and two frames after the scene starts).
@@ -95,22 +95,22 @@ inline std::size_t lines_starting(nf::Harness& h, std::string_view prefix) {
 }
 
 // The z of every inner anchor of the road's path (the bends), in order.
-inline std::vector<float> bend_z(game::Control_level& level) {
+inline std::vector<float> bend_z(runner::Control_level& level) {
     const auto& path = level.cs_road->bezier_path();
     std::vector<float> z;
     for (std::size_t k = 1; k + 1 < path.num_anchors(); ++k) z.push_back(path.point(k * 3).z);
     return z;
 }
 
-inline std::vector<int> group_cells(game::Control_level& level);
+inline std::vector<int> group_cells(runner::Control_level& level);
 
 }  // namespace runner::testing
 
 #include "stages/runner/oder_id_enemy.h"
 
-inline std::vector<int> runner::testing::group_cells(game::Control_level& level) {
+inline std::vector<int> runner::testing::group_cells(runner::Control_level& level) {
     std::vector<int> cells;
     for (const auto& g : level.managerEnemy)
-        if (g) cells.push_back(g->get_component<game::OderIdEnemy>()->idx);
+        if (g) cells.push_back(g->get_component<runner::OderIdEnemy>()->idx);
     return cells;
 }

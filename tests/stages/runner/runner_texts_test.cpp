@@ -8,7 +8,7 @@
 namespace runner::testing {
 namespace {
 
-namespace texts = game::runner_texts;
+namespace texts = runner::texts;
 
 TEST(RunnerTexts, FixedSpellings) {
     struct Case {

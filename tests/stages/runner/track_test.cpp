@@ -74,7 +74,7 @@ TEST(RunnerTrack, ShortListsAndTypeZero) {
             RunnerGame g({.map_path = map.path()}, seed);
             g.enter();
             g.run_to_ready();
-            const auto cells = game::split_cells(g.level().generation_map);
+            const auto cells = runner::split_cells(g.level().generation_map);
             const int len = static_cast<int>(cells.size());
             EXPECT_GE(len, c.min_len);
             EXPECT_LE(len, c.max_len);
@@ -114,7 +114,7 @@ TEST(RunnerTrack, GroupSizesStopAfterAHundredRounds) {
     }
     // More than 300 asked: at most 100 rounds of at most 3 draws each.
     level.data_Map.dataMap = {{.enemy = "1_1000"}};
-    const auto cells = game::split_cells(level.CreateMapRandom());
+    const auto cells = runner::split_cells(level.CreateMapRandom());
     const auto groups = std::count(cells.begin(), cells.end(), "1");
     EXPECT_LE(groups, 300);
     EXPECT_GT(groups, 100);
@@ -143,7 +143,7 @@ TEST(RunnerTrack, TheRoadHasTwoBorderStripsShowingItsMesh) {
     }
     EXPECT_EQ(strips, 2);
     // The band follows the bent path to the end of the track.
-    const float len = static_cast<float>(game::split_cells(g.level().generation_map).size());
+    const float len = static_cast<float>(runner::split_cells(g.level().generation_map).size());
     const nf::VertexPath& path = g.level().cs_road->path();
     EXPECT_NEAR(path.point_at_distance(path.length(), nf::EndOfPathInstruction::stop).z, len, 1e-3f);
     EXPECT_NEAR(surface->mesh->bounds_max.z, len, 1.5f);
