@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "frontend/audio_output.h"
+#include "frontend/bench_summary.h"
 #include "frontend/font_texture.h"
 #include "frontend/pointer_router.h"
 
@@ -20,20 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 }  // namespace
 
@@ -241,13 +228,17 @@ int Window::run() {
     Clock::time_point last = start, deadline = start;
     std::uint64_t frames = 0;
     m_frame_times.clear();
+    m_frame_scenes.clear();
     while (true) {
         const Clock::time_point t0 = Clock::now();
         const double dt = fixed > 0.0 ? fixed : std::chrono::duration<double>(t0 - last).count();
         last = t0;
         if (!frame(dt)) break;
         ++frames;
-        if (bench) m_frame_times.push_back(seconds_since(t0));
+        if (bench) {
+            m_frame_times.push_back(seconds_since(t0));
+            m_frame_scenes.push_back(m_engine.scenes().active_index());
+        }
         if (m_shot_done) return m_shot_ok ? 0 : 1;
         if (bench && frames >= static_cast<std::uint64_t>(m_options.bench_frames)) break;
         if (m_options.max_frames > 0 && frames >= m_options.max_frames) break;
@@ -263,15 +254,13 @@ int Window::run() {
         }
     }
     if (bench) {
-        // The first frames build meshes and warm caches: leave them out.
-        std::vector<double> steady(m_frame_times.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(m_frame_times.size() / 4)),
-                                   m_frame_times.end());
+        const BenchSummary b = summarize_bench(m_frame_times, m_frame_scenes);
         const glm::ivec2 d = drawable_size();
-        std::printf("frontend bench: %zu frames at %dx%d on %s (%s): median %.2f ms, p90 %.2f ms; %d mesh draws for %d "
-                    "objects, %d UI quads (budget 16.7 ms)\n",
-                    steady.size(), d.x, d.y, m_gl_renderer.c_str(), m_video_driver.c_str(), median(steady) * 1e3,
-                    percentile(steady, 0.9) * 1e3, m_scene->stats().mesh_draw_calls, m_scene->stats().instances,
-                    m_ui->stats().quads);
+        std::printf("frontend bench: %zu frames of scene %d at %dx%d on %s (%s): p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, "
+                    "load frame %.2f ms; %d mesh draws for %d objects, %d UI quads (budget 16.7 ms)\n",
+                    b.frames, m_engine.scenes().active_index(), d.x, d.y, m_gl_renderer.c_str(),
+                    m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_scene->stats().mesh_draw_calls,
+                    m_scene->stats().instances, m_ui->stats().quads);
         std::fflush(stdout);
     }
     if (!m_options.screenshot_path.empty() && !m_shot_done) {
