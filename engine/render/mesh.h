@@ -40,6 +40,11 @@ std::shared_ptr<const Mesh> cone();
 std::shared_ptr<const Mesh> plane();
 std::shared_ptr<const Mesh> quad();
 std::shared_ptr<const Mesh> get(PrimitiveKind kind);
+// The same shape with fewer segments, for parts small on screen: level 0 is get(kind),
+// 1 has about half its vertices, 2 about a quarter. Kinds without curves (cube, plane,
+// quad) have one level. Same size, bounds and kind as level 0.
+inline constexpr int detail_levels = 3;
+std::shared_ptr<const Mesh> detail(PrimitiveKind kind, int level);
 }  // namespace primitives
 
 }  // namespace nf
