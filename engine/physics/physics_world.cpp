@@ -25,8 +25,7 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     if (trigger) return !related(*u0->entry->object, *u1->entry->object);
     const RigidBody* b0 = u0->collider ? nullptr : u0->entry->body;
     const RigidBody* b1 = u1->collider ? nullptr : u1->entry->body;
-    if (b0 && b1 && (!b0->self_collision || !b1->self_collision) &&
-        ragdoll_owner(*u0->entry->object) == ragdoll_owner(*u1->entry->object))
+    if (b0 && b1 && (!b0->self_collision || !b1->self_collision) && u0->entry->owner == u1->entry->owner)
         return false;
     return true;
 }

@@ -143,6 +143,10 @@ struct PhysicsWorld::Impl {
         bool dirty = true;
         bool built = false;
         int depth = 0;
+        // The ragdoll this body belongs to (ragdoll_owner), kept from the build and
+        // refreshed whenever a body comes or goes, so the broadphase filter compares two
+        // pointers instead of walking components for every new pair.
+        const GameObject* owner = nullptr;
         // Built state.
         glm::vec3 scale{1.0f};
         std::vector<std::unique_ptr<btCollisionShape>> shapes;
