@@ -24,7 +24,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init(const FontTexture* font) {
     m_font = font;
-    static_assert(primitives::detail_levels == 3);
+    static_assert(primitives::detail_levels == 4);
     for (PrimitiveKind kind : {PrimitiveKind::sphere, PrimitiveKind::capsule, PrimitiveKind::cylinder, PrimitiveKind::cone})
         for (int level = 0; level < primitives::detail_levels; ++level)
             m_lods[static_cast<std::size_t>(kind)][static_cast<std::size_t>(level)] = primitives::detail(kind, level);

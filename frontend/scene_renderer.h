@@ -122,7 +122,7 @@ private:
     GLuint m_text_vao = 0, m_text_vbo = 0;
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;
     // Each primitive kind's detail levels (primitives::detail), held so their GPU copies live.
-    std::array<std::array<std::shared_ptr<const Mesh>, 3>, 8> m_lods{};
+    std::array<std::array<std::shared_ptr<const Mesh>, 4>, 8> m_lods{};
     std::uint64_t m_frames = 0;
     SceneStats m_stats;
 

@@ -15,10 +15,9 @@ namespace nf::frontend {
 
 namespace {
 
-// Screen radius (pixels) above which a curved primitive keeps all its segments, and
-// above which it keeps the middle level; below, the coarse one.
-constexpr float lod_full_pixels = 16.0f;
-constexpr float lod_mid_pixels = 6.0f;
+// Screen radius (pixels) above which a curved primitive keeps each detail level, from
+// all its segments down; below the last, the coarsest.
+constexpr float lod_pixels[] = {16.0f, 6.0f, 3.0f};
 
 // A tint of unit brightness from a sky colour, softened towards white.
 glm::vec3 tint(glm::vec3 c, float toward_white) {
@@ -72,7 +71,8 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
                     0.5f * (mesh.kind == PrimitiveKind::sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
                 const float depth = glm::dot(centre - frame.eye, frame.forward);
                 const float px = depth > 1e-3f ? round * frame.pixels_per_unit / depth : 1e9f;
-                const int level = px > lod_full_pixels ? 0 : px > lod_mid_pixels ? 1 : 2;
+                int level = 0;
+                while (level < 3 && px <= lod_pixels[level]) ++level;
                 if (level > 0) {
                     if (GpuMesh* low = upload(lods[static_cast<std::size_t>(level)])) gpu = low;
                     ++m_stats.reduced;

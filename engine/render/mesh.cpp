@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -197,25 +198,29 @@ std::shared_ptr<const Mesh> detail(PrimitiveKind kind, int level) {
     if (level <= 0) return get(kind);
     // Segment counts chosen so a silhouette's chord stays within about half a pixel at
     // the screen sizes the renderer picks each level for.
-    const bool coarse = level >= 2;
+    const auto pick = [level](const auto& levels) { return levels[static_cast<std::size_t>(std::min(level, 3) - 1)]; };
     switch (kind) {
     case PrimitiveKind::sphere: {
-        static auto mid = make_sphere(8, 12), low = make_sphere(6, 8);
-        return coarse ? low : mid;
+        static const std::shared_ptr<const Mesh> levels[] = {make_sphere(8, 12), make_sphere(6, 8), make_sphere(4, 6)};
+        return pick(levels);
     }
     case PrimitiveKind::capsule: {
-        static auto mid = make_capsule(4, 12), low = make_capsule(2, 8);
-        return coarse ? low : mid;
+        static const std::shared_ptr<const Mesh> levels[] = {make_capsule(4, 12), make_capsule(2, 8), make_capsule(1, 6)};
+        return pick(levels);
     }
     case PrimitiveKind::cylinder: {
-        static auto mid = make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 12);
-        static auto low = make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 8);
-        return coarse ? low : mid;
+        static const std::shared_ptr<const Mesh> levels[] = {
+            make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 12),
+            make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 8),
+            make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 6)};
+        return pick(levels);
     }
     case PrimitiveKind::cone: {
-        static auto mid = make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 12);
-        static auto low = make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 8);
-        return coarse ? low : mid;
+        static const std::shared_ptr<const Mesh> levels[] = {
+            make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 12),
+            make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 8),
+            make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 6)};
+        return pick(levels);
     }
     default: return get(kind);
     }
