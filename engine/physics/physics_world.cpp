@@ -33,6 +33,10 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // fixed objects' boxes are refreshed when they move
+    // Boxes in the broadphase tree are stretched ahead of where they move by half their
+    // size, so the bones of a running figure are re-inserted every few steps instead of
+    // every step; the narrow phase still tests exact shapes.
+    broadphase.m_prediction = 1.0f;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
     // instead of trembling (see bench/physics_bench.cpp for the cost).

@@ -197,10 +197,12 @@ bool PhysicsWorld::Impl::moved(const Entry& e, const Pose& p) {
 // Moves fixed colliders (and, for queries, kinematic bodies) to their transforms;
 // dynamic bodies whose objects game code moved jump to the new place.
 void PhysicsWorld::Impl::sync_transforms(bool for_query) {
+    // Nothing here moves an object, so the poses read stay valid through the loop.
+    poses.clear(entries.size() * 2);  // the entries and about as many ancestors
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.built) continue;
-        Pose p = pose_of(*e.object);
+        Pose p = poses(*e.object);
         if (!same_scale(p.scale, e.scale)) {
             build(e);
             continue;
