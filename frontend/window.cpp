@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "frontend/audio_output.h"
 #include "frontend/bench_summary.h"
@@ -33,6 +35,7 @@ int run_window(Engine& engine, const WindowOptions& options) {
 Window::Window(Engine& engine, WindowOptions options) : m_engine(engine), m_options(std::move(options)) {}
 
 Window::~Window() {
+    for (std::thread& t : m_warmup) t.join();
     m_engine.set_draw_hook(nullptr);
     m_audio.reset();
     // GL objects go before their context.
@@ -50,6 +53,19 @@ Window::~Window() {
 
 bool Window::open() {
     Log& log = m_engine.log();
+    // Sound clips are synthesised once per process, on first use: the music alone is
+    // about 100 ms, which would land in a level's first frame. Two workers make them
+    // while the window and its GL context open; a level that asks for a clip still being
+    // made waits for that one only (each is built under its own once-only guard).
+    if (m_options.audio && m_warmup.empty()) {
+        m_warmup.emplace_back([] {
+            for (std::string_view name : {"music_1", "music_0", "music_2"}) synth::by_name(name);
+        });
+        m_warmup.emplace_back([] {
+            for (std::string_view name : synth::names())
+                if (name.substr(0, 6) != "music_") synth::by_name(name);
+        });
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.error("[window] cannot start SDL video: {}", SDL_GetError());
         return false;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -140,6 +141,7 @@ private:
     Image m_capture;
     std::vector<double> m_frame_times;
     std::vector<int> m_frame_scenes;  // active scene after each bench frame
+    std::vector<std::thread> m_warmup;  // clip synthesis started by open()
 };
 
 }  // namespace nf::frontend
