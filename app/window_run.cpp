@@ -53,8 +53,12 @@ int run_in_window(WindowRun& run, std::ostream& err) {
 
     if (wo.bench_frames > 0) {
         // The benchmark draws the running game on a fixed step; bots may play meanwhile.
-        wo.on_frame = [&run](nf::Engine&) {
+        // The previous frame's after() runs first, so --level loads its level as in an
+        // ordinary run.
+        wo.on_frame = [&run, started = false](nf::Engine&) mutable {
             double dt = 1.0 / 60.0;
+            if (started && !run.after(dt)) return false;
+            started = true;
             return run.before(dt);
         };
         return nf::frontend::run_window(run.engine, wo);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include <stb_truetype.h>  // the implementation is in Debian's libstb
 
@@ -115,10 +116,22 @@ Font::Font(const unsigned char* ttf, std::size_t size) : m_impl(std::make_unique
         Baked b{cp, index, 0, 0, 0, 0, 0, nullptr};
         int lsb = 0;
         stbtt_GetGlyphHMetrics(&info, index, &b.advance, &lsb);
-        b.bitmap = stbtt_GetGlyphSDF(&info, scale, index, padding, on_edge, static_cast<float>(on_edge) / padding, &b.w,
-                                     &b.h, &b.xoff, &b.yoff);
         baked.push_back(b);
     }
+    // The distance fields are most of the window's start-up: glyphs are independent and
+    // stb only reads the font, so a few threads share them. Same bitmaps in any order.
+    auto render = [&](std::size_t first, std::size_t step) {
+        for (std::size_t i = first; i < baked.size(); i += step) {
+            Baked& b = baked[i];
+            b.bitmap = stbtt_GetGlyphSDF(&info, scale, b.index, padding, on_edge, static_cast<float>(on_edge) / padding,
+                                         &b.w, &b.h, &b.xoff, &b.yoff);
+        }
+    };
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(render, t, workers);
+    render(0, workers);
+    for (std::thread& h : helpers) h.join();
 
     // Shelf packing, tallest first, one pixel of gutter so linear filtering stays inside.
     std::vector<std::size_t> order(baked.size());

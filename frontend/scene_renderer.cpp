@@ -1,6 +1,7 @@
 #include "frontend/scene_renderer.h"
 
 #include "engine/engine.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render.h"
 #include "frontend/scene_renderer_internal.h"
 #include "frontend/scene_shader.h"
@@ -23,6 +24,10 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init(const FontTexture* font) {
     m_font = font;
+    static_assert(primitives::detail_levels == 4);
+    for (PrimitiveKind kind : {PrimitiveKind::sphere, PrimitiveKind::capsule, PrimitiveKind::cylinder, PrimitiveKind::cone})
+        for (int level = 0; level < primitives::detail_levels; ++level)
+            m_lods[static_cast<std::size_t>(kind)][static_cast<std::size_t>(level)] = primitives::detail(kind, level);
     struct Build {
         GlProgram* program;
         const char *name, *vs, *fs;

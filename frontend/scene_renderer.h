@@ -9,6 +9,7 @@
 // apart and drawn with the opposite front face. Meshes built by game code are drawn
 // without culling, as their winding is not guaranteed.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -34,6 +35,7 @@ struct SceneStats {
     int mesh_draw_calls = 0;  // instanced draws of meshes (opaque batches + transparent runs)
     int instances = 0;        // mesh renderers drawn
     int culled = 0;           // mesh renderers outside the view
+    int reduced = 0;          // curved primitives drawn with fewer segments (small on screen)
     int shadows = 0;
     int particles = 0;
     int texts = 0;
@@ -119,6 +121,8 @@ private:
     GLuint m_sprite_vao = 0, m_sprite_vbo = 0;
     GLuint m_text_vao = 0, m_text_vbo = 0;
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;
+    // Each primitive kind's detail levels (primitives::detail), held so their GPU copies live.
+    std::array<std::array<std::shared_ptr<const Mesh>, 4>, 8> m_lods{};
     std::uint64_t m_frames = 0;
     SceneStats m_stats;
 

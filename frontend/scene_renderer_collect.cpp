@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/render/mesh.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "frontend/scene_renderer_internal.h"
@@ -13,6 +14,10 @@
 namespace nf::frontend {
 
 namespace {
+
+// Screen radius (pixels) above which a curved primitive keeps each detail level, from
+// all its segments down; below the last, the coarsest.
+constexpr float lod_pixels[] = {16.0f, 6.0f, 3.0f};
 
 // A tint of unit brightness from a sky colour, softened towards white.
 glm::vec3 tint(glm::vec3 c, float toward_white) {
@@ -56,6 +61,23 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
             const float det = glm::determinant(m3);
             if (std::abs(det) < 1e-12f) continue;  // flattened to nothing
             GpuMesh* gpu = upload(mr->mesh);
+            if (const auto& lods = m_lods[static_cast<std::size_t>(mesh.kind)]; lods[0].get() == &mesh) {
+                // A shared curved primitive: the fewest segments whose silhouette still
+                // reads smooth at its size on screen. The curvature that matters is the
+                // cross-section's, so a capsule stretched along Y is judged by X and Z.
+                const float sx = glm::length(glm::vec3(world[0])), sy = glm::length(glm::vec3(world[1])),
+                            sz = glm::length(glm::vec3(world[2]));
+                const float round =
+                    0.5f * (mesh.kind == PrimitiveKind::sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
+                const float depth = glm::dot(centre - frame.eye, frame.forward);
+                const float px = depth > 1e-3f ? round * frame.pixels_per_unit / depth : 1e9f;
+                int level = 0;
+                while (level < 3 && px <= lod_pixels[level]) ++level;
+                if (level > 0) {
+                    if (GpuMesh* low = upload(lods[static_cast<std::size_t>(level)])) gpu = low;
+                    ++m_stats.reduced;
+                }
+            }
             if (!gpu) continue;
             const Material* mat = mr->shared_material().get();
             static const Material plain;
@@ -118,6 +140,8 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, glm::ivec2 dra
     frame.eye = camera.transform().position();
     frame.right = camera.transform().right();
     frame.up = camera.transform().up();
+    frame.forward = camera.transform().forward();
+    frame.pixels_per_unit = frame.proj[1][1] * 0.5f * static_cast<float>(drawable.y);
     frame.planes = frustum_planes(frame.view_proj);
     const RenderSettings& rs = engine.render_settings();
     frame.ambient = rs.ambient;

@@ -5,8 +5,10 @@
 namespace nf::frontend::scene_shader {
 
 // Lighting runs per vertex (Gouraud), which suits low-poly shapes and keeps the pixel
-// work of a software rasteriser down to a fog blend; fog stays per pixel because the
-// ground's few large triangles would bend it.
+// work of a software rasteriser down to a fog blend. Fog is by view depth, which is
+// affine in the world position, so the interpolated factor is exact per pixel even
+// across the ground's few large triangles; only its clamp runs per pixel. Every varying
+// costs a software rasteriser per pixel, hence one colour, one fog value and alpha.
 inline const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -28,17 +30,18 @@ uniform vec3 u_light_color[4];
 uniform vec3 u_ambient;
 uniform vec3 u_sky_tint;
 uniform vec3 u_ground_tint;
+uniform vec2 u_fog;
 out vec3 v_lit;
-out vec3 v_world;
+out float v_fog;
 out float v_alpha;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
     vec4 color = a_color * i_color;
     v_alpha = color.a;
+    vec3 lit;
     if (i_emission.w > 0.5) {
-        v_lit = color.rgb + i_emission.rgb;
+        lit = color.rgb + i_emission.rgb;
     } else {
         vec3 n = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
         vec3 v = normalize(u_eye - world.xyz);
@@ -54,59 +57,66 @@ void main() {
             specular += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0, ndl);
         }
         float facing = 1.0 - max(dot(n, v), 0.0);
-        v_lit = color.rgb * light + specular + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
+        lit = color.rgb * light + specular + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
     }
+    // A soft shoulder instead of a hard clip: light surfaces in full sun keep their shading.
+    vec3 over = max(lit - 0.8, 0.0);
+    v_lit = min(lit, 0.8) + over / (1.0 + over * 5.0);
     gl_Position = u_view_proj * world;
+    // Clip w is the view depth under a perspective projection.
+    v_fog = (gl_Position.w - u_fog.x) / max(u_fog.y - u_fog.x, 0.001);
 }
 )";
 
 inline const char* mesh_fs = R"(
 in vec3 v_lit;
-in vec3 v_world;
+in float v_fog;
 in float v_alpha;
-uniform vec3 u_eye;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
-    // A soft shoulder instead of a hard clip: light surfaces in full sun keep their shading.
-    vec3 over = max(v_lit - 0.8, 0.0);
-    vec3 lit = min(v_lit, 0.8) + over / (1.0 + over * 5.0);
-    float d = length(v_world - u_eye);
-    vec3 c = mix(lit, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
-    o_color = vec4(c, v_alpha);
+    o_color = vec4(mix(v_lit, u_fog_color, clamp(v_fog, 0.0, 1.0)), v_alpha);
 }
 )";
 
-// A full-screen triangle at the far plane, drawn after the opaque meshes so only the
-// pixels they leave uncovered pay for it. The view ray is linear in screen position, so
-// it is interpolated exactly from the corners.
+// The sky: a grid of screen cells at the far plane, drawn after the opaque meshes so
+// only the pixels they leave uncovered pay for it. The gradient is worked out at the
+// grid's corners and interpolated, so a pixel costs a software rasteriser no more than a
+// flat colour; the rows are fine enough that the bend at the horizon reads smooth. The
+// view ray is linear in screen position, so the corners' rays are exact.
+inline constexpr int sky_columns = 4;
+inline constexpr int sky_rows = 48;
 inline const char* sky_vs = R"(
 uniform mat3 u_basis;      // camera right, up, forward
 uniform vec2 u_ray_scale;  // tan(fov / 2) × aspect, tan(fov / 2)
-out vec3 v_ray;
-out vec2 v_ndc;
+uniform vec2 u_cells;      // columns, rows
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+uniform float u_has_camera;
+out vec3 v_color;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
-    v_ray = u_basis * vec3(p * u_ray_scale, 1.0);
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    // Two triangles per cell: (0,0) (1,0) (0,1) and (0,1) (1,0) (1,1).
+    vec2 offset = vec2(corner == 1 || corner == 4 || corner == 5 ? 1.0 : 0.0,
+                       corner == 2 || corner == 3 || corner == 5 ? 1.0 : 0.0);
+    int columns = int(u_cells.x);
+    vec2 grid = vec2(float(cell - (cell / columns) * columns), float(cell / columns)) + offset;
+    vec2 p = grid / u_cells * 2.0 - 1.0;
+    vec3 ray = u_basis * vec3(p * u_ray_scale, 1.0);
+    float y = u_has_camera > 0.5 ? normalize(ray).y : p.y * 0.5;
+    v_color = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
+                      : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* sky_fs = R"(
-in vec3 v_ray;
-in vec2 v_ndc;
-uniform vec3 u_top;
-uniform vec3 u_horizon;
-uniform vec3 u_bottom;
-uniform float u_has_camera;
+in vec3 v_color;
 out vec4 o_color;
 void main() {
-    float y = u_has_camera > 0.5 ? normalize(v_ray).y : v_ndc.y * 0.5;
-    vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
-                     : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
-    o_color = vec4(c, 1.0);
+    o_color = vec4(v_color, 1.0);
 }
 )";
 

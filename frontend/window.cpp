@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "frontend/audio_output.h"
+#include "frontend/bench_summary.h"
 #include "frontend/font_texture.h"
 #include "frontend/pointer_router.h"
 
@@ -20,20 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 }  // namespace
 
@@ -46,6 +35,7 @@ int run_window(Engine& engine, const WindowOptions& options) {
 Window::Window(Engine& engine, WindowOptions options) : m_engine(engine), m_options(std::move(options)) {}
 
 Window::~Window() {
+    for (std::thread& t : m_warmup) t.join();
     m_engine.set_draw_hook(nullptr);
     m_audio.reset();
     // GL objects go before their context.
@@ -63,6 +53,19 @@ Window::~Window() {
 
 bool Window::open() {
     Log& log = m_engine.log();
+    // Sound clips are synthesised once per process, on first use: the music alone is
+    // about 100 ms, which would land in a level's first frame. Two workers make them
+    // while the window and its GL context open; a level that asks for a clip still being
+    // made waits for that one only (each is built under its own once-only guard).
+    if (m_options.audio && m_warmup.empty()) {
+        m_warmup.emplace_back([] {
+            for (std::string_view name : {"music_1", "music_0", "music_2"}) synth::by_name(name);
+        });
+        m_warmup.emplace_back([] {
+            for (std::string_view name : synth::names())
+                if (name.substr(0, 6) != "music_") synth::by_name(name);
+        });
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.error("[window] cannot start SDL video: {}", SDL_GetError());
         return false;
@@ -241,13 +244,17 @@ int Window::run() {
     Clock::time_point last = start, deadline = start;
     std::uint64_t frames = 0;
     m_frame_times.clear();
+    m_frame_scenes.clear();
     while (true) {
         const Clock::time_point t0 = Clock::now();
         const double dt = fixed > 0.0 ? fixed : std::chrono::duration<double>(t0 - last).count();
         last = t0;
         if (!frame(dt)) break;
         ++frames;
-        if (bench) m_frame_times.push_back(seconds_since(t0));
+        if (bench) {
+            m_frame_times.push_back(seconds_since(t0));
+            m_frame_scenes.push_back(m_engine.scenes().active_index());
+        }
         if (m_shot_done) return m_shot_ok ? 0 : 1;
         if (bench && frames >= static_cast<std::uint64_t>(m_options.bench_frames)) break;
         if (m_options.max_frames > 0 && frames >= m_options.max_frames) break;
@@ -263,15 +270,13 @@ int Window::run() {
         }
     }
     if (bench) {
-        // The first frames build meshes and warm caches: leave them out.
-        std::vector<double> steady(m_frame_times.begin() + std::min<std::ptrdiff_t>(5, static_cast<std::ptrdiff_t>(m_frame_times.size() / 4)),
-                                   m_frame_times.end());
+        const BenchSummary b = summarize_bench(m_frame_times, m_frame_scenes);
         const glm::ivec2 d = drawable_size();
-        std::printf("frontend bench: %zu frames at %dx%d on %s (%s): median %.2f ms, p90 %.2f ms, p95 %.2f ms; %d mesh draws for %d "
-                    "objects, %d UI quads (budget 16.7 ms)\n",
-                    steady.size(), d.x, d.y, m_gl_renderer.c_str(), m_video_driver.c_str(), median(steady) * 1e3,
-                    percentile(steady, 0.9) * 1e3, percentile(steady, 0.95) * 1e3, m_scene->stats().mesh_draw_calls, m_scene->stats().instances,
-                    m_ui->stats().quads);
+        std::printf("frontend bench: %zu frames of scene %d at %dx%d on %s (%s): p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, "
+                    "load frame %.2f ms; %d mesh draws for %d objects, %d UI quads (budget 16.7 ms)\n",
+                    b.frames, m_engine.scenes().active_index(), d.x, d.y, m_gl_renderer.c_str(),
+                    m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_scene->stats().mesh_draw_calls,
+                    m_scene->stats().instances, m_ui->stats().quads);
         std::fflush(stdout);
     }
     if (!m_options.screenshot_path.empty() && !m_shot_done) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -48,8 +49,9 @@ struct WindowOptions {
     std::string screenshot_path;
     double screenshot_at = 0.0;
 
-    // Draws this many frames as fast as possible on a fixed 1/60 s step, prints the
-    // median frame time (events, step, draw, finish, swap) and ends the run. 0: off.
+    // Draws this many frames as fast as possible on a fixed 1/60 s step, prints p50, p95
+    // and p99 of the frame time (events, step, draw, finish, swap) over the frames of the
+    // scene the run ended in, and that scene's load frame, then ends the run. 0: off.
     int bench_frames = 0;
 
     double max_seconds = 0.0;       // ends the run after this much wall-clock time (0: never)
@@ -138,6 +140,8 @@ private:
     bool m_capture_requested = false;
     Image m_capture;
     std::vector<double> m_frame_times;
+    std::vector<int> m_frame_scenes;  // active scene after each bench frame
+    std::vector<std::thread> m_warmup;  // clip synthesis started by open()
 };
 
 }  // namespace nf::frontend

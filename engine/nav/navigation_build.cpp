@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <DetourCommon.h>
@@ -29,6 +31,14 @@ struct Soup {
 }  // namespace nav_detail
 
 using namespace nav_detail;
+
+bool NavigationSystem::Impl::matches(const CachedMesh& c, const Soup& soup, const NavMeshSettings& s) {
+    return std::memcmp(&c.settings, &s, sizeof s) == 0 && c.verts == soup.verts && c.tris == soup.tris &&
+           c.obstacle == soup.obstacle;
+}
+
+// Layouts remembered per engine: the levels of one run, a few of them reloaded often.
+constexpr std::size_t cached_layouts = 8;
 
 namespace {
 
@@ -159,6 +169,17 @@ bool NavigationSystem::Impl::build() {
     const int nv = static_cast<int>(soup.verts.size() / 3);
     const int nt = static_cast<int>(soup.tris.size() / 3);
     if (nt == 0) return fail("there is no NavSurface in the scene");
+    static_assert(std::is_trivially_copyable_v<NavMeshSettings> && sizeof(NavMeshSettings) == 12 * sizeof(float),
+                  "CachedMesh::matches compares the settings byte for byte");
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (matches(**it, soup, settings)) {
+            const CachedMesh& c = **it;
+            if (!load(c.data.data(), static_cast<int>(c.data.size()), c.polys)) return false;
+            ++reused;
+            std::rotate(it, it + 1, cache.end());  // most recently used last
+            engine.log().info("Navigation mesh reused: {} polygons", polys);
+            return true;
+        }
 
     const NavMeshSettings& s = settings;
     rcContext ctx(false);
@@ -260,6 +281,35 @@ bool NavigationSystem::Impl::build() {
     polys = r.pmesh->npolys;
     failed = false;
     engine.log().info("Navigation mesh built: {} polygons", polys);
+
+    if (const dtMeshTile* tile = static_cast<const dtNavMesh*>(nav)->getTile(0); tile && tile->data) {
+        auto c = std::make_unique<CachedMesh>();
+        c->verts = std::move(soup.verts);
+        c->tris = std::move(soup.tris);
+        c->obstacle = std::move(soup.obstacle);
+        c->settings = settings;
+        c->data.assign(tile->data, tile->data + tile->dataSize);
+        c->polys = polys;
+        if (cache.size() >= cached_layouts) cache.erase(cache.begin());
+        cache.push_back(std::move(c));
+    }
+    return true;
+}
+
+// A Detour mesh from tile data made by an earlier build (copied: Detour owns what it loads).
+bool NavigationSystem::Impl::load(const unsigned char* data, int size, int poly_count) {
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
+    if (!copy) return fail("the Detour mesh could not be made");
+    std::memcpy(copy, data, static_cast<std::size_t>(size));
+    nav = dtAllocNavMesh();
+    if (!nav || dtStatusFailed(nav->init(copy, size, DT_TILE_FREE_DATA))) {
+        dtFree(copy);
+        return fail("the Detour mesh could not be loaded");
+    }
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");
+    polys = poly_count;
+    failed = false;
     return true;
 }
 

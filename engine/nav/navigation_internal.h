@@ -2,6 +2,7 @@
 // The navigation system's private records, shared by the navigation*.cpp files and by
 // nothing else: Recast and Detour stay out of the public header.
 
+#include <memory>
 #include <vector>
 
 #include <DetourCrowd.h>
@@ -39,6 +40,18 @@ struct NavigationSystem::Impl {
     bool failed = false;  // the last build found no ground; retried only when marked dirty
     int polys = 0;
     std::vector<NavMeshAgent*> agents;  // registered, in order
+    // Meshes of the layouts built before, newest last: a level loaded again gathers the
+    // same triangles and gets its Detour data back instead of a Recast build.
+    struct CachedMesh {
+        std::vector<float> verts;  // the gathered triangles and settings the mesh was built from
+        std::vector<int> tris;
+        std::vector<bool> obstacle;
+        NavMeshSettings settings;
+        std::vector<unsigned char> data;  // the Detour tile, heights already reprojected
+        int polys = 0;
+    };
+    std::vector<std::unique_ptr<CachedMesh>> cache;
+    int reused = 0;  // builds answered from the cache
 
     // Queries on the built mesh: navigation.cpp.
     bool ready();
@@ -49,6 +62,8 @@ struct NavigationSystem::Impl {
     nav_detail::Soup gather();
     bool build();
     bool fail(const char* why);
+    bool load(const unsigned char* data, int size, int poly_count);
+    static bool matches(const CachedMesh& c, const nav_detail::Soup& soup, const NavMeshSettings& s);
 
     // The Detour crowd that moves the agents: navigation_crowd.cpp.
     void free_crowd();

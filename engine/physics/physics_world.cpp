@@ -25,8 +25,7 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     if (trigger) return !related(*u0->entry->object, *u1->entry->object);
     const RigidBody* b0 = u0->collider ? nullptr : u0->entry->body;
     const RigidBody* b1 = u1->collider ? nullptr : u1->entry->body;
-    if (b0 && b1 && (!b0->self_collision || !b1->self_collision) &&
-        ragdoll_owner(*u0->entry->object) == ragdoll_owner(*u1->entry->object))
+    if (b0 && b1 && (!b0->self_collision || !b1->self_collision) && u0->entry->owner == u1->entry->owner)
         return false;
     return true;
 }
@@ -34,6 +33,10 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // fixed objects' boxes are refreshed when they move
+    // Boxes in the broadphase tree are stretched ahead of where they move by half their
+    // size, so the bones of a running figure are re-inserted every few steps instead of
+    // every step; the narrow phase still tests exact shapes.
+    broadphase.m_prediction = 1.0f;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
     // instead of trembling (see bench/physics_bench.cpp for the cost).

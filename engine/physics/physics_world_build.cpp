@@ -19,6 +19,7 @@ void PhysicsWorld::Impl::build(Entry& e) {
     const Pose p = pose_of(g);
     e.scale = p.scale;
     e.depth = depth_of(g);
+    e.owner = ragdoll_owner(g);
     std::vector<Collider*> solid, solo;
     for (Collider* c : e.colliders) (e.body && !c->m_trigger ? solid : solo).push_back(c);
     if (e.body) build_body(e, solid, p);
@@ -167,6 +168,7 @@ void PhysicsWorld::Impl::sync_builds() {
         relations_dirty = false;
         for (auto& e : entries) {
             if (!e->built) continue;
+            e->owner = ragdoll_owner(*e->object);
             const bool phys = physical(*e->object);
             for (auto& s : e->solos) {
                 const bool trig = s->collider->m_trigger;
@@ -195,10 +197,12 @@ bool PhysicsWorld::Impl::moved(const Entry& e, const Pose& p) {
 // Moves fixed colliders (and, for queries, kinematic bodies) to their transforms;
 // dynamic bodies whose objects game code moved jump to the new place.
 void PhysicsWorld::Impl::sync_transforms(bool for_query) {
+    // Nothing here moves an object, so the poses read stay valid through the loop.
+    poses.clear(entries.size() * 2);  // the entries and about as many ancestors
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.built) continue;
-        Pose p = pose_of(*e.object);
+        Pose p = poses(*e.object);
         if (!same_scale(p.scale, e.scale)) {
             build(e);
             continue;
@@ -215,13 +219,32 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             e.known_rotation = p.rotation;
         }
         if (e.rb && e.body->m_kinematic) {
+            // A kinematic body standing still (a figure frozen in place) sleeps, so Bullet
+            // neither refreshes its box nor derives its velocity each step; it wakes the
+            // step its object moves. Pairs with an awake side (triggers, dynamic bodies)
+            // are still tested, and ray casts see sleeping bodies alike.
+            const bool moving = moved(e, p);
             const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-            e.motion->setWorldTransform(tf);
             if (for_query) {
                 // Bullet derives a kinematic body's velocity from its interpolation
                 // transform, which stays at the last step: the next step is unaffected.
-                e.rb->setWorldTransform(tf);
-                world.updateSingleAabb(e.rb.get());
+                // The known pose stays too, so that step still sees the move and wakes it.
+                if (moving) {
+                    e.motion->setWorldTransform(tf);
+                    e.rb->setWorldTransform(tf);
+                    world.updateSingleAabb(e.rb.get());
+                }
+            } else if (!moving) {
+                if (e.rb->getActivationState() != ISLAND_SLEEPING) {
+                    e.rb->setLinearVelocity(btVector3(0, 0, 0));
+                    e.rb->setAngularVelocity(btVector3(0, 0, 0));
+                    e.rb->forceActivationState(ISLAND_SLEEPING);
+                }
+            } else {
+                if (e.rb->getActivationState() == ISLAND_SLEEPING) e.rb->forceActivationState(DISABLE_DEACTIVATION);
+                e.motion->setWorldTransform(tf);
+                e.known_position = p.position;
+                e.known_rotation = p.rotation;
             }
         }
         for (auto& s : e.solos) {

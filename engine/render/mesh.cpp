@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -98,22 +99,20 @@ void orient_outward(Mesh& m) {
     }
 }
 
-std::shared_ptr<Mesh> make_sphere() {
+std::shared_ptr<Mesh> make_sphere(int rings = 12, int segments = 18) {
     std::vector<glm::vec2> profile;
-    const int rings = 12;
     for (int i = 0; i <= rings; ++i) {
         float t = glm::pi<float>() * static_cast<float>(i) / rings - glm::half_pi<float>();
         profile.push_back({0.5f * std::cos(t), 0.5f * std::sin(t)});
     }
-    auto m = make_lathe("Sphere", PrimitiveKind::sphere, profile, 18);
+    auto m = make_lathe("Sphere", PrimitiveKind::sphere, profile, segments);
     for (std::size_t i = 0; i < m->positions.size(); ++i) m->normals[i] = glm::normalize(m->positions[i] + glm::vec3(1e-7f));
     orient_outward(*m);
     return m;
 }
 
-std::shared_ptr<Mesh> make_capsule() {
+std::shared_ptr<Mesh> make_capsule(int cap = 6, int segments = 16) {
     std::vector<glm::vec2> profile;
-    const int cap = 6;
     for (int i = 0; i <= cap; ++i) {
         float t = glm::half_pi<float>() * static_cast<float>(i) / cap - glm::half_pi<float>();
         profile.push_back({0.5f * std::cos(t), -0.5f + 0.5f * std::sin(t)});
@@ -122,7 +121,7 @@ std::shared_ptr<Mesh> make_capsule() {
         float t = glm::half_pi<float>() * static_cast<float>(i) / cap;
         profile.push_back({0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)});
     }
-    auto m = make_lathe("Capsule", PrimitiveKind::capsule, profile, 16);
+    auto m = make_lathe("Capsule", PrimitiveKind::capsule, profile, segments);
     for (std::size_t i = 0; i < m->positions.size(); ++i) {
         glm::vec3 p = m->positions[i];
         glm::vec3 c{0, glm::clamp(p.y, -0.5f, 0.5f), 0};
@@ -132,11 +131,11 @@ std::shared_ptr<Mesh> make_capsule() {
     return m;
 }
 
-std::shared_ptr<Mesh> make_capped(const char* name, PrimitiveKind kind, float r_bottom, float r_top, float y0, float y1) {
+std::shared_ptr<Mesh> make_capped(const char* name, PrimitiveKind kind, float r_bottom, float r_top, float y0, float y1,
+                                  int seg = 18) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
     m->kind = kind;
-    const int seg = 18;
     const float slope = (r_bottom - r_top) / (y1 - y0);
     for (int s = 0; s < seg; ++s) {
         float a0 = glm::two_pi<float>() * static_cast<float>(s) / seg;
@@ -195,6 +194,38 @@ std::shared_ptr<const Mesh> cylinder() { static auto m = make_capped("Cylinder",
 std::shared_ptr<const Mesh> cone() { static auto m = make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f); return m; }
 std::shared_ptr<const Mesh> plane() { static auto m = make_plane(); return m; }
 std::shared_ptr<const Mesh> quad() { static auto m = make_quad(); return m; }
+std::shared_ptr<const Mesh> detail(PrimitiveKind kind, int level) {
+    if (level <= 0) return get(kind);
+    // Segment counts chosen so a silhouette's chord stays within about half a pixel at
+    // the screen sizes the renderer picks each level for.
+    const auto pick = [level](const auto& levels) { return levels[static_cast<std::size_t>(std::min(level, 3) - 1)]; };
+    switch (kind) {
+    case PrimitiveKind::sphere: {
+        static const std::shared_ptr<const Mesh> levels[] = {make_sphere(8, 12), make_sphere(6, 8), make_sphere(4, 6)};
+        return pick(levels);
+    }
+    case PrimitiveKind::capsule: {
+        static const std::shared_ptr<const Mesh> levels[] = {make_capsule(4, 12), make_capsule(2, 8), make_capsule(1, 6)};
+        return pick(levels);
+    }
+    case PrimitiveKind::cylinder: {
+        static const std::shared_ptr<const Mesh> levels[] = {
+            make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 12),
+            make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 8),
+            make_capped("Cylinder", PrimitiveKind::cylinder, 0.5f, 0.5f, -1.0f, 1.0f, 6)};
+        return pick(levels);
+    }
+    case PrimitiveKind::cone: {
+        static const std::shared_ptr<const Mesh> levels[] = {
+            make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 12),
+            make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 8),
+            make_capped("Cone", PrimitiveKind::cone, 0.5f, 0.0f, -0.5f, 0.5f, 6)};
+        return pick(levels);
+    }
+    default: return get(kind);
+    }
+}
+
 std::shared_ptr<const Mesh> get(PrimitiveKind kind) {
     switch (kind) {
     case PrimitiveKind::cube: return cube();

@@ -40,6 +40,12 @@ std::shared_ptr<const Mesh> cone();
 std::shared_ptr<const Mesh> plane();
 std::shared_ptr<const Mesh> quad();
 std::shared_ptr<const Mesh> get(PrimitiveKind kind);
+// The same shape with fewer segments, for parts small on screen: level 0 is get(kind),
+// 1 has about half its vertices, 2 about a quarter, 3 about a tenth. Kinds without
+// curves (cube, plane, quad) have one level. Same kind and size as level 0 (its polygon
+// is inscribed in the same curve, so its bounds may sit a chord's depth inside).
+inline constexpr int detail_levels = 4;
+std::shared_ptr<const Mesh> detail(PrimitiveKind kind, int level);
 }  // namespace primitives
 
 }  // namespace nf

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/render/mesh.h"
 #include "engine/render/render.h"
 #include "frontend/demo_scene.h"
 #include "frontend/ui_renderer.h"
@@ -106,10 +107,13 @@ TEST_F(WindowTest, ObjectsSharingAMeshGoOutInOneDraw) {
     frames(3);
     const SceneStats& s = window->scene_stats();
     EXPECT_TRUE(s.camera);
-    // Every renderer is either drawn or culled, and six primitive kinds need six draws.
+    // Every renderer is either drawn or culled, and six primitive kinds need one draw
+    // each per detail level in use: the four curved kinds have primitives::detail_levels,
+    // the cube and plane one.
     EXPECT_EQ(s.instances + s.culled, 300);
     EXPECT_GT(s.instances, 150);
-    EXPECT_LE(s.mesh_draw_calls, 6);
+    EXPECT_LE(s.mesh_draw_calls, 2 + 4 * primitives::detail_levels);
+    EXPECT_GT(s.reduced, 0);  // the far ones are drawn with fewer segments
     EXPECT_GT(s.shadows, 0);
     EXPECT_GT(s.texts, 0);
 }

@@ -32,7 +32,7 @@ TEST_P(SynthClip, IsAudibleAndWithinFullScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SynthClip, ::testing::ValuesIn(synth::names()),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& case_info) { return std::string(case_info.param); });
 
 TEST(Synth, EveryClipHasItsOwnLength) {
     std::set<std::size_t> lengths;

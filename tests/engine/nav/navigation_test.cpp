@@ -262,3 +262,63 @@ TEST_F(NavigationTest, ManyAgentsFitInTheCrowd) {
 
 }  // namespace
 }  // namespace nf::test
+
+namespace nf::test {
+namespace {
+
+// The walled field of ObstaclesAreWalkedAround, built by a scene builder so a level can
+// be loaded again; `gap_right` puts the wall's gap at the right end or the left.
+void walled_field(Engine& e, bool gap_right) {
+    GameObject* g = e.create_object("Field");
+    g->transform().set_position({0, -0.5f, 15});
+    g->add_component<BoxCollider>(glm::vec3(20, 1, 40));
+    g->add_component<NavSurface>();
+    GameObject* wall = e.create_object("Wall");
+    wall->transform().set_position({gap_right ? -1.5f : 1.5f, 1, 12});
+    wall->add_component<BoxCollider>(glm::vec3(17, 2, 1));
+    wall->add_component<NavSurface>()->walkable = false;
+}
+
+TEST(NavigationCache, ALevelLoadedAgainReusesItsMeshAndFindsTheSamePaths) {
+    Harness h;
+    Engine& e = h.engine();
+    const int right = e.scenes().add_scene("GapRight", [](Engine& en) { walled_field(en, true); });
+    const int left = e.scenes().add_scene("GapLeft", [](Engine& en) { walled_field(en, false); });
+    auto& nav = e.system<NavigationSystem>();
+    const glm::vec3 from{-5, 0, 2}, to{-5, 0, 22};
+
+    h.load(right);
+    const auto first = nav.find_path(from, to);
+    ASSERT_GE(first.size(), 3u);
+    const int polygons = nav.polygon_count();
+    EXPECT_EQ(h.log().count("Navigation mesh built: " + std::to_string(polygons) + " polygons"), 1u);
+
+    // The same layout again: no Recast build, the same mesh and the same corners.
+    h.load(right);
+    const auto again = nav.find_path(from, to);
+    EXPECT_EQ(h.log().count("Navigation mesh reused: " + std::to_string(polygons) + " polygons"), 1u);
+    EXPECT_EQ(nav.polygon_count(), polygons);
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].x, first[i].x);
+        EXPECT_EQ(again[i].y, first[i].y);
+        EXPECT_EQ(again[i].z, first[i].z);
+    }
+
+    // A different layout is built afresh: its path goes round the other end of the wall.
+    h.load(left);
+    const auto other = nav.find_path(from, to);
+    EXPECT_EQ(h.log().count("Navigation mesh reused: " + std::to_string(polygons) + " polygons"), 1u);
+    ASSERT_GE(other.size(), 3u);
+    float min_x = 1e9f;
+    for (const glm::vec3& p : other) min_x = std::min(min_x, p.x);
+    EXPECT_LT(min_x, -6.0f);
+
+    // And the first layout, loaded once more, is still remembered.
+    h.load(right);
+    EXPECT_EQ(nav.find_path(from, to).size(), first.size());
+    EXPECT_EQ(h.log().count("Navigation mesh reused: " + std::to_string(polygons) + " polygons"), 2u);
+}
+
+}  // namespace
+}  // namespace nf::test

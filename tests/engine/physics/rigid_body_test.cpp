@@ -258,6 +258,63 @@ TEST_F(RigidBodyTest, SelfCollisionOffLetsARagdollsOwnBodiesPassThrough) {
     }
 }
 
+TEST_F(RigidBodyTest, ABoneJoinsItsRagdollWhenItsParentGainsABodyLater) {
+    // The parent bone starts as a plain solid, so its child is a ragdoll of its own and the
+    // two push apart; once the parent has a body too, both hang from the figure and pass
+    // through each other.
+    GameObject* figure = engine().create_object("Figure");
+    GameObject* parent = engine().create_object("Parent", figure);
+    GameObject* child = engine().create_object("Child", parent);
+    parent->add_component<BoxCollider>(glm::vec3(1.0f));
+    child->add_component<BoxCollider>(glm::vec3(1.0f));
+    auto* child_body = child->add_component<RigidBody>();
+    child_body->set_use_gravity(false);
+    child_body->self_collision = false;
+    child->transform().set_local_position({0.3f, 0, 0});
+    steps(30);
+    EXPECT_GT(child->transform().local_position().x, 0.9f);  // pushed out of the fixed parent
+
+    child->transform().set_local_position({0.3f, 0, 0});
+    child_body->set_velocity(glm::vec3(0.0f));
+    auto* parent_body = parent->add_component<RigidBody>();
+    parent_body->set_use_gravity(false);
+    parent_body->self_collision = false;
+    steps(30);
+    EXPECT_NEAR(child->transform().position().x - parent->transform().position().x, 0.3f, 1e-3f);
+}
+
+TEST_F(RigidBodyTest, AKinematicBodyStandingStillSleepsAndStillCarriesWhatRestsOnIt) {
+    // A still kinematic platform sleeps, yet a box dropped on it lands and stays on top.
+    GameObject* platform = box("Platform", {0, 0, 0}, {4, 1, 4});
+    platform->get_component<RigidBody>()->set_kinematic(true);
+    steps(10);
+    GameObject* dropped = box("Dropped", {0, 3, 0});
+    steps(150);
+    EXPECT_NEAR(dropped->transform().position().y, 1.0f, 0.03f);
+    // Moved again after standing still, it carries the box up with it.
+    for (int i = 1; i <= 50; ++i) {
+        platform->transform().set_position({0, 0.02f * static_cast<float>(i), 0});
+        steps(1);
+    }
+    EXPECT_NEAR(dropped->transform().position().y, 2.0f, 0.05f);
+}
+
+TEST_F(RigidBodyTest, AKinematicBodyWakesWhenMovedAfterStandingStill) {
+    // The paddle stands still for a second (asleep), then sweeps through a box at rest.
+    ground();
+    GameObject* paddle = box("Paddle", {-6, 0.5f, 0});
+    auto* rb = paddle->get_component<RigidBody>();
+    rb->set_kinematic(true);
+    GameObject* pushed = box("Pushed", {-3, 0.5f, 0});
+    steps(50);
+    for (int i = 0; i < 150; ++i) {
+        paddle->transform().set_position({-6 + 0.04f * static_cast<float>(i), 0.5f, 0});
+        steps(1);
+        ASSERT_NEAR(rb->world_center_of_mass().x, -6 + 0.04f * static_cast<float>(i), 1e-4f);
+    }
+    EXPECT_GT(pushed->transform().position().x, 0.4f);
+}
+
 TEST_F(RigidBodyTest, SameInputsGiveTheSameResult) {
     auto run = [] {
         Harness one(options());

@@ -119,12 +119,14 @@ TEST_F(FigureTest, ReleasedFigureCollapsesAndComesToRestOnTheGround) {
         const char* trigger;  // put into this state first (nullptr: idle)
         float push;           // impulse against the figure's forward, per body
         float yaw;
+        bool frozen = false;  // the pose held still for a second first: its held bodies asleep
     } cases[] = {
         {"standing, the figures' push of 2", FigureKind::runner_triggers, nullptr, 2.0f, 0.0f},
         {"running, the crowd's push of 10", FigureKind::runner_triggers, "Run", 10.0f, 90.0f},
         {"landing the finish jump, no push", FigureKind::runner_triggers, "JumpGoal", 0.0f, 200.0f},
         {"swinging a bat", FigureKind::hunter, nullptr, 2.0f, 30.0f},
         {"standing, pushed hard the other way round", FigureKind::runner_triggers, nullptr, 10.0f, 180.0f},
+        {"frozen mid-stride, then shot", FigureKind::runner_triggers, "Run", 2.0f, 45.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +139,10 @@ TEST_F(FigureTest, ReleasedFigureCollapsesAndComesToRestOnTheGround) {
         if (c.trigger) rig->animator->set_trigger(c.trigger);
         if (c.kind == FigureKind::hunter) rig->animator->set_bool(params::bat, true);
         fresh.run_for(0.45);
+        if (c.frozen) {
+            rig->animator->set_enabled(false);
+            fresh.run_for(1.0);
+        }
         const glm::vec3 start = rig->hips->transform().position();
         std::vector<glm::vec3> bind;  // where each bone's joint sits on its parent
         for (nf::GameObject* bone : rig->bones()) bind.push_back(bone->transform().local_position());

@@ -1,0 +1,42 @@
+#include "frontend/bench_summary.h"
+
+#include <gtest/gtest.h>
+
+namespace nf::frontend {
+namespace {
+
+TEST(BenchSummary, CountsOnlyTheFramesOfTheSceneTheRunEndedIn) {
+    // Two boot frames of 50 ms, the level's load frame of 40 ms, then the level's frames
+    // of 1..100 ms.
+    std::vector<double> seconds = {0.050, 0.050, 0.040};
+    std::vector<int> scenes = {0, 0, 1};
+    for (int i = 1; i <= 100; ++i) {
+        seconds.push_back(i * 1e-3);
+        scenes.push_back(1);
+    }
+    const BenchSummary s = summarize_bench(seconds, scenes);
+    EXPECT_EQ(s.frames, 100u);
+    EXPECT_DOUBLE_EQ(s.load_ms, 40.0);
+    EXPECT_NEAR(s.p50_ms, 51.0, 1e-9);  // index round(0.5 × 99) = 50 → 51 ms
+    EXPECT_NEAR(s.p95_ms, 95.0, 1e-9);
+    EXPECT_NEAR(s.p99_ms, 99.0, 1e-9);
+}
+
+TEST(BenchSummary, WithoutASceneChangeLeavesOutTheWarmUpFrames) {
+    std::vector<double> seconds(40, 0.002);
+    for (int i = 0; i < 5; ++i) seconds[static_cast<std::size_t>(i)] = 0.5;
+    const std::vector<int> scenes(40, 0);
+    const BenchSummary s = summarize_bench(seconds, scenes);
+    EXPECT_EQ(s.frames, 35u);
+    EXPECT_DOUBLE_EQ(s.load_ms, 0.0);
+    EXPECT_NEAR(s.p99_ms, 2.0, 1e-9);
+}
+
+TEST(BenchSummary, NoFramesGiveZeros) {
+    const BenchSummary s = summarize_bench({}, {});
+    EXPECT_EQ(s.frames, 0u);
+    EXPECT_DOUBLE_EQ(s.p95_ms, 0.0);
+}
+
+}  // namespace
+}  // namespace nf::frontend
