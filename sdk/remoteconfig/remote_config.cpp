@@ -187,7 +187,10 @@ std::optional<Values> parse_document(std::string_view text, std::string* error) 
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::out_of_range& e) {
+        // 1e999 and the like: valid JSON syntax, but no double holds it.
+        return fail(std::string("a number is out of range: ") + e.what());
+    } catch (const nlohmann::json::exception& e) {
         return fail(std::string("malformed JSON: ") + e.what());
     }
     if (!document.is_object()) {
@@ -290,7 +293,16 @@ void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseco
         };
         auto shared = std::make_shared<Shared>();
         std::thread request([shared, source, timeout, deadline] {
-            FetchResult result = fetch_source(source, timeout, deadline);
+            // An exception leaving a thread ends the whole game: every one becomes the
+            // fetch's error, and the last activated values stay.
+            FetchResult result;
+            try {
+                result = fetch_source(source, timeout, deadline);
+            } catch (const std::exception& e) {
+                result = {false, {}, source + ": " + e.what()};
+            } catch (...) {
+                result = {false, {}, source + ": the fetch failed with an unknown exception"};
+            }
             std::lock_guard lock(shared->mutex);
             shared->result = std::move(result);
             shared->has_result = true;
