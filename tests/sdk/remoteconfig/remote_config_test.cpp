@@ -278,10 +278,18 @@ TEST_F(RemoteConfigTest, ACompletionPostedAfterTheServiceIsGoneStillRunsSafely) 
         });
         // Leaving the scope waits for the fetch to end; its completion is then queued.
     }
+    // A run that ends before the main loop gets there must still say why the fetch failed.
+    std::size_t said = 0;
+    for (const auto& text : log.captured_texts())
+        said += text.starts_with("[remoteconfig] fetch failed: " + silent.url() + ": timed out after 300 ms");
+    EXPECT_EQ(said, 1u);
     EXPECT_FALSE(c.called);
     EXPECT_EQ(dispatcher.run_pending(), 1u);
     EXPECT_TRUE(c.called);
     EXPECT_FALSE(c.ok);
+    for (const auto& text : log.captured_texts())
+        said += text.starts_with("[remoteconfig] fetch failed: ");
+    EXPECT_EQ(said, 2u);  // the one line above, and no second one from the late completion
 }
 
 TEST(RemoteConfigDocument, ParsesTextNumbersAndBooleans) {
