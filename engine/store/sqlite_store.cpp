@@ -113,14 +113,20 @@ struct SqliteStore::Failure {
     void set(int rc, std::string why) {
         reason = std::move(why);
         switch (rc & 0xff) {
-            case SQLITE_CORRUPT:
-            case SQLITE_NOTADB:
-            case SQLITE_FORMAT:
-            case SQLITE_IOERR:
-            case SQLITE_CANTOPEN: damaged = true; break;
             // Locked by another process, no memory, disk full, no permission: the file
             // may be perfectly good, so it stays where it is.
-            default: damaged = false; break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+            case SQLITE_FULL:
+            case SQLITE_PERM:
+            case SQLITE_READONLY:
+            case SQLITE_AUTH:
+            case SQLITE_INTERRUPT: damaged = false; break;
+            // Everything else is the file's own fault, plain SQLITE_ERROR included: a header
+            // naming a schema format no SQLite knows fails every statement with it, and
+            // leaving such a file in place would keep every later run from saving.
+            default: damaged = true; break;
         }
     }
     void set_damaged(std::string why) {

@@ -260,6 +260,12 @@ TEST_F(SqliteStoreTest, ADamagedFileIsSetAsideAndAFreshStoreTakesItsPlace) {
              s[17] = 0x03;
              return s;
          }},
+        {"a schema format number no SQLite knows (found by fuzz_store)",
+         [&] {
+             std::string s = store_bytes(5);
+             s[47] = 61;
+             return s;
+         }},
         {"the header's magic overwritten",
          [&] {
              std::string s = store_bytes(5);
