@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -113,6 +113,7 @@ struct Session {
     std::unique_ptr<nf::remoteconfig::RemoteConfig> remote;
     std::unique_ptr<game::RemoteFetch> fetch;
     std::unique_ptr<nf::Trace> trace;
+    int console_listener = 0;  // writes error lines to the run's error stream
 
     ~Session() {
         if (engine) engine->shutdown();
@@ -122,6 +123,8 @@ struct Session {
         analytics.reset();
         ads.reset();
         engine.reset();
+        // Whatever still shares the log must not reach a stream this run no longer owns.
+        if (log) log->remove_listener(console_listener);
     }
 };
 
@@ -185,7 +188,7 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     s.log = std::make_shared<nf::Log>(false);
     // Every error line also reaches the console: a damaged store or a remote source that
     // cannot be read must not be news only to ninefold.log.
-    s.log->add_listener([&err, err_mutex](nf::LogLevel level, std::string_view text) {
+    s.console_listener = s.log->add_listener([&err, err_mutex](nf::LogLevel level, std::string_view text) {
         if (level != nf::LogLevel::error) return;
         std::lock_guard lock(*err_mutex);
         err << "ninefold: error: " << text << "\n" << std::flush;

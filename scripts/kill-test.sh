@@ -5,7 +5,8 @@
 #   - no value is torn: the stored table is exactly the table at the end of one frame of
 #     the killed run (its --trace lists every write with its frame), so a purchase's cash
 #     and owned styles changed together or not at all;
-#   - the next run in that folder starts (its trace shows the boot scene).
+#   - the next run in that folder starts (its trace shows the boot scene, unless the kill
+#     came within its first 1.5 s).
 #
 # usage: scripts/kill-test.sh N [FOLDERS]      N kills in all, FOLDERS at once (default 4)
 # NINEFOLD_BIN picks the binary (default build/headless/ninefold); KILL_MAX_MS the latest
@@ -57,7 +58,7 @@ worker() {
   local id=$1 count=$2
   local dir="$work/folder$id" log="$work/worker$id.log"
   mkdir -p "$dir"
-  local purchases=0 i
+  local purchases=0 early=0 i
   for ((i = 1; i <= count; i++)); do
     stored_table "$dir" "$dir/before" || { echo "folder $id kill $((i - 1)): the store does not open: $(cat "$dir/before.err")" >"$log"; return 1; }
     local seed=$((RANDOM * 32768 + RANDOM))
@@ -69,8 +70,13 @@ worker() {
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     if ! grep -q "Scene loaded: Boot" "$dir/trace"; then
-      echo "folder $id kill $i: the run did not start: $(head -c 2000 "$dir/err")" >"$log"
-      return 1
+      # A kill in the first moments may come before the boot scene; later, the run is stuck.
+      if [ "$ms" -lt 1500 ]; then
+        early=$((early + 1))
+      else
+        echo "folder $id kill $i (after ${ms} ms, seed $seed): the run did not start: $(head -c 2000 "$dir/err")" >"$log"
+        return 1
+      fi
     fi
     if ! stored_table "$dir" "$dir/after"; then
       echo "folder $id kill $i (after ${ms} ms, seed $seed): the store does not open: $(cat "$dir/after.err")" >"$log"
@@ -84,9 +90,9 @@ worker() {
       cp "$dir/trace" "$work/../ninefold-kill-torn-trace-$id" 2>/dev/null || true
       return 1
     fi
-    if grep -q " store morvek_3d_my_hair = " "$dir/trace"; then purchases=$((purchases + 1)); fi
+    if grep -qE " store morvek_3d_(my|current)_hair = " "$dir/trace"; then purchases=$((purchases + 1)); fi
   done
-  echo "folder $id: $count kills, $purchases after a purchase in the killed run" >"$log"
+  echo "folder $id: $count kills, $purchases in a run that had bought or equipped a style, $early before the boot scene" >"$log"
 }
 
 echo "kill-test: $kills kills over $folders folders, each at 20..$((max_ms + 20)) ms after a start ($bin)"
