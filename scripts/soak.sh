@@ -6,15 +6,18 @@
 # other than a close-ad or a tap of a named control (shop, result panels) that found
 # nothing to act on: the monkey does not look first, so those end the run with exit 1.
 #
-# usage: scripts/soak.sh SESSIONS [PARALLEL] [GAME_SECONDS]   (defaults: 4 at once, 25 s)
+# usage: scripts/soak.sh SESSIONS [PARALLEL] [GAME_SECONDS] [FIRST]
+#        (defaults: 4 at once, 25 s, numbered from 1; a session's number picks its level,
+#        seed and monkey script, so a later batch starts where the last one ended)
 # NINEFOLD_BIN picks the binary (default build/headless/ninefold). Prints how many
 # sessions reached a level result (win or fail) and how many bought or equipped a style.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sessions=${1:?usage: scripts/soak.sh SESSIONS [PARALLEL] [GAME_SECONDS]}
+sessions=${1:?usage: scripts/soak.sh SESSIONS [PARALLEL] [GAME_SECONDS] [FIRST]}
 parallel=${2:-4}
 seconds=${3:-25}
+first=${4:-1}
 bin=${NINEFOLD_BIN:-build/headless/ninefold}
 cap=$((seconds * 2 + 30))  # wall-clock seconds: far beyond any healthy headless session
 if [ ! -x "$bin" ]; then
@@ -93,7 +96,7 @@ session() {
 export -f session monkey_script
 export work bin seconds cap levels
 start=$(date +%s)
-seq 1 "$sessions" | xargs -P "$parallel" -I{} bash -c 'read -r -a level_list <<<"$levels"; session {}' >"$work/results"
+seq "$first" $((first + sessions - 1)) | xargs -P "$parallel" -I{} bash -c 'read -r -a level_list <<<"$levels"; session {}' >"$work/results"
 end=$(date +%s)
 failed=$(grep -c " FAILED " "$work/results" || true)
 results=$(awk '{s += $3} END {print s + 0}' "$work/results")
