@@ -1,7 +1,13 @@
 #include "app/game_app.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -53,6 +59,45 @@ std::string read_file(const std::filesystem::path& p) {
     return ss.str();
 }
 
+// What a run may do with its data folder.
+enum class FolderUse { usable, read_only, refused };
+
+// Refuses a data folder that cannot hold the game's files, with a message that says why.
+// A folder that can be read but not written is played from when it holds a store.
+FolderUse check_data_dir(const std::filesystem::path& dir, std::ostream& err) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(dir, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        err << "ninefold: the data folder " << dir.string() << " is not a folder; choose another with --data-dir\n";
+        return FolderUse::refused;
+    }
+    if (!fs::exists(status)) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            err << "ninefold: cannot create the data folder " << dir.string() << " (" << ec.message()
+                << "); choose another with --data-dir\n";
+            return FolderUse::refused;
+        }
+    }
+    const fs::path probe = dir / (".ninefold-write-test-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        fs::remove(probe, ec);
+        return FolderUse::usable;
+    }
+    const std::string why = std::strerror(errno);
+    if (fs::exists(dir / "prefs.sqlite3", ec)) {
+        err << "ninefold: the data folder " << dir.string() << " cannot be written (" << why
+            << "): playing from its stored values; progress will not be saved\n";
+        return FolderUse::read_only;
+    }
+    err << "ninefold: the data folder " << dir.string() << " cannot be written (" << why
+        << "); choose another with --data-dir\n";
+    return FolderUse::refused;
+}
+
 std::string format_store_value(const nf::StoreValue& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
     return "\"" + std::get<std::string>(v) + "\"";
@@ -68,6 +113,7 @@ struct Session {
     std::unique_ptr<nf::remoteconfig::RemoteConfig> remote;
     std::unique_ptr<game::RemoteFetch> fetch;
     std::unique_ptr<nf::Trace> trace;
+    int console_listener = 0;  // writes error lines to the run's error stream
 
     ~Session() {
         if (engine) engine->shutdown();
@@ -77,6 +123,8 @@ struct Session {
         analytics.reset();
         ads.reset();
         engine.reset();
+        // Whatever still shares the log must not reach a stream this run no longer owns.
+        if (log) log->remove_listener(console_listener);
     }
 };
 
@@ -108,6 +156,11 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
 
     std::vector<nf::ScriptCommand> script;
     if (o.input) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*o.input, ec)) {
+            err << "ninefold: --input " << o.input->string() << " is a folder; give an input script file\n";
+            return 2;
+        }
         try {
             script = nf::parse_input_script(read_file(*o.input));
         } catch (const nf::ScriptError& e) {
@@ -120,12 +173,26 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     }
 
     const std::filesystem::path dir = data_dir(o);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (check_data_dir(dir, err) == FolderUse::refused) return 2;
     const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+
+    // Error lines come from any thread (services report on their workers); this run's own
+    // messages share the stream, so both take the lock.
+    auto err_mutex = std::make_shared<std::mutex>();
+    auto say = [&err, err_mutex](const std::string& line) {
+        std::lock_guard lock(*err_mutex);
+        err << line << std::flush;
+    };
 
     Session s;
     s.log = std::make_shared<nf::Log>(false);
+    // Every error line also reaches the console: a damaged store or a remote source that
+    // cannot be read must not be news only to ninefold.log.
+    s.console_listener = s.log->add_listener([&err, err_mutex](nf::LogLevel level, std::string_view text) {
+        if (level != nf::LogLevel::error) return;
+        std::lock_guard lock(*err_mutex);
+        err << "ninefold: error: " << text << "\n" << std::flush;
+    });
     s.log->open_file(dir / "ninefold.log");
     if (o.trace) s.trace = nullptr;  // made once the engine's time exists
 
@@ -170,6 +237,15 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     nf::ads::AdNetwork* network = s.ads.get();
     game::attach_ad_network(engine, *network);
 
+    // The one way an advertisement is closed in a run, whoever asks (a bot, a script, a
+    // player's tap): each close is counted into the recording of the frame it precedes.
+    int pending_closes = 0;
+    auto close_ad = [network, &pending_closes]() -> bool {
+        if (!network->close_current_ad()) return false;
+        ++pending_closes;
+        return true;
+    };
+
     std::vector<game::NamedScene> named;
     for (const game::StageEntry& stage : stage_list())
         named.insert(named.end(), stage.named_scenes.begin(), stage.named_scenes.end());
@@ -189,7 +265,7 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
         game::AutoplayOptions ao;
         ao.goal = *o.autoplay;
         ao.shop = o.shop;
-        driver = std::make_unique<game::AutoplayDriver>(ao, stage_bots(), network);
+        driver = std::make_unique<game::AutoplayDriver>(ao, stage_bots(), network, close_ad);
         driver->on_result = [&out](const game::LevelResult& r) {
             out << fmt::format("level {} (LEVEL {}): {}, cash {}\n", r.build_index, r.levelshow,
                                r.win ? "win" : "fail", r.cash)
@@ -198,13 +274,12 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     }
     std::unique_ptr<nf::ScriptPlayer> player;
     if (!script.empty())
-        player = std::make_unique<nf::ScriptPlayer>(std::move(script), [network] { return network->close_current_ad(); });
+        player = std::make_unique<nf::ScriptPlayer>(std::move(script), close_ad);
 
     nf::Recording recording;
     recording.seed = seed;
     recording.args = o.shaping_args;
     std::size_t replay_frame = 0;
-    int pending_closes = 0;
 
     // One frame of the game, whatever drives it: before() queues the frame's input (and,
     // replaying, picks its recorded frame time), after() records it and checks the limits.
@@ -252,11 +327,15 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
             double dt = o.vary_frames ? uneven(frame_rng) : headless_frame_time;
             if (!before(dt)) break;
             engine.step(dt);
+            // A service's worker answers within moments of wall time, far less than a frame
+            // of a played game; on the virtual clock it must land in the same frame in
+            // every run, or a replay could miss an event the recording sent.
+            if (s.analytics) s.analytics->wait_for_answers(std::chrono::seconds(2));
             if (!after(dt)) break;
         }
     } else {
 #ifdef NINEFOLD_HAS_WINDOW
-        WindowRun run{engine, o, *network, before, after, [&] { ++pending_closes; }};
+        WindowRun run{engine, o, *network, before, after, close_ad};
         status = run_in_window(run, err);
 #else
         err << "ninefold: this build has no window; run with --headless\n";
@@ -264,17 +343,34 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
 #endif
     }
 
+    if (o.replay) {
+        if (replay_frame < replay.frames.size()) {
+            say(fmt::format("ninefold: the replay ended at frame {} of the recording's {}: it did not replay the run\n",
+                            replay_frame, replay.frames.size()));
+            status = 1;
+        } else if (replay.store_digest && nf::store_digest(engine.store().entries()) != *replay.store_digest) {
+            say("ninefold: the stored table after the replay differs from the recorded run's (did it start from "
+                "another stored table?): it did not replay the run\n");
+            status = 1;
+        }
+    }
+    if (player && player->missed_taps() > 0) {
+        say(fmt::format("ninefold: {} tap(s) of the input script found no visible control (see the error lines)\n",
+                        player->missed_taps()));
+        status = 1;
+    }
     if (o.record) {
+        recording.store_digest = nf::store_digest(engine.store().entries());
         try {
             nf::save_recording(recording, *o.record);
         } catch (const nf::RecordingError& e) {
-            err << "ninefold: " << e.what() << "\n";
+            say(std::string("ninefold: ") + e.what() + "\n");
             status = 1;
         }
     }
     if (driver && o.levels && static_cast<int>(driver->results().size()) < *o.levels) {
-        err << fmt::format("ninefold: only {} of {} level results before the run ended\n", driver->results().size(),
-                           *o.levels);
+        say(fmt::format("ninefold: only {} of {} level results before the run ended\n", driver->results().size(),
+                        *o.levels));
         status = 1;
     }
     return status;
@@ -294,12 +390,20 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         return 0;
     case Command::prefs: {
         nf::Log log(false);
+        log.enable_capture();
         const auto file = data_dir(o) / "prefs.sqlite3";
         if (!std::filesystem::exists(file)) {
             err << "ninefold: no stored preferences at " << file.string() << "\n";
             return 1;
         }
-        auto store = nf::SqliteStore::open(file, log);
+        // A report never changes what it reports on: read-only, and a damaged file stays.
+        auto store = nf::SqliteStore::open_read_only(file, log);
+        if (store->damaged()) {
+            err << "ninefold: " << file.string() << " is damaged or unreadable; it was left as it is\n";
+            for (const nf::LogLine& line : log.captured())
+                if (line.level == nf::LogLevel::error) err << "ninefold: error: " << line.text << "\n";
+            return 1;
+        }
         game::print_prefs(*store, out);
         return 0;
     }

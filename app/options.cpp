@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -57,7 +58,7 @@ Options parse_options(const std::vector<std::string>& args) {
         o.command = args[0] == "prefs" ? Command::prefs : Command::analytics;
         for (i = 1; i < args.size(); ++i) {
             if (args[i] == "--data-dir") {
-                if (i + 1 >= args.size()) throw OptionsError("--data-dir expects a folder");
+                if (i + 1 >= args.size() || args[i + 1].empty()) throw OptionsError("--data-dir expects a folder");
                 o.data_dir = args[++i];
             } else {
                 o.rest.push_back(args[i]);
@@ -100,12 +101,15 @@ Options parse_options(const std::vector<std::string>& args) {
             shaping = false;
         } else if (a == "--seconds") {
             o.seconds = parse_number<double>(a, value(a));
+            if (!std::isfinite(*o.seconds)) throw OptionsError("--seconds expects a finite number of seconds");
             if (!(*o.seconds > 0)) throw OptionsError("--seconds expects a positive number");
             shaping = false;
         } else if (a == "--seed") {
             o.seed = parse_number<std::uint64_t>(a, value(a));
         } else if (a == "--data-dir") {
+            // "" would quietly mean the current folder.
             o.data_dir = value(a);
+            if (o.data_dir->empty()) throw OptionsError("--data-dir expects a folder, not an empty name");
             shaping = false;
         } else if (a == "--ads") {
             o.ads_mode = value(a);
@@ -118,6 +122,8 @@ Options parse_options(const std::vector<std::string>& args) {
             shaping = false;
         } else if (a == "--at") {
             o.screenshot_at = parse_number<double>(a, value(a));
+            if (!std::isfinite(*o.screenshot_at) || *o.screenshot_at < 0)
+                throw OptionsError("--at expects a game time of 0 seconds or more");
             shaping = false;
         } else if (a == "--input") {
             o.input = value(a);
@@ -145,6 +151,8 @@ Options parse_options(const std::vector<std::string>& args) {
     }
     if (o.screenshot.has_value() != o.screenshot_at.has_value())
         throw OptionsError("--screenshot FILE and --at SECONDS go together");
+    if (o.screenshot && o.headless)
+        throw OptionsError("--screenshot needs the window: a headless run draws nothing (drop --headless)");
     if (o.record && o.replay) throw OptionsError("--record and --replay cannot be used together");
     if (o.replay && (o.input || o.autoplay))
         throw OptionsError("--replay repeats a session's own input: drop --input and --autoplay");

@@ -40,9 +40,7 @@ int run_in_window(WindowRun& run, std::ostream& err) {
         a.banner_text = "Ad · " + s.banner_unit;
         return a;
     };
-    wo.ad_close = [network, &run] {
-        if (network->close_current_ad() && run.on_ad_closed) run.on_ad_closed();
-    };
+    wo.ad_close = [&run] { run.close_ad(); };
     wo.ad_click = [network] { network->click_current_ad(); };
     wo.banner_click = [network] { network->click_banner(); };
     if (run.options.screenshot) {

@@ -17,7 +17,7 @@ struct WindowRun {
     nf::ads::AdNetwork& network;
     std::function<bool(double&)> before;  // may replace the frame time (replay)
     std::function<bool(double)> after;
-    std::function<void()> on_ad_closed;   // a player's tap closed an advertisement
+    std::function<bool()> close_ad;       // the run's one recorded way to close an advertisement
 };
 
 int run_in_window(WindowRun& run, std::ostream& err);

@@ -13,6 +13,15 @@ if(NINEFOLD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(NINEFOLD_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(NINEFOLD_FUZZ)
+  # Coverage for the fuzzer in every library; only the harnesses link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # Files kept out of unity batches: their file-local names (namespace aliases, helpers in
 # an unnamed namespace) clash with a neighbour's when the two are compiled as one.

@@ -9,7 +9,7 @@ namespace nf {
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                        const std::string& source, double time, AudioRecord::Kind kind) {
     std::lock_guard lock(m_mutex);
-    m_records.push_back({kind, source, clip ? clip->name : std::string(), time, m_muted});
+    keep_record({kind, source, clip ? clip->name : std::string(), time, m_muted});
     if (!clip || clip->samples.empty()) return 0;
     VoiceId id = m_next++;
     m_voices.push_back({id, std::move(clip), 0.0, volume, loop});
@@ -19,7 +19,7 @@ AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip, fl
 void AudioSystem::stop(VoiceId voice, const std::string& source, double time) {
     std::lock_guard lock(m_mutex);
     auto it = std::find_if(m_voices.begin(), m_voices.end(), [&](const Voice& v) { return v.id == voice; });
-    m_records.push_back({AudioRecord::Kind::stop, source, it != m_voices.end() ? it->clip->name : std::string(), time, m_muted});
+    keep_record({AudioRecord::Kind::stop, source, it != m_voices.end() ? it->clip->name : std::string(), time, m_muted});
     if (it != m_voices.end()) m_voices.erase(it);
 }
 
@@ -66,8 +66,24 @@ void AudioSystem::advance(double dt) {
     std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->samples.size()); });
 }
 
-std::vector<AudioRecord> AudioSystem::records() const { std::lock_guard lock(m_mutex); return m_records; }
-void AudioSystem::clear_records() { std::lock_guard lock(m_mutex); m_records.clear(); }
+void AudioSystem::keep_record(AudioRecord record) {
+    if (m_records.size() >= record_limit) {
+        m_records.pop_front();
+        ++m_dropped;
+    }
+    m_records.push_back(std::move(record));
+}
+
+std::vector<AudioRecord> AudioSystem::records() const {
+    std::lock_guard lock(m_mutex);
+    return {m_records.begin(), m_records.end()};
+}
+std::size_t AudioSystem::dropped_records() const { std::lock_guard lock(m_mutex); return m_dropped; }
+void AudioSystem::clear_records() {
+    std::lock_guard lock(m_mutex);
+    m_records.clear();
+    m_dropped = 0;
+}
 std::size_t AudioSystem::voice_count() const { std::lock_guard lock(m_mutex); return m_voices.size(); }
 void AudioSystem::stop_all() { std::lock_guard lock(m_mutex); m_voices.clear(); }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Audio model: clips synthesised in code, sources that play them, and the mixer the
 // window frontend's audio device pulls from. Headless runs have no device: voices then
-// advance with game frames, and the recording keeps every play and stop call.
+// advance with game frames, and the recording keeps the latest play and stop calls (at
+// most record_limit, so a long run's memory stays flat; older ones are counted, not kept).
 //
 // Muting silences the mix but the game still plays its sources (the recording shows the
 // calls). Pausing (the app in the background) freezes every voice where it is.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,7 +55,11 @@ public:
     // Headless: advances voices by dt seconds (engine, once per frame).
     void advance(double dt);
 
+    static constexpr std::size_t record_limit = 4096;
+    // Oldest first.
     std::vector<AudioRecord> records() const;
+    // Calls dropped from the front of the recording since the last clear.
+    std::size_t dropped_records() const;
     void clear_records();
     std::size_t voice_count() const;
     void stop_all();
@@ -68,7 +74,9 @@ private:
     };
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;
-    std::vector<AudioRecord> m_records;
+    void keep_record(AudioRecord record);
+    std::deque<AudioRecord> m_records;
+    std::size_t m_dropped = 0;
     VoiceId m_next = 1;
     bool m_muted = false;
     bool m_paused = false;

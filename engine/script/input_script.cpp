@@ -131,6 +131,7 @@ void ScriptPlayer::before_frame(Engine& engine, double frame_dt) {
                 in.queue({PointerAction::press, 0, *p});
                 in.queue({PointerAction::release, 0, *p});
             } else {
+                ++m_missed_taps;
                 engine.log().error("Input script line {}: no visible control named {}", c.line, c.control);
             }
             break;

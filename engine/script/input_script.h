@@ -56,14 +56,17 @@ public:
     ScriptPlayer(std::vector<ScriptCommand> commands, CloseAd close_ad);
 
     // Queues every command due by the coming frame's game time. Taps on a control that is
-    // not visible are logged as errors and skipped.
+    // not visible are logged as errors, counted and skipped.
     void before_frame(Engine& engine, double frame_dt);
     bool finished() const { return m_next >= m_commands.size(); }
+    // Taps that found no visible control: a script with any did not do what it says.
+    std::size_t missed_taps() const { return m_missed_taps; }
 
 private:
     std::vector<ScriptCommand> m_commands;
     CloseAd m_close_ad;
     std::size_t m_next = 0;
+    std::size_t m_missed_taps = 0;
     glm::vec2 m_last{0.0f};
 };
 

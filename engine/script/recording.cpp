@@ -1,6 +1,7 @@
 #include "engine/script/recording.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,18 @@ std::vector<std::string_view> words(std::string_view s) {
 
 }  // namespace
 
+std::uint64_t store_digest(const std::vector<StoreEntry>& entries) {
+    std::string text;
+    for (const StoreEntry& e : entries) {
+        text += e.key;
+        text += '\0';
+        if (const auto* i = std::get_if<std::int32_t>(&e.value)) text += "i" + std::to_string(*i);
+        else text += "s" + std::get<std::string>(e.value);
+        text += '\0';
+    }
+    return fnv1a(text);
+}
+
 std::string serialize_recording(const Recording& r) {
     std::string body = fmt::format("ninefold-recording {}\nseed {}\n", Recording::version, r.seed);
     for (auto& a : r.args) body += fmt::format("arg {}\n", a);
@@ -58,6 +71,7 @@ std::string serialize_recording(const Recording& r) {
         for (auto& e : f.events)
             body += fmt::format("{} {} {:.9g} {:.9g}\n", action_letter(e.action), e.finger, e.position.x, e.position.y);
     }
+    if (r.store_digest) body += fmt::format("store {:016x}\n", *r.store_digest);
     body += fmt::format("end {} {:016x}\n", r.frames.size(), fnv1a(body));
     return body;
 }
@@ -106,17 +120,25 @@ Recording parse_recording(const std::string& text) {
             r.args.emplace_back(line.size() > 4 ? line.substr(4) : std::string_view());
         } else if (w[0] == "f") {
             RecordedFrame f;
-            if (w.size() != 2 || !parse_num(w[1], f.dt) || f.dt < 0) throw bad();
+            // A re-signed file can carry any number: nan would end the replay's clock at once.
+            if (w.size() != 2 || !parse_num(w[1], f.dt) || !std::isfinite(f.dt) || f.dt < 0) throw bad();
             f.closed_ads = pending_closes;
             pending_closes = 0;
             r.frames.push_back(std::move(f));
+        } else if (w[0] == "store") {
+            std::uint64_t digest = 0;
+            if (w.size() != 2 || r.store_digest ||
+                std::from_chars(w[1].data(), w[1].data() + w[1].size(), digest, 16).ec != std::errc())
+                throw bad();
+            r.store_digest = digest;
         } else if (w[0] == "c") {
             ++pending_closes;
         } else if (w[0] == "p" || w[0] == "m" || w[0] == "r") {
             if (r.frames.empty() || w.size() != 4) throw bad();
             PointerEvent e;
             e.action = w[0] == "p" ? PointerAction::press : w[0] == "m" ? PointerAction::move : PointerAction::release;
-            if (!parse_num(w[1], e.finger) || !parse_num(w[2], e.position.x) || !parse_num(w[3], e.position.y))
+            if (!parse_num(w[1], e.finger) || !parse_num(w[2], e.position.x) || !parse_num(w[3], e.position.y) ||
+                !std::isfinite(e.position.x) || !std::isfinite(e.position.y))
                 throw bad();
             r.frames.back().events.push_back(e);
         } else {

@@ -12,16 +12,19 @@
 //   f 0.016666666666666666          one line per frame: its frame time
 //   p 0 540 1500                    pointer events of that frame: p/m/r finger x y
 //   c                               an advertisement closed before that frame
+//   store 5be1…                     the stored table at the end of the run (store_digest)
 //   end 1234 9f3a…                  frame count and a checksum of everything above
 // A file from another version, or one that is cut short or altered, is refused.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/store/key_value_store.h"
 
 namespace nf {
 
@@ -36,7 +39,12 @@ struct Recording {
     std::uint64_t seed = 1;
     std::vector<std::string> args;
     std::vector<RecordedFrame> frames;
+    // The stored table the recorded run ended with; a replay that ends elsewhere failed.
+    std::optional<std::uint64_t> store_digest;
 };
+
+// A digest of a stored table (entries sorted by key), to compare a replay with its run.
+std::uint64_t store_digest(const std::vector<StoreEntry>& entries);
 
 class RecordingError : public std::runtime_error {
 public:

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 namespace nf {
@@ -32,6 +33,9 @@ constexpr std::string_view no_wal = "Preferences: {} runs with the '{}' journal 
 constexpr std::string_view save_failed =
     "Preferences: saving to {} failed ({}); the changes are kept in memory and saving is retried";
 constexpr std::string_view save_recovered = "Preferences: saving to {} works again";
+constexpr std::string_view read_only =
+    "Preferences: {} can only be read ({}); playing from its values, progress will not be saved";
+constexpr std::string_view damaged_report = "Preferences: {} is damaged or unreadable ({}); left as it is";
 }  // namespace texts
 
 constexpr std::string_view create_table_sql =
@@ -67,6 +71,22 @@ int query_text(sqlite3* db, std::string_view sql, std::string* first, std::strin
 
 int exec(sqlite3* db, std::string_view sql, std::string& error) { return query_text(db, sql, nullptr, error); }
 
+// "file:" URI of a path opened only to read. Without a write-ahead log beside it nothing
+// can be pending, so it is opened immutable: SQLite then needs no "-shm" file, which a
+// read-only folder would refuse.
+std::string read_only_uri(const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else uri += c;
+    }
+    uri += "?mode=ro";
+    std::error_code ec;
+    const fs::path wal = file.string() + "-wal";
+    if (!fs::exists(wal, ec) || fs::file_size(wal, ec) == 0) uri += "&immutable=1";
+    return uri;
+}
+
 std::string aside_name(const fs::path& file) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch()).count();
@@ -93,14 +113,20 @@ struct SqliteStore::Failure {
     void set(int rc, std::string why) {
         reason = std::move(why);
         switch (rc & 0xff) {
-            case SQLITE_CORRUPT:
-            case SQLITE_NOTADB:
-            case SQLITE_FORMAT:
-            case SQLITE_IOERR:
-            case SQLITE_CANTOPEN: damaged = true; break;
             // Locked by another process, no memory, disk full, no permission: the file
             // may be perfectly good, so it stays where it is.
-            default: damaged = false; break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+            case SQLITE_FULL:
+            case SQLITE_PERM:
+            case SQLITE_READONLY:
+            case SQLITE_AUTH:
+            case SQLITE_INTERRUPT: damaged = false; break;
+            // Everything else is the file's own fault, plain SQLITE_ERROR included: a header
+            // naming a schema format no SQLite knows fails every statement with it, and
+            // leaving such a file in place would keep every later run from saving.
+            default: damaged = true; break;
         }
     }
     void set_damaged(std::string why) {
@@ -112,6 +138,19 @@ struct SqliteStore::Failure {
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file, Log& log) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(file, log));
     store->start();
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open_read_only(const std::filesystem::path& file, Log& log) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(file, log));
+    store->m_read_only = true;
+    Failure failure;
+    if (!store->connect(failure, Access::read_only)) {
+        store->m_cache = StoreCache();
+        store->m_damaged = true;
+        log.error(texts::damaged_report, file.string(), failure.reason);
+    }
+    store->disconnect();
     return store;
 }
 
@@ -134,6 +173,19 @@ void SqliteStore::start() {
     if (connect(failure)) return;
     disconnect();
     m_cache = StoreCache();
+    // A sound file that only cannot be written (a read-only folder, where SQLite cannot
+    // make the "-shm" file it needs) is played from, never moved aside.
+    if (path_exists(m_file)) {
+        Failure reading;
+        const bool readable = connect(reading, Access::read_only);
+        disconnect();
+        if (readable) {
+            m_read_only = true;
+            m_log.error(texts::read_only, m_file.string(), failure.reason);
+            return;
+        }
+        m_cache = StoreCache();
+    }
     // CANTOPEN on a path where nothing exists is a folder problem, not a file to move.
     if (!failure.damaged || !path_exists(m_file)) {
         m_log.error(texts::unavailable, m_file.string(), failure.reason);
@@ -148,12 +200,12 @@ void SqliteStore::start() {
     m_log.error(texts::unavailable, m_file.string(), again.reason);
 }
 
-bool SqliteStore::connect(Failure& failure) {
+bool SqliteStore::connect(Failure& failure, Access access) {
     const std::string name = m_file.string();
-    int rc = sqlite3_open_v2(name.c_str(), &m_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                 SQLITE_OPEN_EXRESCODE,
-                             nullptr);
+    const bool writing = access == Access::read_write;
+    const std::string target = writing ? name : read_only_uri(m_file);
+    const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(target.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     if (rc != SQLITE_OK) {
         failure.set(rc, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         return false;
@@ -182,6 +234,11 @@ bool SqliteStore::connect(Failure& failure) {
         failure.set(rc, error);
         return false;
     }
+    if (objects == "0" && !writing) {
+        // An empty database holds no keys; only a writer gives it its table.
+        m_log.info(texts::opened, name, 0);
+        return true;
+    }
     if (objects == "0") {
         if ((rc = exec(m_db, create_table_sql, error)) != SQLITE_OK) {
             failure.set(rc, error);
@@ -206,6 +263,12 @@ bool SqliteStore::connect(Failure& failure) {
             failure.set_damaged("the prefs table has the columns " + columns);
             return false;
         }
+    }
+
+    if (!writing) {
+        if (!load(failure)) return false;
+        m_log.info(texts::opened, name, m_cache.size());
+        return true;
     }
 
     std::string mode;

@@ -11,9 +11,10 @@
 // a table layout this store did not write) is moved aside as
 // "<file>.damaged-<unix ms>" together with its journal files, never deleted; the error
 // log names both paths and a fresh, empty database takes its place, so the game starts
-// from defaults. When not even a fresh database can be made (no writable folder, disk
-// full, the file locked by another process) the store runs from memory only and says so
-// in the log. open() never fails and never throws. Main thread only.
+// from defaults. A sound file that cannot be written (a read-only folder) is read and
+// played from in memory, and the log says progress will not be saved. When not even a
+// fresh database can be made (no writable folder, disk full, the file locked by another
+// process) the store runs from memory only and says so in the log. open() never fails and never throws. Main thread only.
 
 #include <cstddef>
 #include <filesystem>
@@ -33,6 +34,10 @@ class SqliteStore final : public KeyValueStore {
 public:
     // Creates the folder of `file` when it is missing.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file, Log& log);
+    // For reports: reads the file and changes nothing, ever (no folder made, nothing moved
+    // aside, no journal switched, nothing saved). A file that cannot be used is logged as
+    // an error and reads as empty, with damaged() true.
+    static std::unique_ptr<SqliteStore> open_read_only(const std::filesystem::path& file, Log& log);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -49,6 +54,10 @@ public:
 
     // False when the store runs from memory only (see above): nothing will be kept.
     bool persistent() const { return m_db != nullptr; }
+    // Values read from a file that cannot be written (or a report): writes stay in memory.
+    bool read_only() const { return m_read_only; }
+    // open_read_only() found the file unusable.
+    bool damaged() const { return m_damaged; }
     const std::filesystem::path& file() const { return m_file; }
     // Transactions committed to disk.
     std::size_t commit_count() const { return m_commits; }
@@ -57,10 +66,11 @@ public:
 
 private:
     struct Failure;
+    enum class Access { read_write, read_only };
 
     SqliteStore(std::filesystem::path file, Log& log);
     void start();
-    bool connect(Failure& failure);
+    bool connect(Failure& failure, Access access = Access::read_write);
     bool load(Failure& failure);
     void disconnect();
     bool move_aside(const std::string& reason);
@@ -72,7 +82,9 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     StoreCache m_cache;
     std::size_t m_commits = 0;
-    bool m_save_failing = false;  // a failure was logged; the next success says so too
+    bool m_save_failing = false;
+    bool m_read_only = false;
+    bool m_damaged = false;  // a failure was logged; the next success says so too
 };
 
 }  // namespace nf

@@ -1,5 +1,6 @@
 #include "sdk/analytics/analytics.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -74,6 +75,7 @@ struct Analytics::Impl {
     }
 
     bool open_database();
+    bool set_aside(const std::string& why);
     bool try_open(std::string& error, bool& not_a_database);
     void close_database();
     void writer_loop();
@@ -92,6 +94,7 @@ struct Analytics::Impl {
     std::condition_variable written;
     std::deque<EventRecord> queue;
     std::vector<std::function<void()>> checks;
+    int checks_pending = 0;  // asked and not yet answered (callback not yet returned)
     bool stop = false;
     int flush_waiters = 0;
     bool collection = false;
@@ -146,6 +149,53 @@ void Analytics::Impl::close_database() {
     db = nullptr;
 }
 
+namespace {
+
+bool path_exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Wall-clock time, not the engine's: a virtual clock reads the same at every start, and a
+// second damage must never take the name of the first.
+std::string aside_suffix(const std::filesystem::path& file) {
+    static std::atomic<unsigned> counter{0};
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch()).count();
+    for (;;) {
+        const std::string suffix = ".damaged-" + std::to_string(ms) + "." + std::to_string(++counter);
+        bool free = true;
+        for (const char* extra : {"", "-wal", "-shm", "-journal"}) free = free && !path_exists(file.string() + extra + suffix);
+        if (free) return suffix;
+    }
+}
+
+}  // namespace
+
+bool Analytics::Impl::set_aside(const std::string& why) {
+    const std::string suffix = aside_suffix(path);
+    std::error_code ec;
+    std::filesystem::rename(path, path.string() + suffix, ec);
+    if (ec) {
+        log.error("[analytics] {} is not a usable event log ({}) and could not be set aside ({}); events will not be kept",
+                  path.string(), why, ec.message());
+        return false;
+    }
+    for (const char* extra : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path from = path.string() + extra;
+        if (!path_exists(from)) continue;
+        std::filesystem::rename(from, path.string() + extra + suffix, ec);
+        if (ec) {
+            // A fresh log beside the old one's journal would take that journal for its own.
+            log.error("[analytics] {} could not be set aside ({}); events will not be kept", from.string(), ec.message());
+            return false;
+        }
+    }
+    log.error("[analytics] {} was not a readable database ({}); kept aside as {}{} and started afresh", path.string(),
+              why, path.filename().string(), suffix);
+    return true;
+}
+
 bool Analytics::Impl::open_database() {
     std::error_code ec;
     std::filesystem::create_directories(data_dir, ec);
@@ -154,19 +204,23 @@ bool Analytics::Impl::open_database() {
                   ec.message());
         return false;
     }
+    // A folder, a pipe (SQLite would wait on it for ever) or a link to nowhere where the
+    // log goes is nothing SQLite can open: set it aside like a damaged file.
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        const bool dangling = std::filesystem::is_symlink(status) && !std::filesystem::exists(path, ec);
+        const bool link_to_file = std::filesystem::is_symlink(status) && std::filesystem::is_regular_file(path, ec);
+        if (!link_to_file) {
+            if (!set_aside(dangling ? "a link to nothing" : "not a regular file")) return false;
+        }
+    }
     std::string error;
     bool damaged = false;
     if (try_open(error, damaged)) return true;
     if (damaged) {
         // Keep the damaged file for inspection and start a fresh log rather than lose every
         // event of this run too.
-        const std::string suffix = ".damaged-" + std::to_string(clock.unix_ms());
-        for (const char* extra : {"", "-wal", "-shm"}) {
-            std::filesystem::path from = path.string() + extra;
-            if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, path.string() + extra + suffix, ec);
-        }
-        log.error("[analytics] {} was not a readable database ({}); kept aside as {}{} and started afresh",
-                  path.string(), error, path.filename().string(), suffix);
+        if (!set_aside(error)) return false;
         if (try_open(error, damaged)) return true;
     }
     log.error("[analytics] cannot open {}: {}; events will not be kept", path.string(), error);
@@ -225,10 +279,27 @@ void Analytics::Impl::writer_loop() {
         const bool keep = storage;
         lock.unlock();
 
-        for (auto& answer : answers) answer();
-        if (!batch.empty() && keep) write_batch(batch);
+        // An exception leaving this thread would end the game: a handler that throws is
+        // abandoned and the service carries on.
+        for (auto& answer : answers) {
+            try {
+                answer();
+            } catch (const std::exception& e) {
+                log.error("[analytics] a callback threw and was abandoned: {}", e.what());
+            } catch (...) {
+                log.error("[analytics] a callback threw and was abandoned");
+            }
+        }
+        if (!batch.empty() && keep) {
+            try {
+                write_batch(batch);
+            } catch (const std::exception& e) {
+                log.error("[analytics] writing {} events failed: {}", batch.size(), e.what());
+            }
+        }
 
         lock.lock();
+        checks_pending -= static_cast<int>(answers.size());
         if (!batch.empty()) done_sequence = batch.back().sequence;
         written.notify_all();
         if (stop && queue.empty() && checks.empty()) break;
@@ -259,6 +330,7 @@ void Analytics::check_and_fix_dependencies(std::function<void(DependencyStatus)>
     impl->log.info("[analytics] dependency check requested");
     {
         std::lock_guard lock(impl->mutex);
+        ++impl->checks_pending;
         impl->checks.push_back([impl, callback = std::move(callback)] {
             DependencyStatus status;
             bool storage;
@@ -354,6 +426,12 @@ void Analytics::flush() {
     m_impl->wake.notify_all();
     m_impl->written.wait(lock, [&] { return m_impl->done_sequence >= target; });
     --m_impl->flush_waiters;
+}
+
+bool Analytics::wait_for_answers(std::chrono::milliseconds limit) {
+    if (std::this_thread::get_id() == m_impl->writer.get_id()) return false;
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->written.wait_for(lock, limit, [&] { return m_impl->checks_pending == 0; });
 }
 
 std::filesystem::path Analytics::database_path() const { return m_impl->path; }

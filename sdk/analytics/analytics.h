@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -92,6 +93,12 @@ public:
     // Waits until every event accepted before the call is committed to the file. Called
     // from inside a dependency-check callback it returns at once (it would wait on itself).
     void flush();
+    // Waits (at most `limit` of wall time) until every dependency check asked so far has
+    // been answered and its callback has run. A run on the virtual clock calls it after
+    // each frame: a worker's answer, which comes within moments in wall time, then lands
+    // in the same frame in every run of the same input, so recordings replay exactly.
+    // True if nothing is pending. From inside a callback it returns at once.
+    bool wait_for_answers(std::chrono::milliseconds limit);
 
     std::filesystem::path database_path() const;
     bool has_storage() const;            // false when the file could not be opened

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -187,7 +188,10 @@ std::optional<Values> parse_document(std::string_view text, std::string* error) 
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::out_of_range& e) {
+        // 1e999 and the like: valid JSON syntax, but no double holds it.
+        return fail(std::string("a number is out of range: ") + e.what());
+    } catch (const nlohmann::json::exception& e) {
         return fail(std::string("malformed JSON: ") + e.what());
     }
     if (!document.is_object()) {
@@ -223,6 +227,10 @@ struct RemoteConfig::State {
     Values active;
     bool activated = false;
     int in_flight = 0;
+    int next_fetch = 1;
+    // Failures posted to the main loop and not yet reported there, by fetch: a run that ends
+    // first still says why its fetch failed.
+    std::map<int, std::string> unreported;
 
     struct Worker {
         std::thread thread;
@@ -248,8 +256,17 @@ RemoteConfig::RemoteConfig(Log& log, MainLoopDispatcher& dispatcher, Values defa
     : m_state(std::make_shared<State>(log, dispatcher, std::move(defaults))) {}
 
 RemoteConfig::~RemoteConfig() {
-    std::lock_guard lock(m_state->workers_mutex);
-    for (auto& worker : m_state->workers) worker.thread.join();
+    {
+        std::lock_guard lock(m_state->workers_mutex);
+        for (auto& worker : m_state->workers) worker.thread.join();
+    }
+    std::map<int, std::string> unreported;
+    {
+        std::lock_guard lock(m_state->mutex);
+        unreported.swap(m_state->unreported);
+    }
+    for (const auto& [id, error] : unreported)
+        m_state->log.error("[remoteconfig] fetch failed: {}; keeping the last activated values", error);
 }
 
 void RemoteConfig::set_defaults(Values defaults) {
@@ -271,14 +288,16 @@ void RemoteConfig::set_defaults_from_bundle() {
 void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseconds timeout, Callback done) {
     auto state = m_state;
     state->join_finished();
+    int id = 0;
     {
         std::lock_guard lock(state->mutex);
         ++state->in_flight;
+        id = state->next_fetch++;
     }
     state->log.info("[remoteconfig] fetch from {} started (timeout {} ms)", source, timeout.count());
 
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([state, source, timeout, done = std::move(done), finished]() mutable {
+    std::thread thread([state, id, source, timeout, done = std::move(done), finished]() mutable {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         // The request runs on a helper thread so that the answer, success or time-out, is
         // given by the deadline even when a server trickles its reply.
@@ -290,7 +309,16 @@ void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseco
         };
         auto shared = std::make_shared<Shared>();
         std::thread request([shared, source, timeout, deadline] {
-            FetchResult result = fetch_source(source, timeout, deadline);
+            // An exception leaving a thread ends the whole game: every one becomes the
+            // fetch's error, and the last activated values stay.
+            FetchResult result;
+            try {
+                result = fetch_source(source, timeout, deadline);
+            } catch (const std::exception& e) {
+                result = {false, {}, source + ": " + e.what()};
+            } catch (...) {
+                result = {false, {}, source + ": the fetch failed with an unknown exception"};
+            }
             std::lock_guard lock(shared->mutex);
             shared->result = std::move(result);
             shared->has_result = true;
@@ -307,8 +335,13 @@ void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseco
                 result.error = source + ": timed out after " + std::to_string(timeout.count()) + " ms";
             }
         }
-        state->dispatcher.post([state, source, result, done = std::move(done)]() mutable {
+        if (!result.ok) {
+            std::lock_guard lock(state->mutex);
+            state->unreported[id] = result.error;
+        }
+        state->dispatcher.post([state, id, source, result, done = std::move(done)]() mutable {
             std::size_t count = 0;
+            bool report = false;
             {
                 std::lock_guard lock(state->mutex);
                 --state->in_flight;
@@ -317,10 +350,11 @@ void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseco
                     state->activated = true;
                     count = state->active.size();
                 }
+                report = state->unreported.erase(id) > 0;  // else said when the service ended
             }
             if (result.ok) {
                 state->log.info("[remoteconfig] activated {} keys from {}", count, source);
-            } else {
+            } else if (report) {
                 state->log.error("[remoteconfig] fetch failed: {}; keeping the last activated values", result.error);
             }
             if (done) done(result.ok, result.ok ? std::string() : result.error);

@@ -11,8 +11,8 @@
 namespace game {
 
 AutoplayDriver::AutoplayDriver(AutoplayOptions options, std::map<stages, StageBotFactory> bots,
-                               nf::ads::AdNetwork* network)
-    : m_options(options), m_factories(std::move(bots)), m_network(network) {}
+                               nf::ads::AdNetwork* network, std::function<bool()> close_ad)
+    : m_options(options), m_factories(std::move(bots)), m_network(network), m_close_ad(std::move(close_ad)) {}
 
 bool AutoplayDriver::tap(nf::Engine& engine, std::string_view control) {
     auto p = nf::find_control_point(engine, control);
@@ -56,7 +56,8 @@ void AutoplayDriver::before_frame(nf::Engine& engine) {
                                   overlay.format == nf::ads::AdFormat::rewarded_interstitial;
             const bool watched = rewarded ? overlay.reward_on_close : now - m_ad_seen_at >= m_options.think_seconds;
             if (overlay.kind != nf::ads::OverlayKind::full_screen_ad || watched) {
-                m_network->close_current_ad();
+                if (m_close_ad) m_close_ad();
+                else m_network->close_current_ad();
                 m_ad_seen_at = -1.0;
             }
             return;

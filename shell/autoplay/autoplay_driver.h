@@ -37,7 +37,10 @@ struct AutoplayOptions {
 
 class AutoplayDriver {
 public:
-    AutoplayDriver(AutoplayOptions options, std::map<stages, StageBotFactory> bots, nf::ads::AdNetwork* network);
+    // close_ad closes the advertisement on screen through the run's one recorded path
+    // (true if one was closed); without it the network's own close is used.
+    AutoplayDriver(AutoplayOptions options, std::map<stages, StageBotFactory> bots, nf::ads::AdNetwork* network,
+                   std::function<bool()> close_ad = {});
 
     void before_frame(nf::Engine& engine);
 
@@ -56,6 +59,7 @@ private:
     AutoplayOptions m_options;
     std::map<stages, StageBotFactory> m_factories;
     nf::ads::AdNetwork* m_network;
+    std::function<bool()> m_close_ad;
     std::unique_ptr<StageBot> m_bot;
     const void* m_level = nullptr;  // the stage manager of the level being played
     Phase m_phase = Phase::idle;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -31,9 +33,32 @@ protected:
     int run(std::vector<std::string> args) {
         args.push_back("--data-dir");
         args.push_back(dir.string());
+        return run_as_given(std::move(args));
+    }
+    int run_as_given(std::vector<std::string> args) {
         out.str("");
         err.str("");
         return app::run_command_line(args, out, err);
+    }
+    // The stored table as the prefs command prints it.
+    std::string stored_table() {
+        nf::Log log(false);
+        auto store = nf::SqliteStore::open(dir / "prefs.sqlite3", log);
+        std::string table;
+        for (const auto& e : store->entries()) {
+            table += e.key + "=";
+            if (const auto* i = std::get_if<std::int32_t>(&e.value)) table += std::to_string(*i);
+            else table += std::get<std::string>(e.value);
+            table += "\n";
+        }
+        return table;
+    }
+    // Everything a run left in the data folder except its recordings and scripts.
+    void forget_the_run() {
+        for (auto& f : fs::directory_iterator(dir)) {
+            const std::string name = f.path().filename().string();
+            if (name.rfind("prefs.sqlite3", 0) == 0 || name.rfind("analytics.sqlite3", 0) == 0) fs::remove_all(f.path());
+        }
     }
     fs::path write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
@@ -188,6 +213,136 @@ TEST_F(GameApp, PrefsCommandPrintsTheStoredTable) {
     ASSERT_EQ(run({"prefs"}), 0) << err.str();
     EXPECT_NE(out.str().find("cash = 150\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("levelshow = 2\n"), std::string::npos) << out.str();
+}
+
+TEST_F(GameApp, ARecordedRunWithAdvertisementsReplaysToTheSameStoredTable) {
+    // The bot closes the interstitials of the default fill mode: a replay must close them
+    // at the same frames, or it stands at the first one until its frames run out.
+    const auto rec = dir / "ads.rec";
+    ASSERT_EQ(run({"--headless", "--autoplay", "--level", "1", "--levels", "2", "--seed", "3", "--record", rec.string()}),
+              0)
+        << err.str();
+    const std::string recorded = stored_table();
+    ASSERT_NE(recorded.find("levelshow=3\n"), std::string::npos) << recorded;
+    std::ifstream in(rec);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(text.find("\nc\n"), std::string::npos) << "the recording holds no advertisement close";
+
+    forget_the_run();
+    ASSERT_EQ(run({"--headless", "--replay", rec.string()}), 0) << err.str();
+    EXPECT_EQ(stored_table(), recorded);
+}
+
+TEST_F(GameApp, AReplayThatDoesNotReplayFailsLoudly) {
+    const auto rec = dir / "short.rec";
+    ASSERT_EQ(run({"--headless", "--autoplay", "--level", "1", "--levels", "1", "--seed", "4", "--record", rec.string()}),
+              0)
+        << err.str();
+    struct Case {
+        const char* what;
+        bool fresh_store;  // start from the stored table the recorded run started from
+        std::vector<std::string> extra;
+        const char* expected;
+    } cases[] = {
+        // The recorded run's own progress is still stored: the same input leads elsewhere.
+        {"another store", false, {}, "the stored table after the replay differs"},
+        // Cut short by a time limit: the recording's later frames never ran.
+        {"ended early", true, {"--seconds", "1"}, "the replay ended at frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fresh_store) forget_the_run();
+        std::vector<std::string> args = {"--headless", "--replay", rec.string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(run(args), 1);
+        EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(GameApp, AnUnusableDataFolderIsRefusedAtStart) {
+    const auto file = write("a-file", "not a folder");
+    struct Case {
+        const char* what;
+        std::string folder;
+        const char* expected;
+    } cases[] = {
+        {"a file", file.string(), "is not a folder"},
+        {"a folder that cannot be made", "/proc/self/ninefold", "cannot create the data folder"},
+        {"a folder that cannot be written, holding nothing", "/proc/self", "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run_as_given({"--headless", "--seconds", "1", "--data-dir", c.folder}), 2);
+        EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.folder), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(GameApp, ErrorLinesReachTheConsole) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<std::string> extra;
+        const char* expected;
+    } cases[] = {
+        {"a damaged store", [&] { write("prefs.sqlite3", std::string(4096, 'x')); }, {}, "is damaged or unreadable"},
+        {"a remote source that cannot be read", [] {}, {"--remote-config", "/nonexistent/remote.json"},
+         "[remoteconfig] fetch failed: cannot open /nonexistent/remote.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_the_run();
+        c.prepare();
+        std::vector<std::string> args = {"--headless", "--seconds", "2"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(run(args), 0) << err.str();
+        EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(GameApp, APlayedStoreWhoseJournalCannotBeMadeIsPlayedButNotSaved) {
+    ASSERT_EQ(run({"--headless", "--autoplay", "--level", "1", "--levels", "1", "--seed", "3"}), 0) << err.str();
+    const std::string table = stored_table();
+    // As in a read-only folder, SQLite cannot make the store's "-shm" file.
+    fs::create_symlink(dir / "missing" / "shm", dir / "prefs.sqlite3-shm");
+    ASSERT_EQ(run({"--headless", "--autoplay", "--levels", "1", "--seed", "3"}), 0) << err.str();
+    EXPECT_NE(err.str().find("progress will not be saved"), std::string::npos) << err.str();
+    // It played on from the stored level.
+    EXPECT_NE(out.str().find("(LEVEL 2)"), std::string::npos) << out.str();
+    fs::remove(dir / "prefs.sqlite3-shm");
+    EXPECT_EQ(stored_table(), table);
+}
+
+TEST_F(GameApp, PrefsOnADamagedStoreSaysSoAndLeavesTheFile) {
+    const auto file = write("prefs.sqlite3", std::string(4096, 'x'));
+    EXPECT_EQ(run({"prefs"}), 1);
+    EXPECT_NE(err.str().find("damaged"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    std::vector<std::string> names;
+    for (auto& f : fs::directory_iterator(dir)) names.push_back(f.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.sqlite3"});
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) ==
+                std::string(4096, 'x'));  // unchanged
+}
+
+TEST_F(GameApp, InputThatCannotBeCarriedOutEndsTheRunNonZero) {
+    fs::create_directories(dir / "a-folder");
+    struct Case {
+        const char* what;
+        std::string input;
+        int status;
+        const char* expected;
+    } cases[] = {
+        {"a folder as the script", (dir / "a-folder").string(), 2, "is a folder"},
+        {"a tap of a control that never exists", write("tap.txt", "wait 0.5\ntap NoSuchButton\n").string(), 1,
+         "no visible control named NoSuchButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", c.input}), c.status);
+        EXPECT_NE(err.str().find(c.expected), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ TEST(Options, RefusesBadCommandLinesWithAReason) {
         {{"--replay", "a", "--autoplay"}, "drop --input and --autoplay"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"prefs", "--events"}, "prefs takes only --data-dir"},
+        {{"--seconds", "inf"}, "finite"},                       // a run that never ends by time
+        {{"--seconds", "nan"}, "finite"},
+        {{"--at", "-1", "--screenshot", "a.png"}, "--at expects"},  // before the run starts
+        {{"--at", "inf", "--screenshot", "a.png"}, "--at expects"},
+        {{"--headless", "--screenshot", "a.png", "--at", "2"}, "needs the window"},  // no frame is drawn
+        {{"--data-dir", ""}, "--data-dir expects a folder"},   // would mean the current folder
+        {{"prefs", "--data-dir", ""}, "--data-dir expects a folder"},
     };
     for (const Case& c : cases) {
         try {

@@ -57,6 +57,27 @@ TEST_F(AudioTest, TheRecordingShowsEveryCallWithItsTimeAndSource) {
     EXPECT_TRUE(e.audio().records().empty());
 }
 
+TEST_F(AudioTest, TheRecordingKeepsOnlyTheLatestCallsSoALongRunStaysFlat) {
+    // A thousand-level run makes hundreds of thousands of calls; only the latest are kept.
+    AudioSource* gun = source("Gun", clip("shot", 0.2));
+    const auto shell = clip("shell", 0.01);
+    const std::size_t limit = AudioSystem::record_limit;
+    const std::size_t extra = 25;
+    for (std::size_t i = 0; i < limit + extra; ++i) {
+        h.run_frames(1);  // call i is made at (i + 1) frames
+        gun->play_one_shot(shell);
+    }
+    const auto records = e.audio().records();
+    ASSERT_EQ(records.size(), limit);
+    EXPECT_EQ(e.audio().dropped_records(), extra);
+    // Oldest first: the first `extra` calls are the ones gone.
+    EXPECT_NEAR(records.front().time, e.time().time - (limit - 1) * (1.0 / 60.0), 1e-6);
+    EXPECT_NEAR(records.back().time, e.time().time, 1e-9);
+    e.audio().clear_records();
+    EXPECT_TRUE(e.audio().records().empty());
+    EXPECT_EQ(e.audio().dropped_records(), 0u);
+}
+
 TEST_F(AudioTest, MutingSilencesTheMixButTheCallsAreStillMadeAndRecorded) {
     AudioSource* music = source("Music", clip("theme", 1.0, 0.5f));
     e.audio().set_muted(true);

@@ -97,6 +97,7 @@ TEST(ScriptPlayer, QueuesInputAtItsGameTimeAndTapsControlsByName) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(h.log().contains("Input script line 7: no visible control named Missing"));
+    EXPECT_EQ(player.missed_taps(), 1u);  // Go was found; Missing was not
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 nf::Recording sample() {
@@ -15,9 +17,12 @@ nf::Recording sample() {
 }
 
 TEST(Recording, RoundTripsExactly) {
-    const nf::Recording r = sample();
+    nf::Recording r = sample();
+    r.store_digest = 0x0123456789abcdefull;
     const nf::Recording back = nf::parse_recording(nf::serialize_recording(r));
     EXPECT_EQ(back.seed, 42u);
+    EXPECT_EQ(back.store_digest, r.store_digest);
+    EXPECT_FALSE(nf::parse_recording(nf::serialize_recording(sample())).store_digest);  // older files have none
     EXPECT_EQ(back.args, r.args);
     ASSERT_EQ(back.frames.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -54,6 +59,38 @@ TEST(Recording, RefusesOtherVersionsAndDamagedFiles) {
             ADD_FAILURE() << "accepted a bad recording expecting: " << c.expected;
         } catch (const nf::RecordingError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Recording, RefusesSignedRecordingsWithValuesNoFrameCanHave) {
+    // serialize_recording signs whatever it is given, as a re-signed edit would be: the
+    // checksum holds, so the values themselves must be checked.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr float fnan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float finf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        double dt;
+        glm::vec2 at;
+    } cases[] = {
+        {"a frame time that is not a number", nan, {540, 1500}},
+        {"an endless frame time", inf, {540, 1500}},
+        {"a negative frame time", -0.01, {540, 1500}},
+        {"a pointer x that is not a number", 0.016, {fnan, 1500}},
+        {"a pointer y off to infinity", 0.016, {540, -finf}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nf::Recording r = sample();
+        r.frames[1].dt = c.dt;
+        r.frames[1].events[0].position = c.at;
+        try {
+            nf::parse_recording(nf::serialize_recording(r));
+            ADD_FAILURE() << "accepted";
+        } catch (const nf::RecordingError& e) {
+            EXPECT_NE(std::string(e.what()).find("line "), std::string::npos) << e.what();
         }
     }
 }

@@ -260,6 +260,12 @@ TEST_F(SqliteStoreTest, ADamagedFileIsSetAsideAndAFreshStoreTakesItsPlace) {
              s[17] = 0x03;
              return s;
          }},
+        {"a schema format number no SQLite knows (found by fuzz_store)",
+         [&] {
+             std::string s = store_bytes(5);
+             s[47] = 61;
+             return s;
+         }},
         {"the header's magic overwritten",
          [&] {
              std::string s = store_bytes(5);
@@ -459,6 +465,75 @@ TEST_F(SqliteStoreTest, AFailedSaveKeepsTheWritesAndRetries) {
               "before=1,during=2");
     const std::vector<std::string> texts = log.captured_texts();
     EXPECT_NE(texts.back().find("works again"), std::string::npos) << texts.back();
+}
+
+TEST_F(SqliteStoreTest, ASoundStoreWhoseJournalCannotBeMadeIsPlayedFromReadOnly) {
+    {
+        auto store = open();
+        store->set_int("levelshow", 7);
+        store->set_string("hair", "1,3");
+    }
+    const std::string before = read_bytes(file);
+    // A closed WAL store needs its "-shm" file made again to be read. A link to nowhere
+    // stands where it would go, as a read-only folder would refuse it (even to root, who
+    // may write anywhere).
+    fs::create_symlink(dir / "missing" / "shm", dir / "prefs.sqlite3-shm");
+    {
+        auto store = open();
+        EXPECT_TRUE(store->read_only());
+        EXPECT_FALSE(store->persistent());
+        EXPECT_EQ(store->get_int("levelshow", -1), 7);
+        EXPECT_EQ(store->get_string("hair", ""), "1,3");
+        store->set_int("levelshow", 8);  // played on, kept in memory only
+        store->save();
+        EXPECT_EQ(store->get_int("levelshow", -1), 8);
+    }
+    ASSERT_EQ(error_lines(log).size(), 1u);
+    EXPECT_NE(error_lines(log)[0].find("progress will not be saved"), std::string::npos) << error_lines(log)[0];
+    EXPECT_TRUE(set_aside(dir.path()).empty());  // a sound file is never moved aside
+    EXPECT_EQ(read_bytes(file), before);
+    fs::remove(dir / "prefs.sqlite3-shm");
+    EXPECT_EQ(open()->get_int("levelshow", -1), 7);
+}
+
+TEST_F(SqliteStoreTest, AReportOpensReadOnlyAndNeverChangesWhatItReads) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> bytes;  // empty: no file at all
+        bool damaged;
+    } cases[] = {
+        {"a sound store", [&] { return store_bytes(3); }, false},
+        {"text that is not a database", [] { return std::string(4096, 'x'); }, true},
+        {"a page in the middle overwritten",
+         [&] {
+             std::string s = store_bytes(400);
+             s.replace(3 * 4096, 4096, std::string(4096, '\xAA'));
+             return s;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const fs::path path = folder / "prefs.sqlite3";
+        write_bytes(path, c.bytes());
+        const std::string before = read_bytes(path);
+        Log quiet(false);
+        quiet.enable_capture();
+        {
+            auto store = SqliteStore::open_read_only(path, quiet);
+            EXPECT_TRUE(store->read_only());
+            EXPECT_EQ(store->damaged(), c.damaged);
+            EXPECT_EQ(store->entries().size(), c.damaged ? 0u : 3u);
+            store->set_int("written", 1);
+            store->save();
+        }
+        EXPECT_EQ(read_bytes(path), before);
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<fs::path>{"prefs.sqlite3"});  // nothing moved, nothing made beside it
+        EXPECT_EQ(error_lines(quiet).empty(), !c.damaged);
+    }
 }
 
 TEST_F(SqliteStoreTest, AKilledWriterLosesNothingItCommitted) {

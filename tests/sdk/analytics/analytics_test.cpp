@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +165,26 @@ TEST_F(AnalyticsTest, TheDependencyCheckAnswersLaterOnAnotherThread) {
         EXPECT_NE(thread, std::this_thread::get_id());
     }
     EXPECT_FALSE(parse_dependency_status("available"));
+}
+
+TEST_F(AnalyticsTest, WaitingForAnswersReturnsOnceEveryCallbackHasRun) {
+    auto analytics = open();
+    EXPECT_TRUE(analytics->wait_for_answers(std::chrono::milliseconds(0))) << "nothing was asked";
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 3; ++i)
+        analytics->check_and_fix_dependencies([&](DependencyStatus) {
+            // A slow answer, as on a busy machine: the wait must outlast it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ++ran;
+        });
+    ASSERT_TRUE(analytics->wait_for_answers(std::chrono::seconds(10)));
+    EXPECT_EQ(ran.load(), 3);
+    // From inside an answer the wait cannot wait on itself.
+    std::promise<bool> inner;
+    analytics->check_and_fix_dependencies(
+        [&](DependencyStatus) { inner.set_value(analytics->wait_for_answers(std::chrono::seconds(10))); });
+    EXPECT_FALSE(inner.get_future().get());
+    EXPECT_TRUE(analytics->wait_for_answers(std::chrono::seconds(10)));
 }
 
 TEST_F(AnalyticsTest, TheGamesReadinessHandlerMayLogAndFlushFromTheAnswer) {
@@ -307,6 +333,91 @@ TEST_F(AnalyticsTest, ADamagedFileIsKeptAsideAndANewLogStarted) {
         if (entry.path().filename().string().starts_with("analytics.sqlite3.damaged-")) ++kept;
     }
     EXPECT_EQ(kept, 1);
+}
+
+TEST_F(AnalyticsTest, EveryDamagedCopyIsKeptUnderItsOwnName) {
+    // The clock stands still between the two damages, as a virtual clock does at start.
+    for (int round = 0; round < 2; ++round) {
+        std::ofstream(dir.path() / "analytics.sqlite3", std::ios::binary) << std::string(4096, 'a' + round);
+        auto analytics = open();
+        EXPECT_TRUE(analytics->has_storage());
+    }
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("analytics.sqlite3.damaged-") || name.ends_with("-wal") || name.ends_with("-shm")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        contents.push_back(std::string(1, static_cast<char>(in.get())));
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(AnalyticsTest, WhatStandsWhereTheLogGoesIsSetAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to nowhere", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        c.make(folder.path() / "analytics.sqlite3");
+        log.clear_capture();
+        {
+            Analytics analytics(log, folder.path(), clock);
+            EXPECT_TRUE(analytics.has_storage());
+            analytics.set_collection_enabled(true);
+            analytics.log_event("Level_1_Start");
+            analytics.flush();
+            EXPECT_EQ(analytics.written_count(), 1u);
+        }
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with("analytics.sqlite3.damaged-")) ++kept;
+        EXPECT_EQ(kept, 1);
+    }
+}
+
+TEST_F(AnalyticsTest, ADamagedFileThatCannotBeMovedIsReportedSo) {
+    const fs::path file = dir.path() / "analytics.sqlite3";
+    std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+    // An immutable file cannot be renamed, even by root; not every machine lets a test set it.
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    }
+    {
+        Analytics analytics(log, dir.path(), clock);
+        EXPECT_FALSE(analytics.has_storage());
+    }
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    bool said_kept = false, said_not_moved = false;
+    for (const auto& line : log.captured_texts()) {
+        said_kept |= line.find("kept aside") != std::string::npos;
+        said_not_moved |= line.find("could not be set aside") != std::string::npos;
+    }
+    EXPECT_FALSE(said_kept);
+    EXPECT_TRUE(said_not_moved);
+}
+
+TEST_F(AnalyticsTest, AThrowingReadinessHandlerDoesNotEndTheService) {
+    auto analytics = open();
+    analytics->check_and_fix_dependencies([](DependencyStatus) { throw std::runtime_error("boom"); });
+    std::promise<DependencyStatus> answer;
+    analytics->check_and_fix_dependencies([&](DependencyStatus s) { answer.set_value(s); });
+    EXPECT_EQ(answer.get_future().get(), DependencyStatus::Available);
+    EXPECT_TRUE(log.contains("[analytics] a callback threw and was abandoned: boom"));
 }
 
 TEST_F(AnalyticsTest, WithoutAWritableFolderItRunsOnAndSaysSo) {

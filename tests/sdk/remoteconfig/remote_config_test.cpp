@@ -65,6 +65,9 @@ public:
         m_server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"config_level_open": )", "application/json");
         });
+        m_server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"x": 1e999})", "application/json");
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::sleep_for(milliseconds(1));
@@ -231,6 +234,12 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheLastActivatedValues) {
         {"no host", "http://:80/config", "no host"},
         {"a 404", server.url("/missing"), "HTTP 404"},
         {"a malformed answer", server.url("/broken"), "malformed JSON"},
+        // Numbers past a double's range make the JSON library throw a range error rather
+        // than a parse error; neither may reach the fetch thread.
+        {"a number too large", dir.write("huge.json", R"({"x": 1e999})").string(), "out of range"},
+        {"a negative number too large", dir.write("neg.json", R"({"x": -1e400})").string(), "out of range"},
+        {"a huge number in an array", dir.write("arr.json", "[1e400]").string(), "out of range"},
+        {"a huge number over http", server.url("/huge"), "out of range"},
         {"a silent server", silent.url(), "timed out after 300 ms"},
     };
     RemoteConfig config(log, dispatcher);
@@ -269,10 +278,18 @@ TEST_F(RemoteConfigTest, ACompletionPostedAfterTheServiceIsGoneStillRunsSafely) 
         });
         // Leaving the scope waits for the fetch to end; its completion is then queued.
     }
+    // A run that ends before the main loop gets there must still say why the fetch failed.
+    std::size_t said = 0;
+    for (const auto& text : log.captured_texts())
+        said += text.starts_with("[remoteconfig] fetch failed: " + silent.url() + ": timed out after 300 ms");
+    EXPECT_EQ(said, 1u);
     EXPECT_FALSE(c.called);
     EXPECT_EQ(dispatcher.run_pending(), 1u);
     EXPECT_TRUE(c.called);
     EXPECT_FALSE(c.ok);
+    for (const auto& text : log.captured_texts())
+        said += text.starts_with("[remoteconfig] fetch failed: ");
+    EXPECT_EQ(said, 2u);  // the one line above, and no second one from the late completion
 }
 
 TEST(RemoteConfigDocument, ParsesTextNumbersAndBooleans) {
@@ -290,6 +307,9 @@ TEST(RemoteConfigDocument, ParsesTextNumbersAndBooleans) {
         {R"({"k": [1]})", false, {}},                                // an array value
         {R"("text")", false, {}},                                    // not an object
         {R"({"k": "v"} trailing)", false, {}},                       // junk after the document
+        {R"({"k": 1e999})", false, {}},                              // past a double's range
+        {R"({"k": -1e400})", false, {}},                             // past it on the negative side
+        {R"({"k": 1e308})", true, {{"k", "1e+308"}}},                // still inside it
     };
     for (const auto& c : cases) {
         std::string error;
