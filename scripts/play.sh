@@ -10,5 +10,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/ninefold "$@"
 else
   echo "No display found: running headless with the bots playing (--headless --autoplay)."
-  exec build/release/ninefold --headless --autoplay --levels 6 "$@"
+  exec build/release/ninefold --headless --autoplay --levels 9 "$@"
 fi
