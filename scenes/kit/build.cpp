@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/render/render_settings.h"
 
 namespace kit {
 
@@ -55,6 +56,17 @@ nf::AudioSource* Build::audio(nf::GameObject& on, const AudioDef& def) const {
     a->loop = def.loop;
     a->play_on_awake = def.play_on_awake;
     return a;
+}
+
+nf::Light* Build::lighting(nf::GameObject* world, const LightingDef& def) const {
+    nf::RenderSettings& rs = e.render_settings();
+    rs.ambient = def.ambient;
+    rs.fog_color = def.fog_colour;
+    rs.fog_start = def.fog_start;
+    rs.fog_end = def.fog_end;
+    auto* sun = object(world, {.name = "Sun", .euler = def.sun_euler})->add_component<nf::Light>();
+    sun->intensity = def.sun_intensity;
+    return sun;
 }
 
 }  // namespace kit

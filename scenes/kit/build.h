@@ -63,6 +63,17 @@ struct AudioDef {
     bool play_on_awake = false;
 };
 
+// A scene's light: the ambient term, the fog, and one sun (a directional light on an
+// object named "Sun"). Fog defaults are the engine's.
+struct LightingDef {
+    glm::vec3 ambient{0.45f, 0.45f, 0.5f};
+    glm::vec3 fog_colour{0.8f, 0.9f, 1.0f};
+    float fog_start = 60.0f;
+    float fog_end = 220.0f;
+    glm::vec3 sun_euler{55.0f, -30.0f, 0.0f};  // degrees
+    float sun_intensity = 1.05f;
+};
+
 // Lit and unlit materials of one colour.
 std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 colour);
 std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 colour);
@@ -77,6 +88,8 @@ public:
     // it and hide it for an effect that fires when shown).
     nf::ParticleSystem* particles(nf::GameObject* parent, const ParticleDef& def) const;
     nf::AudioSource* audio(nf::GameObject& on, const AudioDef& def) const;
+    // Sets the scene's ambient and fog and adds the sun under `world`.
+    nf::Light* lighting(nf::GameObject* world, const LightingDef& def) const;
 
     nf::Engine& e;
 };

@@ -33,12 +33,8 @@ namespace palette = game::ui::palette;
 namespace prim = nf::primitives;
 
 void build_arena(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.46f, 0.42f, 0.52f};
-    rs.fog_color = {0.18f, 0.12f, 0.24f};
-    rs.fog_start = 20.0f;
-    rs.fog_end = 50.0f;
-    b.object(world, {.name = "Sun", .euler = {48.0f, 25.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.46f, 0.42f, 0.52f}, .fog_colour = {0.18f, 0.12f, 0.24f}, .fog_start = 20.0f, .fog_end = 50.0f,
+                         .sun_euler = {48.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {20.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 3.0f},
                                    .color = {0.34f, 0.30f, 0.40f, 1.0f}, .walkable = false});
     b.mesh(world, {.name = "Ring", .mesh = prim::cylinder(), .material = lit("ArenaRing", {0.85f, 0.32f, 0.40f, 1.0f}),
@@ -175,12 +171,7 @@ void build_level(nf::Engine& e) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 9;
-    d.kind = game::stages::boss;
-    d.name = "Boss";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 9, .kind = game::stages::boss, .name = "Boss", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace boss

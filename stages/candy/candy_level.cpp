@@ -48,9 +48,7 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
 
 // A pastel room: a floor, a back wall behind the guard and a low wall on each side.
 void build_room(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.55f, 0.52f, 0.56f};
-    b.object(world, {.name = "Sun", .euler = {50.0f, 160.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.0f;
+    b.lighting(world, {.ambient = {0.55f, 0.52f, 0.56f}, .sun_euler = {50.0f, 160.0f, 0.0f}, .sun_intensity = 1.0f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {14.0f, 14.0f}, .top_centre = {0.0f, 0.0f, 0.0f},
                                    .color = {0.86f, 0.72f, 0.80f, 1.0f}, .walkable = false});
     auto wall = kit::lit("Wall", {0.55f, 0.78f, 0.92f, 1.0f});
@@ -266,12 +264,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 2;
-    d.kind = game::stages::candy;
-    d.name = "Candy";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 2, .kind = game::stages::candy, .name = "Candy", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace candy

@@ -42,12 +42,8 @@ namespace palette = game::ui::palette;
 namespace prim = nf::primitives;
 
 void build_hall(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.50f, 0.46f, 0.52f};
-    rs.fog_color = {0.30f, 0.22f, 0.32f};
-    rs.fog_start = 18.0f;
-    rs.fog_end = 45.0f;
-    b.object(world, {.name = "Sun", .euler = {50.0f, -35.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.0f;
+    b.lighting(world, {.ambient = {0.50f, 0.46f, 0.52f}, .fog_colour = {0.30f, 0.22f, 0.32f}, .fog_start = 18.0f, .fog_end = 45.0f,
+                         .sun_euler = {50.0f, -35.0f, 0.0f}, .sun_intensity = 1.0f});
 
     kit::build_ground(b.e, world, {.name = "Floor", .size = {24.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 2.0f},
                                    .color = {0.55f, 0.32f, 0.36f, 1.0f}, .walkable = false});
@@ -262,12 +258,7 @@ void build_level(nf::Engine& e) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 7;
-    d.kind = game::stages::dice;
-    d.name = "Dice";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 7, .kind = game::stages::dice, .name = "Dice", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace dice

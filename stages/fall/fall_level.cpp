@@ -37,12 +37,8 @@ namespace palette = game::ui::palette;
 using Builder = const kit::Build;
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.55f, 0.54f, 0.60f};
-    rs.fog_color = {0.80f, 0.88f, 0.98f};
-    rs.fog_start = 40.0f;
-    rs.fog_end = 120.0f;
-    b.object(world, {.name = "Sun", .euler = {35.0f, 25.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.55f, 0.54f, 0.60f}, .fog_colour = {0.80f, 0.88f, 0.98f}, .fog_start = 40.0f, .fog_end = 120.0f,
+                         .sun_euler = {35.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 nf::GameObject* build_nuke(Builder& b, nf::GameObject* world) {
@@ -183,12 +179,7 @@ void build_level(nf::Engine& e) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 5;
-    d.kind = game::stages::fall;
-    d.name = std::string(texts::scene_game);
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 5, .kind = game::stages::fall, .name = std::string(texts::scene_game), .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace fall

@@ -45,12 +45,8 @@ nf::GameObject* unscaled(Builder& b, nf::GameObject* pane, std::string_view name
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.50f, 0.50f, 0.58f};
-    rs.fog_color = {0.78f, 0.84f, 0.96f};
-    rs.fog_start = 45.0f;
-    rs.fog_end = 140.0f;
-    b.object(world, {.name = "Sun", .euler = {52.0f, -25.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.50f, 0.50f, 0.58f}, .fog_colour = {0.78f, 0.84f, 0.96f}, .fog_start = 45.0f, .fog_end = 140.0f,
+                         .sun_euler = {52.0f, -25.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 // The hidden shattered glass: loose pieces that fall when shown, and a glint of dust.
@@ -235,12 +231,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 4;
-    d.kind = game::stages::glass;
-    d.name = "GlassBridge";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 4, .kind = game::stages::glass, .name = "GlassBridge", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace glassbridge

@@ -55,12 +55,8 @@ std::vector<std::shared_ptr<const nf::AudioClip>> cries() {
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.52f, 0.50f, 0.56f};
-    rs.fog_color = {0.86f, 0.90f, 0.98f};
-    rs.fog_start = 60.0f;
-    rs.fog_end = 160.0f;
-    b.object(world, {.name = "Sun", .euler = {58.0f, -35.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.52f, 0.50f, 0.56f}, .fog_colour = {0.86f, 0.90f, 0.98f}, .fog_start = 60.0f, .fog_end = 160.0f,
+                         .sun_euler = {58.0f, -35.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 // Sand inside low walls, a painted border at the square's edge and a circle in the middle.
@@ -240,12 +236,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 8;
-    d.kind = game::stages::hunter;
-    d.name = "Hunter";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 8, .kind = game::stages::hunter, .name = "Hunter", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace hunter

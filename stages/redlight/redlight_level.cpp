@@ -156,12 +156,8 @@ void build_field(Builder& b, nf::GameObject* world) {
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.52f, 0.50f, 0.55f};
-    rs.fog_color = {0.86f, 0.90f, 0.98f};
-    rs.fog_start = 70.0f;
-    rs.fog_end = 180.0f;
-    b.object(world, {.name = "Sun", .euler = {55.0f, -30.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.52f, 0.50f, 0.55f}, .fog_colour = {0.86f, 0.90f, 0.98f}, .fog_start = 70.0f, .fog_end = 180.0f,
+                         .sun_euler = {55.0f, -30.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 nf::AudioSource* build_music(Builder& b, nf::GameObject* world) {
@@ -366,12 +362,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 1;
-    d.kind = game::stages::green;
-    d.name = "RedLight";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 1, .kind = game::stages::green, .name = "RedLight", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace redlight

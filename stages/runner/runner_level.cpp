@@ -30,12 +30,8 @@ using kit::lit;
 using kit::unlit;
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.55f, 0.55f, 0.60f};
-    rs.fog_color = {0.80f, 0.88f, 0.98f};
-    rs.fog_start = 45.0f;
-    rs.fog_end = 140.0f;
-    b.object(world, {.name = "Sun", .euler = {50.0f, -35.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.55f, 0.55f, 0.60f}, .fog_colour = {0.80f, 0.88f, 0.98f}, .fog_start = 45.0f, .fog_end = 140.0f,
+                         .sun_euler = {50.0f, -35.0f, 0.0f}, .sun_intensity = 1.05f});
     kit::build_ground(b.e, world, {.name = "Meadow", .size = {160.0f, 700.0f}, .top_centre = {0.0f, -3.0f, 300.0f},
                                    .color = {0.56f, 0.80f, 0.52f, 1.0f}, .walkable = false});
 }
@@ -133,12 +129,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 6;
-    d.kind = game::stages::running;
-    d.name = "Runner";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 6, .kind = game::stages::running, .name = "Runner", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace runner

@@ -44,12 +44,8 @@ struct Team {
 };
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    nf::RenderSettings& rs = b.e.render_settings();
-    rs.ambient = {0.50f, 0.50f, 0.56f};
-    rs.fog_color = {0.80f, 0.84f, 0.95f};
-    rs.fog_start = 40.0f;
-    rs.fog_end = 120.0f;
-    b.object(world, {.name = "Sun", .euler = {50.0f, 35.0f, 0.0f}})->add_component<nf::Light>()->intensity = 1.05f;
+    b.lighting(world, {.ambient = {0.50f, 0.50f, 0.56f}, .fog_colour = {0.80f, 0.84f, 0.95f}, .fog_start = 40.0f, .fog_end = 120.0f,
+                         .sun_euler = {50.0f, 35.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 // Two tall blocks with striped near edges, a pit far below with its floor.
@@ -254,12 +250,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
 }
 
 game::LevelDefinition level_definition() {
-    game::LevelDefinition d;
-    d.build_index = 3;
-    d.kind = game::stages::pull;
-    d.name = "TugOfWar";
-    d.build = [](nf::Engine& e) { build_level(e); };
-    return d;
+    return {.build_index = 3, .kind = game::stages::pull, .name = "TugOfWar", .build = [](nf::Engine& e) { build_level(e); }};
 }
 
 }  // namespace tugofwar
