@@ -53,17 +53,18 @@ Window::~Window() {
 
 bool Window::open() {
     Log& log = m_engine.log();
-    // Sound clips are synthesised once per process, on first use: the music alone is
-    // about 100 ms, which would land in a level's first frame. Two workers make them
-    // while the window and its GL context open; a level that asks for a clip still being
-    // made waits for that one only (each is built under its own once-only guard).
+    // Sound clips make their samples once per process, when first asked: the music alone
+    // is about 100 ms, which would land in a level's first frame, or leave its first
+    // notes silent while a worker makes them. Two workers make them all while the window
+    // and its GL context open (each clip under its own once-only guard, so a clip asked
+    // for meanwhile is made once, by whoever comes first).
     if (m_options.audio && m_warmup.empty()) {
         m_warmup.emplace_back([] {
-            for (std::string_view name : {"music_1", "music_0", "music_2"}) synth::by_name(name);
+            for (std::string_view name : {"music_1", "music_0", "music_2"}) synth::by_name(name)->samples();
         });
         m_warmup.emplace_back([] {
             for (std::string_view name : synth::names())
-                if (name.substr(0, 6) != "music_") synth::by_name(name);
+                if (name.substr(0, 6) != "music_") synth::by_name(name)->samples();
         });
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

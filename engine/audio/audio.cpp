@@ -1,16 +1,45 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 
 namespace nf {
 
+AudioClip::AudioClip(std::string name_, std::vector<float> samples)
+    : name(std::move(name_)), m_frames(samples.size()), m_samples(std::move(samples)) {
+    std::call_once(m_once, [] {});
+    m_made.store(true, std::memory_order_release);
+}
+
+AudioClip::AudioClip(std::string name_, std::size_t frames, Recipe recipe)
+    : name(std::move(name_)), m_frames(frames), m_recipe(std::move(recipe)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(m_once, [this] {
+        m_samples = m_recipe ? m_recipe() : std::vector<float>();
+        m_samples.resize(m_frames, 0.0f);
+        m_recipe = nullptr;  // frees whatever the recipe captured
+        m_made.store(true, std::memory_order_release);
+    });
+    return m_samples;
+}
+
+const std::vector<float>* AudioClip::samples_if_made() const { return made() ? &m_samples : nullptr; }
+
+bool AudioClip::claim_prefetch() const { return !made() && !m_claimed.exchange(true, std::memory_order_acq_rel); }
+
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                        const std::string& source, double time, AudioRecord::Kind kind) {
     std::lock_guard lock(m_mutex);
     keep_record({kind, source, clip ? clip->name : std::string(), time, m_muted});
-    if (!clip || clip->samples.empty()) return 0;
+    if (!clip || clip->frames() == 0) return 0;
+    // The device's callback must never wait for a recipe, so a clip first played with a
+    // device attached is made on a worker; until then its voice runs on in silence.
+    // Headless runs never need the samples and never make them.
+    if (m_device && clip->claim_prefetch())
+        m_makers.emplace_back([c = clip] { c->samples(); });
     VoiceId id = m_next++;
     m_voices.push_back({id, std::move(clip), 0.0, volume, loop});
     return id;
@@ -41,8 +70,14 @@ void AudioSystem::mix(float* out, int frames) {
     if (m_paused) return;
     const float gain = m_muted ? 0.0f : m_master;
     for (auto& v : m_voices) {
-        const auto& s = v.clip->samples;
-        const auto n = static_cast<double>(s.size());
+        const auto n = static_cast<double>(v.clip->frames());
+        const std::vector<float>* made = v.clip->samples_if_made();
+        if (!made) {
+            v.cursor += frames;
+            if (v.loop) v.cursor = std::fmod(v.cursor, n);
+            continue;
+        }
+        const auto& s = *made;
         for (int i = 0; i < frames; ++i) {
             if (v.cursor >= n) {
                 if (!v.loop) break;
@@ -53,7 +88,7 @@ void AudioSystem::mix(float* out, int frames) {
         }
     }
     for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->samples.size()); });
+    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->frames()); });
 }
 
 void AudioSystem::advance(double dt) {
@@ -61,9 +96,9 @@ void AudioSystem::advance(double dt) {
     if (m_device || m_paused) return;
     for (auto& v : m_voices) {
         v.cursor += dt * AudioClip::sample_rate;
-        if (v.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.clip->samples.size()));
+        if (v.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.clip->frames()));
     }
-    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->samples.size()); });
+    std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->frames()); });
 }
 
 void AudioSystem::keep_record(AudioRecord record) {

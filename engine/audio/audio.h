@@ -7,22 +7,55 @@
 // Muting silences the mix but the game still plays its sources (the recording shows the
 // calls). Pausing (the app in the background) freezes every voice where it is.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/scene/game_object.h"
 
 namespace nf {
 
-struct AudioClip {
+// A clip is either given its samples or made lazily: its length is known up front, so a
+// voice can play, loop and end on time without them (a headless run never synthesises),
+// and the samples are made once, on the first call of samples(), whichever thread asks
+// first; a recipe that depends on nothing but itself gives the same samples every time.
+class AudioClip {
+public:
     static constexpr int sample_rate = 44100;
+    using Recipe = std::function<std::vector<float>()>;
+
+    AudioClip(std::string name, std::vector<float> samples);
+    // The recipe's result is cut or padded with silence to `frames`, so the length a
+    // voice played by stays the length of the samples.
+    AudioClip(std::string name, std::size_t frames, Recipe recipe);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
     std::string name;
-    std::vector<float> samples;  // mono, [-1, 1]
-    double length() const { return static_cast<double>(samples.size()) / sample_rate; }
+
+    std::size_t frames() const { return m_frames; }
+    double length() const { return static_cast<double>(m_frames) / sample_rate; }
+    // Makes the samples on the first call (other callers wait for that one).
+    const std::vector<float>& samples() const;
+    // The samples if already made, else nullptr; never waits, never makes them.
+    const std::vector<float>* samples_if_made() const;
+    bool made() const { return m_made.load(std::memory_order_acquire); }
+    // True for the one caller that should make the samples ahead of need (a worker).
+    bool claim_prefetch() const;
+
+private:
+    std::size_t m_frames;
+    mutable Recipe m_recipe;
+    mutable std::vector<float> m_samples;
+    mutable std::once_flag m_once;
+    mutable std::atomic<bool> m_made{false};
+    mutable std::atomic<bool> m_claimed{false};
 };
 
 struct AudioRecord {
@@ -82,6 +115,9 @@ private:
     bool m_paused = false;
     bool m_device = false;
     float m_master = 0.8f;
+    // Workers making the samples of clips first played while a device pulls the mix;
+    // joined when the system goes, and never touching it.
+    std::vector<std::jthread> m_makers;
 };
 
 class AudioSource final : public Component {

@@ -80,15 +80,12 @@ void fade_edges(std::vector<float>& s, float fade_in = 0.002f, float fade_out = 
     for (std::size_t i = 0; i < n_out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n_out);
 }
 
-std::shared_ptr<const AudioClip> finish(std::string name, std::vector<float> samples, float peak) {
+std::vector<float> normalised(std::vector<float> samples, float peak) {
     float max_abs = 0.0f;
     for (float v : samples) max_abs = std::max(max_abs, std::abs(v));
     if (max_abs > 0.0f)
         for (float& v : samples) v *= peak / max_abs;
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->samples = std::move(samples);
-    return clip;
+    return samples;
 }
 
 float note_hz(float semitones_from_a4) { return 440.0f * std::pow(2.0f, semitones_from_a4 / 12.0f); }
@@ -125,8 +122,61 @@ void add_note(std::vector<float>& out, float start, float length, float hz, floa
 
 // ---- the clips ----
 
-std::shared_ptr<const AudioClip> make_shot() {
-    auto s = silence(0.45);
+// Each clip's length, known without making it: a lazy clip's voice plays and ends on
+// time from these alone.
+struct CryVoice {
+    float length, f_start, f_end, formant;
+};
+constexpr CryVoice cry_voices[] = {
+    {0.95f, 560.0f, 240.0f, 950.0f},  // a high voice falling far
+    {1.05f, 380.0f, 170.0f, 750.0f},  // a low, longer groan
+    {0.8f, 700.0f, 330.0f, 1100.0f},  // a short shriek
+};
+
+// An original sing-song phrase: (semitones from A4, beats).
+struct SongNote {
+    float pitch, beats;
+};
+constexpr SongNote doll_melody[] = {{3, 1}, {7, 1}, {10, 1}, {7, 0.5f}, {12, 1.5f}, {10, 1}, {7, 1},
+                                    {5, 1}, {7, 0.5f}, {3, 1.5f}, {0, 1}, {3, 2}};
+constexpr float doll_beat = 0.2f;
+
+struct MusicTrack {
+    float bpm;
+    float root;                 // semitones from A4 of the key's tonic
+    std::array<int, 4> chords;  // scale degrees of the bar chords (0-based)
+    bool minor;
+    bool drums;
+    float arp_decay;
+};
+constexpr MusicTrack music_tracks[] = {
+    {120.0f, -9.0f, {0, 4, 5, 3}, false, true, 9.0f},  // bright: C major, I V vi IV
+    {132.0f, 0.0f, {0, 5, 6, 4}, true, true, 14.0f},   // tense: A minor, i VI VII V
+    {96.0f, -4.0f, {0, 2, 3, 4}, false, false, 5.0f},  // calm: F major, I iii IV V
+};
+constexpr int music_beats = 16;
+
+namespace seconds {
+constexpr double shot = 0.45;
+constexpr double buzzer = 0.9;
+constexpr double glass_break = 1.1;
+constexpr double crack = 0.3;
+constexpr double click = 0.06;
+constexpr double coin = 0.42;
+constexpr double chime = 1.6;
+constexpr double pop = 0.15;
+constexpr double footsteps = 0.56;
+constexpr float cheer = 2.2f;
+float doll_song() {
+    float total = 0.0f;
+    for (auto& n : doll_melody) total += n.beats * doll_beat;
+    return total + 0.45f;
+}
+float music(int track) { return 60.0f / music_tracks[track].bpm * music_beats; }
+}  // namespace seconds
+
+std::vector<float> make_shot() {
+    auto s = silence(seconds::shot);
     Noise noise(11);
     OnePole body = OnePole::low(1800.0f), tail = OnePole::low(500.0f), hp = OnePole::low(3000.0f);
     float phase = 0.0f;
@@ -141,11 +191,11 @@ std::shared_ptr<const AudioClip> make_shot() {
         s[i] = crack * 1.4f + boom * 2.0f + rumble + thump * 0.9f;
     }
     fade_edges(s, 0.0005f, 0.03f);
-    return finish("shot", std::move(s), 0.95f);
+    return normalised(std::move(s), 0.95f);
 }
 
-std::shared_ptr<const AudioClip> make_buzzer() {
-    auto s = silence(0.9);
+std::vector<float> make_buzzer() {
+    auto s = silence(seconds::buzzer);
     // Two pulses of a harsh, slightly detuned pair.
     const float pulses[][2] = {{0.0f, 0.36f}, {0.46f, 0.84f}};
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -158,11 +208,11 @@ std::shared_ptr<const AudioClip> make_buzzer() {
         const float b = std::tanh(3.0f * std::sin(two_pi * 199.5f * t));
         s[i] = (a + b) * 0.5f * gate;
     }
-    return finish("buzzer", std::move(s), 0.8f);
+    return normalised(std::move(s), 0.8f);
 }
 
-std::shared_ptr<const AudioClip> make_glass_break() {
-    auto s = silence(1.1);
+std::vector<float> make_glass_break() {
+    auto s = silence(seconds::glass_break);
     Noise noise(23);
     OnePole lp = OnePole::low(2500.0f);
     BandPass band = BandPass::make(5200.0f, 1.5f);
@@ -182,11 +232,11 @@ std::shared_ptr<const AudioClip> make_glass_break() {
         add_note(s, start, 0.45f, hz, gain, decay, [](float ph, float) { return std::sin(ph); }, false);
     }
     fade_edges(s, 0.0005f, 0.05f);
-    return finish("glass_break", std::move(s), 0.9f);
+    return normalised(std::move(s), 0.9f);
 }
 
-std::shared_ptr<const AudioClip> make_crack() {
-    auto s = silence(0.3);
+std::vector<float> make_crack() {
+    auto s = silence(seconds::crack);
     Noise noise(31);
     BandPass band = BandPass::make(1600.0f, 2.0f);
     const float snaps[] = {0.0f, 0.018f, 0.041f, 0.07f};
@@ -199,11 +249,11 @@ std::shared_ptr<const AudioClip> make_crack() {
         s[i] = v;
     }
     fade_edges(s, 0.0005f, 0.03f);
-    return finish("crack", std::move(s), 0.9f);
+    return normalised(std::move(s), 0.9f);
 }
 
-std::shared_ptr<const AudioClip> make_cheer() {
-    const float length = 2.2f;
+std::vector<float> make_cheer() {
+    const float length = seconds::cheer;
     auto s = silence(length);
     Noise noise(47);
     auto envelope = [&](float t) { return std::min(1.0f, t / 0.25f) * std::min(1.0f, (length - t) / 0.9f); };
@@ -239,19 +289,11 @@ std::shared_ptr<const AudioClip> make_cheer() {
         const float t = time_of(i);
         s[i] = (s[i] * 0.35f + claps[i] * 0.5f + wash.process(noise.next()) * 0.6f) * envelope(t);
     }
-    return finish("cheer", std::move(s), 0.85f);
+    return normalised(std::move(s), 0.85f);
 }
 
-std::shared_ptr<const AudioClip> make_cry(int variant) {
-    struct Voice {
-        float length, f_start, f_end, formant;
-    };
-    const Voice voices[] = {
-        {0.95f, 560.0f, 240.0f, 950.0f},  // a high voice falling far
-        {1.05f, 380.0f, 170.0f, 750.0f},  // a low, longer groan
-        {0.8f, 700.0f, 330.0f, 1100.0f},  // a short shriek
-    };
-    const Voice& v = voices[variant];
+std::vector<float> make_cry(int variant) {
+    const CryVoice& v = cry_voices[variant];
     auto s = silence(v.length);
     BandPass f1 = BandPass::make(v.formant, 3.0f);
     BandPass f2 = BandPass::make(v.formant * 1.9f, 4.0f);
@@ -268,56 +310,47 @@ std::shared_ptr<const AudioClip> make_cry(int variant) {
         s[i] = (f1.process(src) + 0.5f * f2.process(src) + src * 0.08f) * env;
     }
     fade_edges(s);
-    return finish("cry_" + std::to_string(variant), std::move(s), 0.85f);
+    return normalised(std::move(s), 0.85f);
 }
 
-std::shared_ptr<const AudioClip> make_click() {
-    auto s = silence(0.06);
+std::vector<float> make_click() {
+    auto s = silence(seconds::click);
     Noise noise(71);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = time_of(i);
         s[i] = std::sin(two_pi * 1700.0f * t) * std::exp(-t * 110.0f) + noise.next() * std::exp(-t * 400.0f) * 0.4f;
     }
     fade_edges(s, 0.0003f, 0.005f);
-    return finish("click", std::move(s), 0.7f);
+    return normalised(std::move(s), 0.7f);
 }
 
-std::shared_ptr<const AudioClip> make_coin() {
-    auto s = silence(0.42);
+std::vector<float> make_coin() {
+    auto s = silence(seconds::coin);
     auto square = [](float ph, float) {
         return std::sin(ph) + std::sin(3.0f * ph) / 3.0f + std::sin(5.0f * ph) / 5.0f;
     };
     add_note(s, 0.0f, 0.08f, note_hz(14), 0.6f, 4.0f, square, false);   // B5
     add_note(s, 0.075f, 0.345f, note_hz(19), 0.6f, 7.0f, square, false);  // E6
-    return finish("coin", std::move(s), 0.75f);
+    return normalised(std::move(s), 0.75f);
 }
 
-std::shared_ptr<const AudioClip> make_doll_song() {
-    // An original sing-song phrase: (semitones from A4, beats).
-    struct Note {
-        float pitch, beats;
-    };
-    const Note melody[] = {{3, 1}, {7, 1}, {10, 1}, {7, 0.5f}, {12, 1.5f}, {10, 1}, {7, 1},
-                           {5, 1}, {7, 0.5f}, {3, 1.5f}, {0, 1}, {3, 2}};
-    const float beat = 0.2f;
-    float total = 0.0f;
-    for (auto& n : melody) total += n.beats * beat;
-    auto s = silence(total + 0.45f);
+std::vector<float> make_doll_song() {
+    auto s = silence(seconds::doll_song());
     auto voice = [](float ph, float t) {
         const float vib = 0.04f * std::sin(two_pi * 5.5f * t);
         return std::sin(ph + vib * 6.0f) + 0.35f * std::sin(2.0f * ph) + 0.12f * std::sin(3.0f * ph);
     };
     float at = 0.0f;
-    for (auto& n : melody) {
-        add_note(s, at, n.beats * beat + 0.12f, note_hz(n.pitch), 0.5f, 1.5f, voice, false);
-        at += n.beats * beat;
+    for (auto& n : doll_melody) {
+        add_note(s, at, n.beats * doll_beat + 0.12f, note_hz(n.pitch), 0.5f, 1.5f, voice, false);
+        at += n.beats * doll_beat;
     }
     fade_edges(s, 0.002f, 0.05f);
-    return finish("doll_song", std::move(s), 0.8f);
+    return normalised(std::move(s), 0.8f);
 }
 
-std::shared_ptr<const AudioClip> make_chime() {
-    auto s = silence(1.6);
+std::vector<float> make_chime() {
+    auto s = silence(seconds::chime);
     const float base = note_hz(12);  // A5
     const float partials[][3] = {{1.0f, 1.0f, 2.5f}, {2.76f, 0.5f, 4.0f}, {5.4f, 0.25f, 6.5f}, {8.93f, 0.12f, 9.0f}};
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -327,11 +360,11 @@ std::shared_ptr<const AudioClip> make_chime() {
         s[i] = v;
     }
     fade_edges(s, 0.001f, 0.05f);
-    return finish("chime", std::move(s), 0.7f);
+    return normalised(std::move(s), 0.7f);
 }
 
-std::shared_ptr<const AudioClip> make_pop() {
-    auto s = silence(0.15);
+std::vector<float> make_pop() {
+    auto s = silence(seconds::pop);
     float phase = 0.0f;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = time_of(i);
@@ -339,11 +372,11 @@ std::shared_ptr<const AudioClip> make_pop() {
         s[i] = std::sin(phase) * std::exp(-t * 30.0f);
     }
     fade_edges(s, 0.001f, 0.01f);
-    return finish("pop", std::move(s), 0.8f);
+    return normalised(std::move(s), 0.8f);
 }
 
-std::shared_ptr<const AudioClip> make_footsteps() {
-    auto s = silence(0.56);
+std::vector<float> make_footsteps() {
+    auto s = silence(seconds::footsteps);
     Noise noise(83);
     for (float at : {0.0f, 0.28f}) {
         OnePole lp = OnePole::low(320.0f);
@@ -354,26 +387,13 @@ std::shared_ptr<const AudioClip> make_footsteps() {
             s[first + k] += lp.process(n) * std::exp(-t * 32.0f) * 3.0f + n * std::exp(-t * 300.0f) * 0.2f;
         }
     }
-    return finish("footsteps", std::move(s), 0.6f);
+    return normalised(std::move(s), 0.6f);
 }
 
-std::shared_ptr<const AudioClip> make_music(int track) {
-    struct Track {
-        float bpm;
-        float root;               // semitones from A4 of the key's tonic
-        std::array<int, 4> chords;  // scale degrees of the bar chords (0-based)
-        bool minor;
-        bool drums;
-        float arp_decay;
-    };
-    const Track tracks[] = {
-        {120.0f, -9.0f, {0, 4, 5, 3}, false, true, 9.0f},   // bright: C major, I V vi IV
-        {132.0f, 0.0f, {0, 5, 6, 4}, true, true, 14.0f},    // tense: A minor, i VI VII V
-        {96.0f, -4.0f, {0, 2, 3, 4}, false, false, 5.0f},   // calm: F major, I iii IV V
-    };
-    const Track& tr = tracks[track];
+std::vector<float> make_music(int track) {
+    const MusicTrack& tr = music_tracks[track];
     const float beat = 60.0f / tr.bpm;
-    const int beats = 16;
+    const int beats = music_beats;
     auto s = silence(beat * beats);
     const int major[] = {0, 2, 4, 5, 7, 9, 11};
     const int minor[] = {0, 2, 3, 5, 7, 8, 10};
@@ -421,31 +441,59 @@ std::shared_ptr<const AudioClip> make_music(int track) {
             }
         }
     }
-    return finish("music_" + std::to_string(track), std::move(s), 0.55f);
+    return normalised(std::move(s), 0.55f);
 }
 
 int wrap3(int n) { return ((n % 3) + 3) % 3; }
 
+std::size_t frames_of(double secs) { return static_cast<std::size_t>(std::lround(secs * AudioClip::sample_rate)); }
+
+std::shared_ptr<const AudioClip> lazy(std::string name, double secs, AudioClip::Recipe recipe) {
+    return std::make_shared<const AudioClip>(std::move(name), frames_of(secs), std::move(recipe));
+}
+
 }  // namespace
 
-// Function-local statics: built once on first use, thread-safe by the language.
-std::shared_ptr<const AudioClip> shot() { static const auto c = make_shot(); return c; }
-std::shared_ptr<const AudioClip> buzzer() { static const auto c = make_buzzer(); return c; }
-std::shared_ptr<const AudioClip> glass_break() { static const auto c = make_glass_break(); return c; }
-std::shared_ptr<const AudioClip> crack() { static const auto c = make_crack(); return c; }
-std::shared_ptr<const AudioClip> cheer() { static const auto c = make_cheer(); return c; }
+// Function-local statics: each clip object is made once, thread-safe by the language; it
+// costs its name and length until something asks for its samples.
+std::shared_ptr<const AudioClip> shot() { static const auto c = lazy("shot", seconds::shot, make_shot); return c; }
+std::shared_ptr<const AudioClip> buzzer() { static const auto c = lazy("buzzer", seconds::buzzer, make_buzzer); return c; }
+std::shared_ptr<const AudioClip> glass_break() {
+    static const auto c = lazy("glass_break", seconds::glass_break, make_glass_break);
+    return c;
+}
+std::shared_ptr<const AudioClip> crack() { static const auto c = lazy("crack", seconds::crack, make_crack); return c; }
+std::shared_ptr<const AudioClip> cheer() { static const auto c = lazy("cheer", seconds::cheer, make_cheer); return c; }
 std::shared_ptr<const AudioClip> cry(int variant) {
-    static const std::array<std::shared_ptr<const AudioClip>, 3> c = {make_cry(0), make_cry(1), make_cry(2)};
+    static const auto c = [] {
+        std::array<std::shared_ptr<const AudioClip>, 3> out;
+        for (int i = 0; i < 3; ++i)
+            out[static_cast<std::size_t>(i)] =
+                lazy("cry_" + std::to_string(i), cry_voices[i].length, [i] { return make_cry(i); });
+        return out;
+    }();
     return c[static_cast<std::size_t>(wrap3(variant))];
 }
-std::shared_ptr<const AudioClip> click() { static const auto c = make_click(); return c; }
-std::shared_ptr<const AudioClip> coin() { static const auto c = make_coin(); return c; }
-std::shared_ptr<const AudioClip> doll_song() { static const auto c = make_doll_song(); return c; }
-std::shared_ptr<const AudioClip> chime() { static const auto c = make_chime(); return c; }
-std::shared_ptr<const AudioClip> pop() { static const auto c = make_pop(); return c; }
-std::shared_ptr<const AudioClip> footsteps() { static const auto c = make_footsteps(); return c; }
+std::shared_ptr<const AudioClip> click() { static const auto c = lazy("click", seconds::click, make_click); return c; }
+std::shared_ptr<const AudioClip> coin() { static const auto c = lazy("coin", seconds::coin, make_coin); return c; }
+std::shared_ptr<const AudioClip> doll_song() {
+    static const auto c = lazy("doll_song", seconds::doll_song(), make_doll_song);
+    return c;
+}
+std::shared_ptr<const AudioClip> chime() { static const auto c = lazy("chime", seconds::chime, make_chime); return c; }
+std::shared_ptr<const AudioClip> pop() { static const auto c = lazy("pop", seconds::pop, make_pop); return c; }
+std::shared_ptr<const AudioClip> footsteps() {
+    static const auto c = lazy("footsteps", seconds::footsteps, make_footsteps);
+    return c;
+}
 std::shared_ptr<const AudioClip> music(int track) {
-    static const std::array<std::shared_ptr<const AudioClip>, 3> c = {make_music(0), make_music(1), make_music(2)};
+    static const auto c = [] {
+        std::array<std::shared_ptr<const AudioClip>, 3> out;
+        for (int i = 0; i < 3; ++i)
+            out[static_cast<std::size_t>(i)] =
+                lazy("music_" + std::to_string(i), seconds::music(i), [i] { return make_music(i); });
+        return out;
+    }();
     return c[static_cast<std::size_t>(wrap3(track))];
 }
 
@@ -479,6 +527,27 @@ std::shared_ptr<const AudioClip> by_name(std::string_view name) {
     for (const Named& n : named)
         if (n.name == name) return n.get();
     return nullptr;
+}
+
+std::shared_ptr<const AudioClip> made_now(std::string_view name) {
+    auto shared = by_name(name);
+    if (!shared) return nullptr;
+    const std::string n(name);
+    std::vector<float> s;
+    if (n.starts_with("music_")) s = make_music(n.back() - '0');
+    else if (n.starts_with("cry_")) s = make_cry(n.back() - '0');
+    else if (n == "shot") s = make_shot();
+    else if (n == "buzzer") s = make_buzzer();
+    else if (n == "glass_break") s = make_glass_break();
+    else if (n == "crack") s = make_crack();
+    else if (n == "cheer") s = make_cheer();
+    else if (n == "click") s = make_click();
+    else if (n == "coin") s = make_coin();
+    else if (n == "doll_song") s = make_doll_song();
+    else if (n == "chime") s = make_chime();
+    else if (n == "pop") s = make_pop();
+    else if (n == "footsteps") s = make_footsteps();
+    return std::make_shared<const AudioClip>(n, std::move(s));
 }
 
 const std::vector<std::string_view>& names() {

@@ -2,8 +2,9 @@
 // Sound clips synthesised in code, so the game ships no audio files and headless runs
 // hear (and record) exactly what a window run plays.
 //
-// Every function builds its clip once, on first use, and returns the same shared clip
-// afterwards (safe from any thread). Samples are mono at AudioClip::sample_rate, peak
+// Every function makes its clip object once, on first use, and returns the same shared
+// clip afterwards (safe from any thread); the samples are made only when first asked for
+// (AudioClip::samples), so a headless run, which never mixes, never synthesises. Samples are mono at AudioClip::sample_rate, peak
 // below 1. The music and footstep clips loop without a seam: their last sample leads
 // back into the first.
 
@@ -33,6 +34,9 @@ std::shared_ptr<const AudioClip> music(int track = 0);
 
 // The clip of this name ("shot", "cry_1", "music_2"...), or nullptr when none has it.
 std::shared_ptr<const AudioClip> by_name(std::string_view name);
+// A fresh clip of this name with its samples made now, on this thread, shared with
+// nothing (nullptr when by_name knows no such clip): what the lazy clip must equal.
+std::shared_ptr<const AudioClip> made_now(std::string_view name);
 // Every clip name by_name knows.
 const std::vector<std::string_view>& names();
 

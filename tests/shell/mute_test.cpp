@@ -58,9 +58,7 @@ TEST(Mute, SurvivesARestart) {
 
 TEST(Mute, MutedSourcesStillPlayButTheMixIsSilent) {
     nf::Harness h;
-    auto clip = std::make_shared<nf::AudioClip>();
-    clip->name = "beep";
-    clip->samples.assign(4410, 0.5f);
+    auto clip = std::make_shared<nf::AudioClip>("beep", std::vector<float>(4410, 0.5f));
     auto* source = h.engine().create_object("Music")->add_component<nf::AudioSource>();
     source->clip = clip;
     source->loop = true;

@@ -12,10 +12,7 @@ namespace nf {
 namespace {
 
 std::shared_ptr<const AudioClip> clip(const char* name, double seconds, float level = 0.5f) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->samples.assign(static_cast<std::size_t>(seconds * AudioClip::sample_rate), level);
-    return c;
+    return std::make_shared<AudioClip>(name, std::vector<float>(static_cast<std::size_t>(seconds * AudioClip::sample_rate), level));
 }
 
 using Kind = AudioRecord::Kind;

@@ -17,9 +17,9 @@ TEST_P(SynthClip, IsAudibleAndWithinFullScale) {
     auto clip = synth::by_name(GetParam());
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name, GetParam());
-    ASSERT_FALSE(clip->samples.empty());
+    ASSERT_FALSE(clip->samples().empty());
     float peak = 0.0f;
-    for (float s : clip->samples) {
+    for (float s : clip->samples()) {
         ASSERT_TRUE(std::isfinite(s));
         ASSERT_LE(std::abs(s), 1.0f);
         peak = std::max(peak, std::abs(s));
@@ -39,7 +39,7 @@ TEST(Synth, EveryClipHasItsOwnLength) {
     for (std::string_view name : synth::names()) {
         auto clip = synth::by_name(name);
         ASSERT_NE(clip, nullptr) << name;
-        EXPECT_TRUE(lengths.insert(clip->samples.size()).second) << name << " shares its length with another clip";
+        EXPECT_TRUE(lengths.insert(clip->samples().size()).second) << name << " shares its length with another clip";
     }
 }
 
@@ -59,8 +59,8 @@ TEST(Synth, OneShotsEndInSilence) {
     for (std::string_view name : synth::names()) {
         if (name.starts_with("music") || name == "footsteps") continue;
         auto clip = synth::by_name(name);
-        EXPECT_LT(std::abs(clip->samples.back()), 0.01f) << name;
-        EXPECT_LT(std::abs(clip->samples.front()), 0.05f) << name;
+        EXPECT_LT(std::abs(clip->samples().back()), 0.01f) << name;
+        EXPECT_LT(std::abs(clip->samples().front()), 0.05f) << name;
     }
 }
 
@@ -68,7 +68,7 @@ TEST(Synth, LoopsJoinWithoutAJump) {
     // The step from the last sample back to the first is no bigger than the clip's own
     // largest step between neighbours.
     for (auto clip : {synth::music(0), synth::music(1), synth::music(2), synth::footsteps()}) {
-        const auto& s = clip->samples;
+        const auto& s = clip->samples();
         float biggest = 0.0f;
         for (std::size_t i = 1; i < s.size(); ++i) biggest = std::max(biggest, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.front() - s.back()), biggest) << clip->name;
@@ -78,9 +78,9 @@ TEST(Synth, LoopsJoinWithoutAJump) {
 TEST(Synth, ClipsDifferFromEachOther) {
     // Two different sounds never come out as the same samples.
     auto a = synth::cry(0), b = synth::cry(1), c = synth::cry(2);
-    EXPECT_NE(a->samples, b->samples);
-    EXPECT_NE(b->samples, c->samples);
-    EXPECT_NE(synth::music(0)->samples, synth::music(2)->samples);
+    EXPECT_NE(a->samples(), b->samples());
+    EXPECT_NE(b->samples(), c->samples());
+    EXPECT_NE(synth::music(0)->samples(), synth::music(2)->samples());
 }
 
 }  // namespace
