@@ -372,7 +372,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     nf::GameObject* play = panel(e, *hint, "PlayBadge", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 90.0f}, .size = {180.0f, 180.0f}}, {.color = palette::pink, .radius = 90.0f});
     play->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
     icon(e, *play, "PlayIcon", "play", {.anchor = {0.5f, 0.5f}, .offset = {8.0f, 0.0f}, .size = {100.0f, 100.0f}});
-    label(e, *hint, "HintText", "TAP TO PLAY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -60.0f}, .size = {700.0f, 110.0f}}, {.font_size = 84.0f, .color = palette::white});
+    label(e, *hint, "HintText", "TAP TO PLAY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -60.0f}, .size = {700.0f, 110.0f}}, {.font_size = 84.0f, .color = palette::white, .shadow = true});  // read over the crowd
     nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {.anchor = {0.0f, 1.0f}, .offset = {200.0f, -290.0f}, .size = {320.0f, 170.0f}}, {.color = palette::pink, .icon = "cart"});
     // The developer's two buttons: small, along the top edge, clear of the field, the
     // player's figure and the level pill, each with an icon for what it does.
