@@ -44,7 +44,8 @@ MapRead parse_level_map(std::string_view text, std::string_view source) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& ex) {
+    } catch (const json::exception& ex) {
+        // Not only syntax: a number too large for a double is the library's range error.
         read.errors.push_back(fmt::format(fmt::runtime(texts::err_map_malformed), source, ex.what()));
         return read;
     }

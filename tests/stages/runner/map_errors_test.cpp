@@ -28,6 +28,8 @@ TEST(RunnerMapErrors, EachMalformedMapLogsItsErrorAndTheLevelStillBuilds) {
     } cases[] = {
         {"no file", std::nullopt, "Level map: cannot read {}", 0},
         {"not JSON", "{\"dataMap\": [", "Level map: {} is not valid JSON (", 0},
+        {"number too large for a double", R"({"dataMap": [{"id": 1e999, "enemy": "1_2"}]})",
+         "Level map: {} is not valid JSON (", 0},
         {"no dataMap list", "[1, 2]", "Level map: {} has no \"dataMap\" list", 0},
         {"dataMap not a list", R"({"dataMap": {"enemy": "1_2"}})", "Level map: {} has no \"dataMap\" list", 0},
         {"empty list", R"({"dataMap": []})", std::string(texts::err_no_records), 0},
