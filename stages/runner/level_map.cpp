@@ -1,8 +1,10 @@
 #include "stages/runner/level_map.h"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -33,6 +35,18 @@ void member(const json& record, const char* key, T& out, std::size_t index, std:
         errors.push_back(fmt::format(fmt::runtime(texts::err_map_shape),
                                      fmt::format("record {} member \"{}\" has the wrong type", index, key)));
         return;
+    }
+    if constexpr (std::is_same_v<T, int>) {
+        // get<int>() would keep the low bits of a larger whole number without a word.
+        const bool fits = it->is_number_unsigned()
+                              ? it->template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : it->template get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    it->template get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            errors.push_back(fmt::format(fmt::runtime(texts::err_map_shape),
+                                         fmt::format("record {} member \"{}\" is out of range", index, key)));
+            return;
+        }
     }
     out = it->get<T>();
 }
