@@ -16,15 +16,16 @@ namespace {
 
 using nlohmann::json;
 
-// An integer member the parser accepted must hold exactly what the file says.
+// An integer member holds exactly what the file says; one past int is refused (its
+// default, 0, stays) rather than cut to its low bits.
 void check_int(const json& record, const char* key, int parsed) {
     auto it = record.find(key);
     if (it == record.end() || !it->is_number_integer()) return;
-    if (it->is_number_unsigned()) {
-        if (it->get<std::uint64_t>() != static_cast<std::uint64_t>(parsed) || parsed < 0) std::abort();
-    } else if (it->get<std::int64_t>() != parsed) {
-        std::abort();
-    }
+    constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const bool fits = it->is_number_unsigned() ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                                               : it->get<std::int64_t>() >= lo && it->get<std::int64_t>() <= hi;
+    const std::int64_t want = fits ? it->get<std::int64_t>() : 0;
+    if (parsed != want) std::abort();
 }
 
 }  // namespace
