@@ -143,7 +143,8 @@ TEST(RewardStress, EveryOrderOfClosedAndRewardGrantsOnceAndLeavesTheFlowUsable) 
 }
 
 // Two threads raise "closed" and "reward" at the same moment, many times over, so both
-// arrival orders (and the same drain) occur; each show is still rewarded exactly once.
+// arrival orders (and the same drain) occur; the second thread repeats the reward after
+// its "closed". Each show is still rewarded exactly once.
 TEST(RewardStress, ClosedAndRewardRacingFromTwoThreadsGrantOncePerShow) {
     constexpr int shows = 40;
     RewardWorld r;
