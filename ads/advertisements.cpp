@@ -229,7 +229,12 @@ void Advertisements::on_rewarded_loaded(std::shared_ptr<RewardedAd> ad, std::opt
 
 void Advertisements::ShowRewardedAd() {
     if (!rewardedAd) return say(texts::rewarded_not_ready);
-    rewardedAd->show(on_main<nf::ads::Reward>([](Advertisements& a, const nf::ads::Reward& reward) {
+    // A network that repeats its reward callback must not unlock the shop's item twice
+    // (the owned list would hold it twice). Read and set on the main loop only.
+    auto granted = std::make_shared<bool>(false);
+    rewardedAd->show(on_main<nf::ads::Reward>([granted](Advertisements& a, const nf::ads::Reward& reward) {
+        if (*granted) return;
+        *granted = true;
         a.say(fmt::format("{}{}", texts::rewarded_granted, reward.amount));
         if (a.onRewardGranted) a.onRewardGranted();
     }));

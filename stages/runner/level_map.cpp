@@ -1,8 +1,10 @@
 #include "stages/runner/level_map.h"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -34,6 +36,18 @@ void member(const json& record, const char* key, T& out, std::size_t index, std:
                                      fmt::format("record {} member \"{}\" has the wrong type", index, key)));
         return;
     }
+    if constexpr (std::is_same_v<T, int>) {
+        // get<int>() would keep the low bits of a larger whole number without a word.
+        const bool fits = it->is_number_unsigned()
+                              ? it->template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : it->template get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    it->template get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            errors.push_back(fmt::format(fmt::runtime(texts::err_map_shape),
+                                         fmt::format("record {} member \"{}\" is out of range", index, key)));
+            return;
+        }
+    }
     out = it->get<T>();
 }
 
@@ -44,7 +58,8 @@ MapRead parse_level_map(std::string_view text, std::string_view source) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& ex) {
+    } catch (const json::exception& ex) {
+        // Not only syntax: a number too large for a double is the library's range error.
         read.errors.push_back(fmt::format(fmt::runtime(texts::err_map_malformed), source, ex.what()));
         return read;
     }
