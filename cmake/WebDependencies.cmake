@@ -9,10 +9,14 @@ endif()
 # Threads: the analytics writer and the ad network's worker are real threads in the page
 # too (wasm threads on SharedArrayBuffer; the server sends the isolation headers).
 # Exceptions: options and scripts report errors by throwing, so catching must work.
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions)
+# Coroutines hand over to each other by tail calls (wasm tail-call, in Chromium since 112).
+add_compile_options(-pthread -fexceptions -mtail-call -Wno-deprecated-experimental-coroutine
+  "SHELL:-include ${PROJECT_SOURCE_DIR}/frontend/web/include/nf_web_from_chars.h")
+add_link_options(-pthread -fexceptions -mtail-call)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
+# Stand-ins for what emscripten lacks or names differently (<coroutine>, epoxy, httplib).
+include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/frontend/web/include)
 
 add_library(nf_web_headers INTERFACE)
 target_include_directories(nf_web_headers SYSTEM INTERFACE ${NF_WEB_PREFIX}/include)
