@@ -22,13 +22,14 @@ set_target_properties(ninefold_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 nf_warnings(ninefold_web)
 target_link_libraries(ninefold_web PRIVATE nf_app nf_web_frontend)
 set(nf_web_shell ${PROJECT_SOURCE_DIR}/frontend/web/shell.html)
-set_property(TARGET ninefold_web APPEND PROPERTY LINK_DEPENDS ${nf_web_shell})
+set_property(TARGET ninefold_web APPEND PROPERTY LINK_DEPENDS ${nf_web_shell} ${PROJECT_SOURCE_DIR}/data/level_map.json)
 target_link_options(ninefold_web PRIVATE
   --shell-file ${nf_web_shell} -sMINIFY_HTML=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sINITIAL_MEMORY=268435456 -sPTHREAD_POOL_SIZE=8 -sTOTAL_STACK=1048576
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
+  --embed-file ${PROJECT_SOURCE_DIR}/data@/data
   -lidbfs.js -lhtml5 -lGL)
 # emscripten's JS optimiser needs Debian's acorn, which node finds only on NODE_PATH.
 set_property(TARGET ninefold_web PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")

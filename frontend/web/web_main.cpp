@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const data_dir = "/data";  // IndexedDB, through emscripten's IDBFS
+const char* const data_dir = "/store";  // IndexedDB, through emscripten's IDBFS (/data holds the shipped files)
 
 EM_JS(char*, web_query, (const char* name), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -268,8 +268,8 @@ EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
 int main() {
     // The store's folder is IndexedDB: read it in before anything opens the store.
     EM_ASM({
-        FS.mkdir("/data");
-        FS.mount(IDBFS, {}, "/data");
+        FS.mkdir("/store");
+        FS.mount(IDBFS, {}, "/store");
         FS.syncfs(true, function(err) {
             if (err) console.error("[web] cannot read the stored data", err);
             _nf_web_start();
