@@ -117,6 +117,7 @@ struct Page {
     bool bench = false;
     std::vector<double> frame_ms;  // the work of each frame (step, draw, GL finish)
     std::vector<std::string> results;
+    std::vector<std::string> events;  // analytics event names, newest last (the last 50)
     std::string status;
 };
 
@@ -131,7 +132,10 @@ void tick(void*) {
     if (p.driver) p.driver->before_frame(*p.engine);
     p.window->frame(dt);
     if (p.bench) {
-        glFinish();
+        // A one-pixel read waits for the GPU to finish the frame, as glFinish does natively
+        // (WebGL's finish need not wait).
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         p.frame_ms.push_back(emscripten_get_now() - now);
     }
     ++p.frames;
@@ -166,6 +170,10 @@ void start() {
     p.ads = std::make_unique<nf::ads::AdNetwork>(engine.clock(), *p.log, mode.value_or(nf::ads::AdMode::fill),
                                                  static_cast<std::uint32_t>(seed));
     p.analytics = std::make_unique<nf::analytics::Analytics>(*p.log, data_dir, engine.clock());
+    p.analytics->add_listener([page](const nf::analytics::EventRecord& r) {
+        page->events.push_back(r.name);
+        if (page->events.size() > 50) page->events.erase(page->events.begin());
+    });
     p.remote = std::make_unique<nf::remoteconfig::RemoteConfig>(*p.log, engine.dispatcher());
     p.remote->set_defaults_from_bundle();
     p.fetch = std::make_unique<game::RemoteFetch>(*p.remote, query("remote").value_or(""));
@@ -239,7 +247,10 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     j["persistent"] = p.store->inner().persistent();
     j["commits"] = p.store->inner().commit_count();
     j["results"] = p.results;
-    if (nf::GameObject* player = e.find_with_tag("Player")) {
+    j["events"] = p.events;
+    nf::GameObject* player = e.find("Player");
+    if (!player) player = e.find_with_tag("Player");
+    if (player) {
         const glm::vec3 at = player->transform().position();
         j["player"] = {at.x, at.y, at.z};
     }
