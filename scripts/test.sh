@@ -26,4 +26,9 @@ run_suite() {
 
 run_suite release
 run_suite asan
+# The browser build and its test, only where their cache is already built (skipped at once
+# otherwise): bash tests/web/run.sh makes the cache.
+if ! bash tests/web/run.sh --if-cached; then
+  status=1
+fi
 exit $status
