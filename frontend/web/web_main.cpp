@@ -116,6 +116,7 @@ struct Page {
     double last = 0.0;
     bool bench = false;
     std::vector<double> frame_ms;  // the work of each frame (step, draw, GL finish)
+    std::vector<double> wait_ms;   // of which waiting for the GPU
     std::vector<std::string> results;
     std::vector<std::string> events;  // analytics event names, newest last (the last 50)
     std::string status;
@@ -134,9 +135,11 @@ void tick(void*) {
     if (p.bench) {
         // A one-pixel read waits for the GPU to finish the frame, as glFinish does natively
         // (WebGL's finish need not wait).
+        const double drawn = emscripten_get_now();
         unsigned char pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         p.frame_ms.push_back(emscripten_get_now() - now);
+        p.wait_ms.push_back(emscripten_get_now() - drawn);
     }
     ++p.frames;
     if (p.level && p.frames == 1) {
@@ -260,6 +263,9 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
         j["frame_p50_ms"] = v[v.size() / 2];
         j["frame_p95_ms"] = v[v.size() * 95 / 100];
         j["frame_count"] = v.size();
+        std::vector<double> w = p.wait_ms;
+        std::sort(w.begin(), w.end());
+        j["gpu_wait_p50_ms"] = w[w.size() / 2];
     }
     if (p.window) {
         j["canvas"] = {p.window->drawable_size().x, p.window->drawable_size().y};
@@ -271,7 +277,9 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
 
 // Restarts the frame-time sample (the bench reads frames of one scene only).
 EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
-    if (g_page) g_page->frame_ms.clear();
+    if (!g_page) return;
+    g_page->frame_ms.clear();
+    g_page->wait_ms.clear();
 }
 
 }  // extern "C"

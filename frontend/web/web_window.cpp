@@ -1,6 +1,7 @@
 #include "frontend/web/web_window.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -131,7 +132,7 @@ bool WebWindow::open() {
     attrs.antialias = EM_FALSE;
     attrs.alpha = EM_FALSE;
     // Tests read the canvas back after the frame.
-    attrs.preserveDrawingBuffer = EM_TRUE;
+    attrs.preserveDrawingBuffer = m_options.keep_drawing ? EM_TRUE : EM_FALSE;
     m_context = emscripten_webgl_create_context(m_options.canvas.c_str(), &attrs);
     if (m_context <= 0) {
         log.error("[web] cannot create a WebGL 2 context on {} ({})", m_options.canvas, m_context);

@@ -27,6 +27,7 @@ class UiRenderer;
 
 struct WebWindowOptions {
     std::string canvas = "#canvas";
+    bool keep_drawing = true;  // the canvas keeps its pixels after the frame (read back by tests)
     std::function<AdOverlayState()> ad_overlay;
     std::function<void()> ad_close, ad_click, banner_click;
 };

@@ -12,12 +12,12 @@ const puppeteer = createRequire(path.join(cache, "npm") + "/")("puppeteer-core")
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const server = await serve(path.resolve(process.argv[2] || "build/web"), 0);
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"] });
+  args: ["--no-sandbox", ...(process.env.CHROMIUM_GL || "--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader").split(" ")] });
 let code = 1;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/?level=1&ads=nofill&seed=11&bench=1`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/?level=1&ads=nofill&seed=11&bench=1${process.env.BENCH_QUERY || ""}`);
   const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
   let s = null;
   for (let i = 0; i < 400 && !(s && s.scene === 1); i++) { await sleep(50); s = await status(); }
@@ -26,8 +26,14 @@ try {
   await page.evaluate(() => Module._nf_web_bench_reset());
   await sleep(10000);
   s = await status();
-  console.log(`web level 1: ${s.frame_count} frames at ${s.canvas[0]}x${s.canvas[1]} on ${s.renderer}, ` +
-              `p50 ${s.frame_p50_ms.toFixed(2)} ms, p95 ${s.frame_p95_ms.toFixed(2)} ms`);
+  s.unmasked = await page.evaluate(() => {
+    const g = document.createElement("canvas").getContext("webgl2");
+    const ext = g && g.getExtension("WEBGL_debug_renderer_info");
+    return ext ? g.getParameter(ext.UNMASKED_RENDERER_WEBGL) : "";
+  });
+  console.log(`web level 1: ${s.frame_count} frames at ${s.canvas[0]}x${s.canvas[1]} on ${s.renderer} (${s.unmasked || "?"}), ` +
+              `p50 ${s.frame_p50_ms.toFixed(2)} ms, p95 ${s.frame_p95_ms.toFixed(2)} ms ` +
+              `(p50 ${s.gpu_wait_p50_ms.toFixed(2)} ms of it waiting for the GPU)`);
   code = 0;
 } finally {
   await browser.close();
