@@ -17,7 +17,7 @@ let code = 1;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/?level=1&ads=nofill&seed=11&bench=1${process.env.BENCH_QUERY || ""}`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/?level=1&ads=nofill&seed=11&bench=1`);
   const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
   let s = null;
   for (let i = 0; i < 400 && !(s && s.scene === 1); i++) { await sleep(50); s = await status(); }
