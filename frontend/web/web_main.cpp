@@ -251,6 +251,8 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     j["commits"] = p.store->inner().commit_count();
     j["results"] = p.results;
     j["events"] = p.events;
+    j["remote_activated"] = p.remote->has_activated();
+    j["remote_keys"] = p.remote->keys();
     nf::GameObject* player = e.find("Player");
     if (!player) player = e.find_with_tag("Player");
     if (player) {

@@ -1,6 +1,6 @@
 // Level 1's frame time in headless Chromium (software WebGL): fixed 1/60 s steps, each
 // frame timed from the step until its pixels are done, over 10 s of the level after its
-// first second. Prints one line: "web level 1: N frames, p50 X ms, p95 Y ms".
+// first second, after three page loads timed to their first frame.
 // Usage: node tests/web/bench.mjs [BUILD_DIR]
 import { createRequire } from "node:module";
 import os from "node:os";
@@ -17,7 +17,18 @@ let code = 1;
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/?level=1&ads=nofill&seed=11&bench=1`);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  // Page load to the first frame, three times (the server forbids caching: each load
+  // fetches and compiles the wasm again).
+  const loads = [];
+  for (let i = 0; i < 3; i++) {
+    await page.goto(base + "?ads=nofill&seed=5");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.nfFirstFrame, { timeout: 20000 });
+    loads.push(await page.evaluate(() => Module.nfFirstFrame));
+  }
+  loads.sort((a, b) => a - b);
+  console.log(`web load to first frame: ${loads.map((t) => t.toFixed(0)).join(", ")} ms (median ${loads[1].toFixed(0)} ms)`);
+  await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1");
   const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
   let s = null;
   for (let i = 0; i < 400 && !(s && s.scene === 1); i++) { await sleep(50); s = await status(); }

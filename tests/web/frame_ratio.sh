@@ -8,9 +8,12 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 native=$(LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 540x960x24" build/release/ninefold --level 1 \
   --bench-frames 660 --ads nofill --seed 11 --data-dir "$data" | grep 'frontend bench')
-web=$(node tests/web/bench.mjs build/web)
+bench=$(node tests/web/bench.mjs build/web)
+web=$(grep 'web level 1' <<<"$bench")
 echo "native: $native"
 echo "web:    $web"
-n=$(sed -E 's/.*p50 ([0-9.]+) ms.*/\1/' <<<"$native")
-w=$(sed -E 's/.*p50 ([0-9.]+) ms.*/\1/' <<<"$web")
+grep 'load to first frame' <<<"$bench"
+first_p50() { grep -oE 'p50 [0-9.]+' | head -1 | cut -d' ' -f2; }
+n=$(first_p50 <<<"$native")
+w=$(first_p50 <<<"$web")
 awk -v n="$n" -v w="$w" 'BEGIN { printf "level 1 p50 frame time: web %.2f ms / native %.2f ms = %.2fx\n", w, n, w / n }'

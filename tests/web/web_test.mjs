@@ -87,6 +87,11 @@ try {
   check(s.canvas[0] === 540 && s.canvas[1] === 960, "portrait canvas", JSON.stringify(s.canvas));
   await shot("loading.png");
 
+  // ---- the remote configuration, fetched through the browser from the local server ----
+  await page.goto(base + "?ads=nofill&seed=5&remote=" + encodeURIComponent(base + "remote-config.json"));
+  s = await until("remote configuration fetched and activated", (x) => x.remote_activated, 10000);
+  check((s.remote_keys || []).includes("config_level_open"), "the remote document's keys", JSON.stringify(s.remote_keys));
+
   // ---- level 1: a hold makes the player run; a hidden page pauses ----
   await page.goto(base + "?level=1&ads=nofill&seed=11");
   s = await until("level 1 loaded", (x) => x.scene === 1 && x.player);
