@@ -1,4 +1,8 @@
 # Every dependency is a Debian package (scripts/install-deps.sh); nothing is downloaded here.
+if(NINEFOLD_WEB)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED CONFIG)

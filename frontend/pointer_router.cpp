@@ -6,7 +6,6 @@ namespace nf::frontend {
 
 namespace {
 constexpr PointerRouter::Source mouse_source{true, 0};
-PointerRouter::Source finger_source(SDL_FingerID id) { return {false, static_cast<std::int64_t>(id)}; }
 }  // namespace
 
 int PointerRouter::free_finger() const {
@@ -61,31 +60,6 @@ void PointerRouter::release(Source source, glm::vec2 at, glm::vec2 window, const
         break;
     }
     m_presses.erase(it);
-}
-
-void PointerRouter::route(const SDL_Event& e, glm::vec2 window, const AdOverlayState& overlay, RoutedInput& out) {
-    switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-        press(mouse_source, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, window, overlay, out);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-        release(mouse_source, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, window, overlay, out);
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-        move(mouse_source, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, out);
-        break;
-    case SDL_FINGERDOWN:
-        press(finger_source(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * window, window, overlay, out);
-        break;
-    case SDL_FINGERMOTION: move(finger_source(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * window, out); break;
-    case SDL_FINGERUP:
-        release(finger_source(e.tfinger.fingerId), glm::vec2(e.tfinger.x, e.tfinger.y) * window, window, overlay, out);
-        break;
-    default: break;
-    }
 }
 
 void PointerRouter::reset() { m_presses.clear(); }

@@ -14,11 +14,18 @@
 #include <cstdint>
 #include <vector>
 
-#include <SDL.h>
 #include <glm/glm.hpp>
 
 #include "engine/input/input.h"
 #include "frontend/ad_overlay.h"
+
+// The SDL half (route) is in pointer_router_sdl.cpp, so the browser build, which has no
+// SDL, feeds the same press/move/release from its own events.
+#ifdef __EMSCRIPTEN__
+union SDL_Event;
+#else
+#include <SDL.h>
+#endif
 
 namespace nf::frontend {
 
@@ -39,9 +46,14 @@ public:
 
     struct Source {
         bool mouse;
-        std::int64_t finger;  // the SDL finger id when not the mouse
+        std::int64_t finger;  // the platform's finger id when not the mouse
         bool operator==(const Source&) const = default;
     };
+
+    // One pointer change at `at`, in window pixels.
+    void press(Source source, glm::vec2 at, glm::vec2 window, const AdOverlayState& overlay, RoutedInput& out);
+    void move(Source source, glm::vec2 at, RoutedInput& out);
+    void release(Source source, glm::vec2 at, glm::vec2 window, const AdOverlayState& overlay, RoutedInput& out);
 
 private:
     enum class Target { game, ad_close, ad_card, banner };
@@ -50,9 +62,6 @@ private:
         int finger;           // engine finger number
         Target target;
     };
-    void press(Source source, glm::vec2 at, glm::vec2 window, const AdOverlayState& overlay, RoutedInput& out);
-    void move(Source source, glm::vec2 at, RoutedInput& out);
-    void release(Source source, glm::vec2 at, glm::vec2 window, const AdOverlayState& overlay, RoutedInput& out);
     int free_finger() const;
 
     std::vector<Press> m_presses;

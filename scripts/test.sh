@@ -52,4 +52,10 @@ timed "tsan: engine, sdk, shell and ads suites" tsan_suites
 
 # Every fuzz harness once over its seed corpus: crashes found before stay mended.
 timed "fuzz corpora" env FUZZ_JOBS="$jobs" bash scripts/fuzz.sh replay
+
+# The browser build and its test, only where their cache is already built (skipped at once
+# otherwise): bash tests/web/run.sh makes the cache.
+if ! bash tests/web/run.sh --if-cached; then
+  status=1
+fi
 exit $status

@@ -1,0 +1,300 @@
+// The browser page's program: the same services, scenes and stages as the command line's
+// window run (app/game_app.cpp), driven by the page's animation frames instead of a loop,
+// with the store on IndexedDB. The page's address chooses what the command line's options
+// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1.
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+#include <epoxy/gl.h>
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_wiring.h"
+#include "app/game_app.h"
+#include "app/stage_list.h"
+#include "engine/engine.h"
+#include "engine/store/sqlite_store.h"
+#include "frontend/web/web_window.h"
+#include "sdk/ads/ad_network.h"
+#include "sdk/analytics/analytics.h"
+#include "sdk/remoteconfig/remote_config.h"
+#include "shell/autoplay/autoplay_driver.h"
+#include "shell/game_scenes.h"
+#include "shell/keys.h"
+#include "shell/remote_fetch.h"
+#include "shell/services.h"
+
+namespace {
+
+const char* const data_dir = "/store";  // IndexedDB, through emscripten's IDBFS (/data holds the shipped files)
+
+EM_JS(char*, web_query, (const char* name), {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+std::optional<std::string> query(const char* name) {
+    char* p = web_query(name);
+    if (!p) return std::nullopt;
+    std::string s(p);
+    std::free(p);
+    return s;
+}
+
+// Each committed save is written through to IndexedDB; a save made while the previous
+// one is still being written is written when that one ends.
+EM_JS(void, web_sync_store, (), {
+    if (Module.nfSyncing) { Module.nfSyncAgain = true; return; }
+    Module.nfSyncing = true;
+    FS.syncfs(false, function(err) {
+        Module.nfSyncing = false;
+        Module.nfSyncs = (Module.nfSyncs || 0) + 1;
+        if (err) console.error("[web] store sync failed", err);
+        if (Module.nfSyncAgain) { Module.nfSyncAgain = false; _nf_web_sync_again(); }
+    });
+});
+
+class SyncedStore final : public nf::KeyValueStore {
+public:
+    explicit SyncedStore(std::unique_ptr<nf::SqliteStore> inner) : m_inner(std::move(inner)) {}
+    std::int32_t get_int(std::string_view k, std::int32_t f) const override { return m_inner->get_int(k, f); }
+    std::string get_string(std::string_view k, std::string_view f) const override { return m_inner->get_string(k, f); }
+    bool has_key(std::string_view k) const override { return m_inner->has_key(k); }
+    void set_int(std::string_view k, std::int32_t v) override {
+        m_inner->set_int(k, v);
+        notify_write(k, v);
+    }
+    void set_string(std::string_view k, std::string_view v) override {
+        m_inner->set_string(k, v);
+        notify_write(k, std::string(v));
+    }
+    std::vector<nf::StoreEntry> entries() const override { return m_inner->entries(); }
+    void save() override {
+        const std::size_t before = m_inner->commit_count();
+        m_inner->save();
+        if (m_inner->commit_count() != before) web_sync_store();
+    }
+    const nf::SqliteStore& inner() const { return *m_inner; }
+
+private:
+    std::unique_ptr<nf::SqliteStore> m_inner;
+};
+
+std::string format_name(nf::ads::AdFormat f) {
+    switch (f) {
+    case nf::ads::AdFormat::banner: return "Banner";
+    case nf::ads::AdFormat::interstitial: return "Interstitial";
+    case nf::ads::AdFormat::rewarded: return "Rewarded";
+    case nf::ads::AdFormat::rewarded_interstitial: return "Rewarded interstitial";
+    case nf::ads::AdFormat::app_open: return "App open";
+    }
+    return "Ad";
+}
+
+struct Page {
+    std::shared_ptr<nf::Log> log;
+    std::unique_ptr<nf::Engine> engine;
+    SyncedStore* store = nullptr;
+    std::unique_ptr<nf::ads::AdNetwork> ads;
+    std::unique_ptr<nf::analytics::Analytics> analytics;
+    std::unique_ptr<nf::remoteconfig::RemoteConfig> remote;
+    std::unique_ptr<game::RemoteFetch> fetch;
+    std::unique_ptr<game::AutoplayDriver> driver;
+    std::unique_ptr<nf::frontend::WebWindow> window;
+    std::optional<int> level;
+    std::uint64_t frames = 0;
+    double last = 0.0;
+    bool bench = false;
+    std::vector<double> frame_ms;  // the work of each frame (step, draw, GL finish)
+    std::vector<double> wait_ms;   // of which waiting for the GPU
+    std::vector<std::string> results;
+    std::vector<std::string> events;  // analytics event names, newest last (the last 50)
+    std::string status;
+};
+
+Page* g_page = nullptr;
+
+void tick(void*) {
+    Page& p = *g_page;
+    const double now = emscripten_get_now();
+    // A fixed step when benchmarking, as the native window's benchmark does.
+    double dt = p.bench ? 1.0 / 60.0 : std::clamp((now - p.last) / 1000.0, 0.0, 0.1);
+    p.last = now;
+    if (p.driver) p.driver->before_frame(*p.engine);
+    p.window->frame(dt);
+    if (p.bench) {
+        // A one-pixel read waits for the GPU to finish the frame, as glFinish does natively
+        // (WebGL's finish need not wait).
+        const double drawn = emscripten_get_now();
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        p.frame_ms.push_back(emscripten_get_now() - now);
+        p.wait_ms.push_back(emscripten_get_now() - drawn);
+    }
+    ++p.frames;
+    if (p.level && p.frames == 1) {
+        // As --level: the boot objects exist now; go straight to the asked level.
+        p.engine->scenes().load(*p.level);
+        p.level.reset();
+    }
+    if (p.frames == 1) EM_ASM({ Module.nfFirstFrame = performance.now(); });
+}
+
+void start() {
+    auto* page = new Page;  // lives as long as the page
+    g_page = page;
+    Page& p = *page;
+    const std::uint64_t seed = query("seed") ? std::stoull(*query("seed")) : std::random_device{}();
+    if (auto l = query("level")) p.level = std::stoi(*l);
+    p.bench = query("bench").has_value();
+
+    p.log = std::make_shared<nf::Log>(true);
+    nf::EngineOptions eo;
+    eo.log = p.log;
+    eo.seed = seed;
+    auto store = std::make_unique<SyncedStore>(nf::SqliteStore::open(std::string(data_dir) + "/prefs.sqlite3", *p.log));
+    p.store = store.get();
+    eo.store = std::move(store);
+    eo.clock = std::make_unique<nf::VirtualClock>();
+    p.engine = std::make_unique<nf::Engine>(std::move(eo));
+    nf::Engine& engine = *p.engine;
+
+    auto mode = nf::ads::parse_ad_mode(query("ads").value_or("fill"));
+    p.ads = std::make_unique<nf::ads::AdNetwork>(engine.clock(), *p.log, mode.value_or(nf::ads::AdMode::fill),
+                                                 static_cast<std::uint32_t>(seed));
+    p.analytics = std::make_unique<nf::analytics::Analytics>(*p.log, data_dir, engine.clock());
+    p.analytics->add_listener([page](const nf::analytics::EventRecord& r) {
+        page->events.push_back(r.name);
+        if (page->events.size() > 50) page->events.erase(page->events.begin());
+    });
+    p.remote = std::make_unique<nf::remoteconfig::RemoteConfig>(*p.log, engine.dispatcher());
+    p.remote->set_defaults_from_bundle();
+    p.fetch = std::make_unique<game::RemoteFetch>(*p.remote, query("remote").value_or(""));
+    game::set_services({p.ads.get(), p.analytics.get(), p.remote.get(), p.fetch.get()});
+    game::attach_ad_network(engine, *p.ads);
+
+    std::vector<game::NamedScene> named;
+    for (const game::StageEntry& stage : app::stage_list())
+        named.insert(named.end(), stage.named_scenes.begin(), stage.named_scenes.end());
+    game::register_game_scenes(engine, app::game_levels(), named);
+    engine.scenes().load(0);
+    if (p.level && !game::is_level(engine, *p.level)) {
+        p.log->error("[web] ?level={} is not a level of this build", *p.level);
+        p.level.reset();
+    }
+    if (auto goal = query("autoplay")) {
+        game::AutoplayOptions ao;
+        ao.goal = *goal == "lose" ? game::AutoplayGoal::lose : game::AutoplayGoal::win;
+        p.driver = std::make_unique<game::AutoplayDriver>(ao, app::stage_bots(), p.ads.get());
+        p.driver->on_result = [page](const game::LevelResult& r) {
+            page->results.push_back(std::to_string(r.build_index) + (r.win ? " win " : " fail ") + std::to_string(r.cash));
+        };
+    }
+
+    nf::frontend::WebWindowOptions wo;
+    nf::ads::AdNetwork* network = p.ads.get();
+    wo.ad_overlay = [network] {
+        const auto s = network->overlay();
+        nf::frontend::AdOverlayState a;
+        a.fullscreen = s.covers_game();
+        a.title = s.title;
+        a.format = s.kind == nf::ads::OverlayKind::full_screen_ad ? format_name(s.format) : s.title;
+        a.seconds_left = s.seconds_remaining;
+        a.closable = s.close_available || s.kind != nf::ads::OverlayKind::full_screen_ad;
+        a.banner = s.banner_visible;
+        a.banner_text = "Ad · " + s.banner_unit;
+        return a;
+    };
+    wo.ad_close = [network] { network->close_current_ad(); };
+    wo.ad_click = [network] { network->click_current_ad(); };
+    wo.banner_click = [network] { network->click_banner(); };
+    p.window = std::make_unique<nf::frontend::WebWindow>(engine, wo);
+    if (!p.window->open()) {
+        EM_ASM({ Module.nfFailed = true; });
+        return;
+    }
+    p.last = emscripten_get_now();
+    emscripten_set_main_loop_arg(tick, nullptr, 0, 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void nf_web_start() { start(); }
+EMSCRIPTEN_KEEPALIVE void nf_web_sync_again() { web_sync_store(); }
+
+// What the page's tests read: the run's state as one JSON document.
+EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
+    if (!g_page || !g_page->engine) return "{}";
+    Page& p = *g_page;
+    nf::Engine& e = *p.engine;
+    nlohmann::json j;
+    j["frames"] = p.frames;
+    j["time"] = e.time().time;
+    j["scene"] = e.scenes().active_index();
+    j["background"] = e.in_background();
+    j["audio"] = p.window && p.window->audio_running();
+    j["cash"] = e.store().get_int(game::keys::cash, game::keys::default_cash);
+    j["levelshow"] = e.store().get_int(game::keys::levelshow, game::keys::default_levelshow);
+    j["persistent"] = p.store->inner().persistent();
+    j["commits"] = p.store->inner().commit_count();
+    j["results"] = p.results;
+    j["events"] = p.events;
+    j["remote_activated"] = p.remote->has_activated();
+    j["remote_keys"] = p.remote->keys();
+    nf::GameObject* player = e.find("Player");
+    if (!player) player = e.find_with_tag("Player");
+    if (player) {
+        const glm::vec3 at = player->transform().position();
+        j["player"] = {at.x, at.y, at.z};
+    }
+    if (!p.frame_ms.empty()) {
+        std::vector<double> v = p.frame_ms;
+        std::sort(v.begin(), v.end());
+        j["frame_p50_ms"] = v[v.size() / 2];
+        j["frame_p95_ms"] = v[v.size() * 95 / 100];
+        j["frame_count"] = v.size();
+        std::vector<double> w = p.wait_ms;
+        std::sort(w.begin(), w.end());
+        j["gpu_wait_p50_ms"] = w[w.size() / 2];
+    }
+    if (p.window) {
+        j["canvas"] = {p.window->drawable_size().x, p.window->drawable_size().y};
+        j["renderer"] = p.window->gl_renderer();
+    }
+    p.status = j.dump();
+    return p.status.c_str();
+}
+
+// Restarts the frame-time sample (the bench reads frames of one scene only).
+EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
+    if (!g_page) return;
+    g_page->frame_ms.clear();
+    g_page->wait_ms.clear();
+}
+
+}  // extern "C"
+
+int main() {
+    // The store's folder is IndexedDB: read it in before anything opens the store.
+    EM_ASM({
+        FS.mkdir("/store");
+        FS.mount(IDBFS, {}, "/store");
+        FS.syncfs(true, function(err) {
+            if (err) console.error("[web] cannot read the stored data", err);
+            _nf_web_start();
+        });
+    });
+    return 0;
+}

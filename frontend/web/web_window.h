@@ -1,0 +1,81 @@
+#pragma once
+// The browser's window: the same renderers as the desktop window (frontend/), on a WebGL 2
+// context of the page's canvas, with html5 touch and mouse events routed into the
+// engine's pointer input, the page's visibility as background/foreground, and Web Audio
+// pulling the engine's mix once the player has touched the page (browsers keep sound off
+// until then). The page owns the loop (requestAnimationFrame): frame() is one of its ticks.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "frontend/ad_overlay.h"
+#include "frontend/pointer_router.h"
+
+namespace nf {
+class Engine;
+}
+
+namespace nf::frontend {
+
+class FontTexture;
+class SceneRenderer;
+class UiRenderer;
+
+struct WebWindowOptions {
+    std::string canvas = "#canvas";
+    bool keep_drawing = true;  // the canvas keeps its pixels after the frame (read back by tests)
+    std::function<AdOverlayState()> ad_overlay;
+    std::function<void()> ad_close, ad_click, banner_click;
+};
+
+class WebWindow {
+public:
+    WebWindow(Engine& engine, WebWindowOptions options);
+    ~WebWindow();
+    WebWindow(const WebWindow&) = delete;
+    WebWindow& operator=(const WebWindow&) = delete;
+
+    bool open();  // false, with the reason in the log, when WebGL 2 or the shaders fail
+    void frame(double dt);
+
+    glm::vec2 window_size() const;     // CSS pixels, the unit of pointer positions
+    glm::ivec2 drawable_size() const;  // canvas pixels
+    const std::string& gl_renderer() const { return m_gl_renderer; }
+    bool audio_running() const { return m_audio_running; }
+    int frames() const { return m_frames; }
+
+    // html5 callbacks land here (public for the C callbacks only).
+    struct Pointer {
+        enum Kind { press, move, release } kind;
+        PointerRouter::Source source;
+        glm::vec2 at;
+    };
+    void push(Pointer p) { m_pending.push_back(p); }
+    void set_background(bool background);
+
+private:
+    void render();
+    void fit_canvas();
+
+    Engine& m_engine;
+    WebWindowOptions m_options;
+    int m_context = 0;
+    std::string m_gl_renderer;
+    std::unique_ptr<FontTexture> m_font;
+    std::unique_ptr<SceneRenderer> m_scene;
+    std::unique_ptr<UiRenderer> m_ui;
+    PointerRouter m_router;
+    std::vector<Pointer> m_pending;
+    AdOverlayState m_overlay;
+    glm::vec2 m_css{540.0f, 960.0f};
+    glm::ivec2 m_pixels{540, 960};
+    bool m_drawn = false;
+    bool m_audio_running = false;
+    int m_frames = 0;
+};
+
+}  // namespace nf::frontend
