@@ -3,10 +3,12 @@
 
 function(nf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-    -Wno-missing-field-initializers
-    # GCC 12 flags coroutine frames compiled in one unity batch with a header-defined type
-    # as having no linkage; the frames are local to the function and never shared.
-    -Wno-subobject-linkage)
+    -Wno-missing-field-initializers)
+  # GCC 12 flags coroutine frames compiled in one unity batch with a header-defined type
+  # as having no linkage; the frames are local to the function and never shared.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 if(NINEFOLD_SANITIZE)

@@ -7,6 +7,11 @@
 
 namespace nf {
 
+AudioSystem::~AudioSystem() {
+    for (std::thread& maker : m_makers)
+        if (maker.joinable()) maker.join();
+}
+
 AudioClip::AudioClip(std::string name_, std::vector<float> samples)
     : name(std::move(name_)), m_frames(samples.size()), m_samples(std::move(samples)) {
     std::call_once(m_once, [] {});

@@ -70,6 +70,11 @@ class AudioSystem {
 public:
     using VoiceId = std::uint64_t;
 
+    AudioSystem() = default;
+    ~AudioSystem();  // joins the workers still making samples
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
     VoiceId play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, const std::string& source, double time,
                  AudioRecord::Kind kind = AudioRecord::Kind::play);
     void stop(VoiceId voice, const std::string& source, double time);
@@ -117,7 +122,8 @@ private:
     float m_master = 0.8f;
     // Workers making the samples of clips first played while a device pulls the mix;
     // joined when the system goes, and never touching it.
-    std::vector<std::jthread> m_makers;
+    // (std::thread joined by hand: the browser build's standard library has no jthread.)
+    std::vector<std::thread> m_makers;
 };
 
 class AudioSource final : public Component {
