@@ -10,7 +10,6 @@
 #include "ads/ad_texts.h"
 #include "ads/main_loop_mailbox.h"
 #include "engine/engine.h"
-#include "shell/services.h"
 
 namespace game {
 
@@ -76,7 +75,7 @@ void Advertisements::awake() {
     }
     Instance = this;
     engine().dont_destroy_on_load(&game_object());
-    if (!m_network) m_network = services().ad_network;
+    if (!m_network && networkSource) m_network = networkSource();
     m_mailbox = std::make_shared<MainLoopMailbox>(engine().dispatcher());
     if (is_test) {
         adUnitBanner = std::string(nf::ads::sample_units::banner);
@@ -88,7 +87,7 @@ void Advertisements::awake() {
 
 void Advertisements::start() {
     if (m_duplicate) return;
-    if (!m_network) m_network = services().ad_network;
+    if (!m_network && networkSource) m_network = networkSource();
     if (!m_network) {
         engine().log().info("Advertisements: this run has no advertising network; no ad will load");
         return;

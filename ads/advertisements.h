@@ -72,6 +72,8 @@ public:
     // ad manager needs neither the HUD nor the loader; unset, nothing happens.
     std::function<void()> onRewardGranted;
     std::function<void()> onLoadingMayContinue;
+    // Where a manager created without a network finds one (the shell's service table).
+    std::function<nf::ads::AdNetwork*()> networkSource;
 
     std::string adUnitBanner;   // ad units, set in the scene (overwritten in test mode)
     std::string adUnitInters;

@@ -9,6 +9,7 @@
 namespace game {
 
 void link_ad_manager(Advertisements& ads) {
+    ads.networkSource = [] { return services().ad_network; };
     // The shop's scene may be gone by the time a reward arrives.
     ads.onRewardGranted = [] {
         if (auto* hud = canvasmanager::Instance.get()) hud->CompleteMethod(true);
