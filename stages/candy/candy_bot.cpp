@@ -1,12 +1,15 @@
 #include "stages/candy/candy_bot.h"
 
 #include <limits>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "stages/candy/candy_texts.h"
+#include "stages/candy/candy_view.h"
 
 namespace candy {
 
@@ -22,6 +25,8 @@ public:
         m_pressed = false;
         m_carved = false;
         m_next_move = 0.0;
+        m_cameras = {};
+        m_seen.clear();
     }
 
     void tick(nf::Engine& engine) override {
@@ -53,25 +58,48 @@ public:
 
 private:
     // The screen point of the nearest piece of that kind still in the candy, in view.
-    static std::optional<glm::vec2> nearest_on_screen(nf::Engine& engine, std::string_view tag, glm::vec2 from) {
-        const nf::Camera* cam = nf::Camera::main(engine);
+    std::optional<glm::vec2> nearest_on_screen(nf::Engine& engine, std::string_view tag, glm::vec2 from) {
+        const nf::Camera* cam = m_cameras.main(engine);
         if (!cam) return std::nullopt;
         const glm::vec2 screen = engine.input().screen_size();
+        // Camera::world_to_screen's arithmetic, with its matrices made once for all pieces.
+        const float aspect = screen.y > 0 ? screen.x / screen.y : 1.0f;
+        const glm::mat4 to_clip = cam->projection(aspect) * cam->view();
         std::optional<glm::vec2> best;
         float best_d = std::numeric_limits<float>::max();
-        for (nf::GameObject* piece : engine.find_all_with_tag(tag)) {
-            auto p = cam->world_to_screen(piece->transform().position(), screen);
-            if (!p || p->x < 0.0f || p->y < 0.0f || p->x > screen.x || p->y > screen.y) continue;
-            const float d = glm::length(*p - from);
+        for (nf::GameObject* piece : pieces(engine, tag)) {
+            const glm::vec4 clip = to_clip * glm::vec4(piece->transform().position(), 1.0f);
+            if (clip.w <= 1e-6f) continue;
+            const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+            const glm::vec2 p{(ndc.x + 1.0f) * 0.5f * screen.x, (1.0f - ndc.y) * 0.5f * screen.y};
+            if (p.x < 0.0f || p.y < 0.0f || p.x > screen.x || p.y > screen.y) continue;
+            const float d = glm::length(p - from);
             if (d < best_d) best_d = d, best = p;
         }
         return best;
+    }
+
+    // The pieces that carry the tag now, in scene order. A piece only ever loses its
+    // tag, so the ones seen at the first look are kept and filtered instead of searching
+    // the whole scene again.
+    std::vector<nf::GameObject*> pieces(nf::Engine& engine, std::string_view tag) {
+        std::vector<nf::Handle<nf::GameObject>>& seen = m_seen[std::string(tag)];
+        if (seen.empty())
+            for (nf::GameObject* g : engine.find_all_with_tag(tag)) seen.emplace_back(g);
+        std::vector<nf::GameObject*> out;
+        out.reserve(seen.size());
+        for (const auto& h : seen)
+            if (nf::GameObject* g = h.get(); g && g->active_in_hierarchy() && !g->destroy_requested() && g->tag() == tag)
+                out.push_back(g);
+        return out;
     }
 
     BotPlan m_plan;
     bool m_pressed = false;
     bool m_carved = false;
     double m_next_move = 0.0;  // game time of the next slide
+    LevelCameras m_cameras;
+    std::map<std::string, std::vector<nf::Handle<nf::GameObject>>, std::less<>> m_seen;  // by tag
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "stages/candy/candy_texts.h"
+#include "stages/candy/fallen_pieces.h"
 
 namespace candy {
 
@@ -39,6 +40,7 @@ CandyLook candy_look() {
 nf::GameObject* build_candy(const kit::Build& b, nf::GameObject* parent, Shape shape, float radius,
                             const CandyLook& look) {
     nf::GameObject* candy = b.object(parent, {.name = shape_name(shape)});
+    candy->add_component<fallen_pieces>();
     nf::GameObject* inside = b.object(candy, {.name = "Shape"});
     nf::GameObject* outer = b.object(candy, {.name = "Pieces"});
     const PieceLayout l = layout(shape);

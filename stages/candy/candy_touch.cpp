@@ -1,5 +1,6 @@
 #include "stages/candy/candy_touch.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -9,19 +10,23 @@
 #include "shell/canvasmanager.h"
 #include "stages/candy/candy_soilder.h"
 #include "stages/candy/candy_texts.h"
+#include "stages/candy/fallen_pieces.h"
 
 namespace candy {
 
 namespace {
 
 // Hands a hit piece to the simulation. A little spin so it tumbles as it drops, rather
-// than falling flat like a tile.
+// than falling flat like a tile. Its candy watches it until it rests.
 void drop(nf::GameObject& piece, nf::Random& random) {
     auto* rb = piece.get_component<nf::RigidBody>();
     if (!rb) return;
     rb->set_kinematic(false);
     rb->set_use_gravity(true);
     rb->set_angular_velocity({random.range(-6.0f, 6.0f), random.range(-2.0f, 2.0f), random.range(-6.0f, 6.0f)});
+    nf::GameObject* group = piece.parent();
+    if (nf::GameObject* candy = group ? group->parent() : nullptr)
+        if (auto* heap = candy->get_component<fallen_pieces>()) heap->add(piece);
 }
 
 void play_sound(nf::GameObject& piece) {
@@ -33,7 +38,8 @@ void play_sound(nf::GameObject& piece) {
 game::StageHooks stage_hooks() {
     game::StageHooks h;
     h.start_game = start_game;
-    h.update = touch_step;
+    auto cameras = std::make_shared<LevelCameras>();
+    h.update = [cameras](game::Gamemanager& gm) { touch_step(gm, *cameras); };
     return h;
 }
 
@@ -47,14 +53,16 @@ nf::Routine waitStartTouchCandy(nf::Handle<game::Gamemanager> gm) {
     if (auto* g = gm.get()) g->set_touch_candy(true);
 }
 
-void touch_step(game::Gamemanager& gm) {
+void touch_step(game::Gamemanager& gm, LevelCameras& cameras) {
     if (gm.levels != game::stages::candy || !gm.startLevel || !gm.touch_candy_open() || gm.gameOver) return;
-    if (gm.engine().input().touch_count() > 0) RayMethod(gm);
+    if (gm.engine().input().touch_count() > 0) RayMethod(gm, cameras);
 }
 
-void RayMethod(game::Gamemanager& gm) {
+void RayMethod(game::Gamemanager& gm, LevelCameras& cameras) {
     nf::Engine& e = gm.engine();
-    auto hit = e.system<nf::PhysicsWorld>().raycast_from_main_camera(e.input().pointer_position());
+    const nf::Camera* cam = cameras.main(e);
+    if (!cam) return;
+    auto hit = e.system<nf::PhysicsWorld>().raycast_from_screen(*cam, e.input().pointer_position());
     if (!hit || !hit->object) return;
     nf::GameObject& piece = *hit->object;
 

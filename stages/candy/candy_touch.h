@@ -1,13 +1,15 @@
 #pragma once
 // The candy stage's operations of the stage manager, attached through its hooks: the
 // level start opens the candy to touches half a second later (waitStartTouchCandy), and
-// every frame a finger on the screen is one hit test through the camera (RayMethod).
+// every frame a finger on the screen is one hit test through the camera that draws
+// (RayMethod), which the hooks find among the level's cameras (candy_view.h).
 // A touched shape piece fails the level and, a second later, CandyDie has the guard fire.
 //
 //     gm.hooks = candy::stage_hooks();   // in the scene builder
 
 #include "engine/routine/routine.h"
 #include "shell/gamemanager.h"
+#include "stages/candy/candy_view.h"
 
 namespace candy {
 
@@ -18,9 +20,9 @@ void start_game(game::Gamemanager& gm);
 // Waits 0.5 s, then opens the candy to touches.
 nf::Routine waitStartTouchCandy(nf::Handle<game::Gamemanager> gm);
 // The manager's frame: a hit test while the level runs and a finger is down.
-void touch_step(game::Gamemanager& gm);
-// One ray from the main camera through the first touch.
-void RayMethod(game::Gamemanager& gm);
+void touch_step(game::Gamemanager& gm, LevelCameras& cameras);
+// One ray from the camera that draws through the first touch.
+void RayMethod(game::Gamemanager& gm, LevelCameras& cameras);
 // The scene's guard fires at the player.
 void CandyDie(game::Gamemanager& gm);
 
