@@ -1,9 +1,10 @@
 // Cost of one frame of level 2 while the candy is being carved: the touch's ray cast
 // through the camera, the guard's countdown, the pieces' bodies (every piece of the
-// candy kinematic, the broken ones falling and tumbling onto the floor), the animators
-// and particles. The stage's own bot sweeps the ring; when the level is over it is
-// reloaded (untimed). Reports the median and the 99th percentile of the frame times
-// against the 16.7 ms of a 60 Hz frame.
+// candy on a still body, the broken ones tumbling onto the floor until they lie still
+// on the heap), the animators and particles. The stage's own bot sweeps the ring; when
+// the level is over it is reloaded (untimed). Reports the median and the 99th
+// percentile of the frame times against the 16.7 ms of a 60 Hz frame, and the most
+// pieces simulated at once (falling_max).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/physics_world.h"
 #include "engine/testing/harness.h"
 #include "shell/game_scenes.h"
 #include "shell/gamemanager.h"
@@ -42,11 +44,13 @@ void BM_CandyFrame(benchmark::State& state) {
     game::register_game_scenes(h.engine(), {candy::level_definition()});
     auto bot = start_level(h);
     std::vector<double> ms;
+    int falling_max = 0;
     for (auto _ : state) {
         bot->tick(h.engine());
         const auto t0 = std::chrono::steady_clock::now();
         h.run_frames(1);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        falling_max = std::max(falling_max, h.engine().system<nf::PhysicsWorld>().stats().dynamic_bodies);
         const auto* gm = game::Gamemanager::Instance.get();
         if (gm && gm->gameOver) {
             state.PauseTiming();
@@ -58,6 +62,7 @@ void BM_CandyFrame(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(ms, 0.5);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["budget_ms"] = frame_budget_ms;
+    state.counters["falling_max"] = falling_max;
 }
 BENCHMARK(BM_CandyFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -1,0 +1,97 @@
+// What becomes of a broken piece: it tumbles down to the floor under the simulation and
+// then lies where it landed on a still body, so a heap of pieces costs no solving; and
+// the camera the touch and the bot look through is always the one that draws.
+
+#include "tests/stages/candy/candy_test_support.h"
+
+#include "engine/physics/physics_world.h"
+#include "stages/candy/candy_pieces.h"
+#include "stages/candy/candy_view.h"
+#include "stages/candy/fallen_pieces.h"
+
+namespace candy::testing {
+namespace {
+
+TEST_F(Candy, ABrokenPieceTumblesDownThenLiesStillWhereItLanded) {
+    enter();
+    start_and_open();
+    nf::GameObject* piece = outer()[outer().size() / 3];
+    auto* rb = piece->get_component<nf::RigidBody>();
+    const glm::vec3 from = piece->transform().position();
+    const glm::quat turned = piece->transform().rotation();
+    press_on(*piece);
+    h.run_frames(1);
+    release();
+    ASSERT_EQ(piece->tag(), texts::tag_untagged);
+
+    h.run_for(settle::min_fall - 0.05);
+    EXPECT_FALSE(rb->is_kinematic()) << "in the air it is simulated";
+    EXPECT_LT(piece->transform().position().y, from.y - 0.2f) << "falling";
+    EXPECT_LT(std::abs(glm::dot(piece->transform().rotation(), turned)), 0.99f) << "and turning as it falls";
+
+    h.run_for(settle::max_fall);
+    EXPECT_TRUE(rb->is_kinematic()) << "at rest it no longer takes part in the solving";
+    const glm::vec3 lay = piece->transform().position();
+    EXPECT_LT(lay.y, 0.1f) << "it rests on the floor under the candy";
+    EXPECT_LT(glm::length(glm::vec2(lay.x - from.x, lay.z - from.z)), 0.6f) << "near where it fell";
+    const glm::quat pose = piece->transform().rotation();
+    h.run_for(1.0);
+    EXPECT_EQ(piece->transform().position(), lay) << "and stays there";
+    EXPECT_EQ(piece->transform().rotation(), pose);
+}
+
+TEST_F(Candy, AHeapOfBrokenPiecesComesToRestAndLaterPiecesLandOnIt) {
+    enter();
+    start_and_open();
+    // One row after the other, one piece a frame: the heap grows while pieces land.
+    std::vector<nf::GameObject*> pieces = outer();
+    press_on(*pieces[0]);
+    h.run_frames(1);
+    for (std::size_t i = 1; i < pieces.size() / 2; ++i) {
+        slide_to(*pieces[i]);
+        h.run_frames(1);
+    }
+    release();
+    auto& world = h.engine().system<nf::PhysicsWorld>();
+    EXPECT_GT(world.stats().dynamic_bodies, 0) << "the last pieces are still in the air";
+    h.run_for(settle::max_fall + 0.1);
+    const nf::PhysicsStats s = world.stats();
+    EXPECT_EQ(s.dynamic_bodies, 0) << "every piece of the heap lies on a still body";
+    EXPECT_EQ(candy()->get_component<fallen_pieces>()->falling(), 0u);
+    // Pieces that landed on others lie higher than the floor's single layer.
+    float top = 0.0f;
+    for (std::size_t i = 0; i < pieces.size() / 2; ++i) top = std::max(top, pieces[i]->transform().position().y);
+    EXPECT_GT(top, piece_thickness * 1.5f) << "the heap stacks: a piece lies on another";
+    EXPECT_LT(top, 0.3f);
+}
+
+TEST(CandyView, TheCameraFoundIsTheOneThatDrawsInEveryPhase) {
+    CandyGame g;
+    g.enter();
+    LevelCameras cams;
+    nf::Engine& e = g.h.engine();
+    auto same = [&](const char* phase) {
+        EXPECT_EQ(cams.main(e), nf::Camera::main(e)) << phase;
+        ASSERT_NE(cams.main(e), nullptr) << phase;
+    };
+    same("before the start");
+    EXPECT_EQ(cams.main(e)->game_object().name(), names::camera);
+    g.start_and_open();
+    same("in play");
+    EXPECT_EQ(cams.main(e)->game_object().name(), names::play_camera);
+    // A camera switched off gives way to the next one down, as it does for drawing.
+    nf::Camera* play = cams.main(e);
+    play->set_enabled(false);
+    same("play view switched off");
+    play->set_enabled(true);
+    same("switched on again");
+    g.guard().CandyWin();
+    same("the win view");
+    EXPECT_EQ(cams.main(e)->game_object().name(), names::final_camera);
+    g.find_any(names::final_camera)->set_active(false);
+    g.find_any(names::play_camera)->set_active(false);
+    same("only the scene camera left");
+}
+
+}  // namespace
+}  // namespace candy::testing
