@@ -67,8 +67,8 @@ private:
         const glm::mat4 to_clip = cam->projection(aspect) * cam->view();
         std::optional<glm::vec2> best;
         float best_d = std::numeric_limits<float>::max();
-        for (nf::GameObject* piece : pieces(engine, tag)) {
-            const glm::vec4 clip = to_clip * glm::vec4(piece->transform().position(), 1.0f);
+        for (const glm::vec3& at : pieces(engine, tag)) {
+            const glm::vec4 clip = to_clip * glm::vec4(at, 1.0f);
             if (clip.w <= 1e-6f) continue;
             const glm::vec3 ndc = glm::vec3(clip) / clip.w;
             const glm::vec2 p{(ndc.x + 1.0f) * 0.5f * screen.x, (1.0f - ndc.y) * 0.5f * screen.y};
@@ -79,18 +79,26 @@ private:
         return best;
     }
 
-    // The pieces that carry the tag now, in scene order. A piece only ever loses its
-    // tag, so the ones seen at the first look are kept and filtered instead of searching
-    // the whole scene again.
-    std::vector<nf::GameObject*> pieces(nf::Engine& engine, std::string_view tag) {
-        std::vector<nf::Handle<nf::GameObject>>& seen = m_seen[std::string(tag)];
+    // Where the pieces that carry the tag now lie, in scene order. A piece only ever
+    // loses its tag, and it stays where it is until then, so the ones seen at the first
+    // look are kept with their places and filtered instead of searching the whole scene
+    // again.
+    struct Seen {
+        nf::Handle<nf::GameObject> piece;
+        glm::vec3 at;
+    };
+    std::vector<glm::vec3> pieces(nf::Engine& engine, std::string_view tag) {
+        std::vector<Seen>& seen = m_seen[std::string(tag)];
         if (seen.empty())
-            for (nf::GameObject* g : engine.find_all_with_tag(tag)) seen.emplace_back(g);
-        std::vector<nf::GameObject*> out;
+            for (nf::GameObject* g : engine.find_all_with_tag(tag)) seen.push_back({g, g->transform().position()});
+        std::erase_if(seen, [tag](const Seen& s) {
+            const nf::GameObject* g = s.piece.get();
+            return !g || g->tag() != tag;  // gone for good
+        });
+        std::vector<glm::vec3> out;
         out.reserve(seen.size());
-        for (const auto& h : seen)
-            if (nf::GameObject* g = h.get(); g && g->active_in_hierarchy() && !g->destroy_requested() && g->tag() == tag)
-                out.push_back(g);
+        for (const Seen& s : seen)
+            if (s.piece->active_in_hierarchy() && !s.piece->destroy_requested()) out.push_back(s.at);
         return out;
     }
 
@@ -99,7 +107,7 @@ private:
     bool m_carved = false;
     double m_next_move = 0.0;  // game time of the next slide
     LevelCameras m_cameras;
-    std::map<std::string, std::vector<nf::Handle<nf::GameObject>>, std::less<>> m_seen;  // by tag
+    std::map<std::string, std::vector<Seen>, std::less<>> m_seen;  // by tag
 };
 
 }  // namespace

@@ -38,8 +38,8 @@ void play_sound(nf::GameObject& piece) {
 game::StageHooks stage_hooks() {
     game::StageHooks h;
     h.start_game = start_game;
-    auto cameras = std::make_shared<LevelCameras>();
-    h.update = [cameras](game::Gamemanager& gm) { touch_step(gm, *cameras); };
+    auto sight = std::make_shared<TouchSight>();
+    h.update = [sight](game::Gamemanager& gm) { touch_step(gm, *sight); };
     return h;
 }
 
@@ -53,16 +53,23 @@ nf::Routine waitStartTouchCandy(nf::Handle<game::Gamemanager> gm) {
     if (auto* g = gm.get()) g->set_touch_candy(true);
 }
 
-void touch_step(game::Gamemanager& gm, LevelCameras& cameras) {
+void touch_step(game::Gamemanager& gm, TouchSight& sight) {
     if (gm.levels != game::stages::candy || !gm.startLevel || !gm.touch_candy_open() || gm.gameOver) return;
-    if (gm.engine().input().touch_count() > 0) RayMethod(gm, cameras);
+    if (gm.engine().input().touch_count() > 0) RayMethod(gm, sight);
 }
 
-void RayMethod(game::Gamemanager& gm, LevelCameras& cameras) {
+void RayMethod(game::Gamemanager& gm, TouchSight& sight) {
     nf::Engine& e = gm.engine();
-    const nf::Camera* cam = cameras.main(e);
+    const nf::Camera* cam = sight.cameras.main(e);
     if (!cam) return;
-    auto hit = e.system<nf::PhysicsWorld>().raycast_from_screen(*cam, e.input().pointer_position());
+    const nf::Ray ray = cam->screen_point_to_ray(e.input().pointer_position(), e.input().screen_size());
+    if (!sight.listed) {
+        sight.listed = true;
+        if (auto* guard = e.find_component<candySoilder>())
+            if (nf::GameObject* outer = guard->piece.get()) sight.reach.list(outer->parent());
+    }
+    if (sight.reach.candy() && !sight.reach.may_reach(ray)) return;
+    auto hit = e.system<nf::PhysicsWorld>().raycast(ray);
     if (!hit || !hit->object) return;
     nf::GameObject& piece = *hit->object;
 
