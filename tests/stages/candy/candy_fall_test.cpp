@@ -1,6 +1,7 @@
 // What becomes of a broken piece: it tumbles down to the floor under the simulation and
-// then lies where it landed on a still body, so a heap of pieces costs no solving; and
-// the camera the touch and the bot look through is always the one that draws.
+// then lies where it landed on a still body, so a heap of pieces costs no solving; the
+// camera the touch and the bot look through is always the one that draws; and a ray the
+// touch leaves uncast could not have broken anything.
 
 #include "tests/stages/candy/candy_test_support.h"
 
@@ -91,6 +92,53 @@ TEST(CandyView, TheCameraFoundIsTheOneThatDrawsInEveryPhase) {
     g.find_any(names::final_camera)->set_active(false);
     g.find_any(names::play_camera)->set_active(false);
     same("only the scene camera left");
+}
+
+TEST_F(Candy, ARayThatReachesNoPieceCouldNotHaveBrokenOne) {
+    enter();
+    start_and_open();
+    // Half the ring gone, some of it still falling past the candy.
+    std::vector<nf::GameObject*> pieces = outer();
+    const glm::vec2 gone = screen_of(*pieces[pieces.size() / 4]);
+    press_on(*pieces[0]);
+    h.run_frames(1);
+    for (std::size_t i = 1; i < pieces.size() / 2; ++i) {
+        slide_to(*pieces[i]);
+        h.run_frames(1);
+    }
+    release();
+    h.run_frames(3);
+
+    PieceReach reach;
+    reach.list(candy());
+    EXPECT_EQ(reach.candy(), candy());
+    nf::Engine& e = h.engine();
+    const nf::Camera* cam = nf::Camera::main(e);
+    ASSERT_NE(cam, nullptr);
+    const glm::vec2 screen = e.input().screen_size();
+    int reached = 0, left = 0;
+    for (float y = 0.0f; y <= screen.y; y += screen.y / 96.0f)
+        for (float x = 0.0f; x <= screen.x; x += screen.x / 54.0f) {
+            const nf::Ray ray = cam->screen_point_to_ray({x, y}, screen);
+            auto hit = e.system<nf::PhysicsWorld>().raycast(ray);
+            const bool breaks = hit && hit->object &&
+                                (hit->object->compare_tag(texts::tag_extra) || hit->object->compare_tag(texts::tag_inside));
+            if (reach.may_reach(ray)) {
+                ++reached;
+            } else {
+                ++left;
+                EXPECT_FALSE(breaks) << "a ray left uncast would have hit " << hit->object->tag() << " at " << x << "," << y;
+            }
+        }
+    EXPECT_GT(left, reached) << "most of the screen is off the candy or over its broken half";
+    EXPECT_GT(reached, 0);
+    // Straight onto pieces: one still on, one broken off.
+    EXPECT_TRUE(reach.may_reach(cam->screen_point_to_ray(screen_of(*pieces.back()), screen)));
+    EXPECT_FALSE(reach.may_reach(cam->screen_point_to_ray(gone, screen)));
+    EXPECT_TRUE(reach.may_reach(cam->screen_point_to_ray(screen_of(*inside().front()), screen)));
+    PieceReach none;
+    none.list(nullptr);
+    EXPECT_FALSE(none.may_reach(cam->screen_point_to_ray(screen_of(*pieces.back()), screen)));
 }
 
 }  // namespace
