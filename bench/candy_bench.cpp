@@ -66,6 +66,25 @@ void BM_CandyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CandyFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The floor under that: a frame of the candy in play with no finger on it and nothing
+// falling (the countdown, the still pieces, the figures).
+void BM_CandyStillFrame(benchmark::State& state) {
+    nf::Harness h;
+    game::register_game_scenes(h.engine(), {candy::level_definition()});
+    start_level(h);
+    h.run_for(1.0);
+    for (auto _ : state) {
+        h.run_frames(1);
+        const auto* gm = game::Gamemanager::Instance.get();
+        if (gm && gm->gameOver) {  // the countdown ran out: a fresh candy
+            state.PauseTiming();
+            start_level(h);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_CandyStillFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "stages/candy/fallen_pieces.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/physics/rigid_body.h"
@@ -25,7 +26,11 @@ void fallen_pieces::update() {
             f.still_since = -1.0;
         else if (f.still_since < 0.0)
             f.still_since = now;
-        const bool rested = f.still_since >= 0.0 && now - f.still_since >= settle::hold;
+        // Flat on its face it has come down for good; on an edge it may still tip over.
+        const auto lies_flat = [rb] {
+            return std::abs((rb->transform().rotation() * glm::vec3(0.0f, 1.0f, 0.0f)).y) > settle::flat;
+        };
+        const bool rested = f.still_since >= 0.0 && (now - f.still_since >= settle::hold || lies_flat());
         if (!rested && age < settle::max_fall) return false;
         rb->set_kinematic(true);  // it stays where it lies
         return true;

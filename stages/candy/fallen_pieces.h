@@ -18,7 +18,8 @@ namespace candy {
 // still once it has landed and barely slides or turns any more.
 namespace settle {
 inline constexpr double min_fall = 0.3;  // s after the touch before a piece may rest
-inline constexpr double hold = 0.05;     // s it must stay still
+inline constexpr double hold = 0.1;      // s it must stay still, unless it lies flat
+inline constexpr float flat = 0.99f;     // cosine of the most tilt that counts as flat
 inline constexpr double max_fall = 2.5;  // s after which it rests wherever it is
 inline constexpr float speed = 0.3f;     // m/s: below this it counts as still
 inline constexpr float spin = 3.0f;      // rad/s: and below this

@@ -64,6 +64,11 @@ TEST_F(Candy, AHeapOfBrokenPiecesComesToRestAndLaterPiecesLandOnIt) {
     for (std::size_t i = 0; i < pieces.size() / 2; ++i) top = std::max(top, pieces[i]->transform().position().y);
     EXPECT_GT(top, piece_thickness * 1.5f) << "the heap stacks: a piece lies on another";
     EXPECT_LT(top, 0.3f);
+    // And it looks like a heap that came to rest by itself: nearly every piece flat.
+    int flat = 0;
+    for (std::size_t i = 0; i < pieces.size() / 2; ++i)
+        flat += std::abs((pieces[i]->transform().rotation() * glm::vec3(0.0f, 1.0f, 0.0f)).y) > 0.99f;
+    EXPECT_GT(flat, static_cast<int>(pieces.size() / 2) * 8 / 10);
 }
 
 TEST(CandyView, TheCameraFoundIsTheOneThatDrawsInEveryPhase) {
