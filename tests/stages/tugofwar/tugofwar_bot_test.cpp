@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
-#include "stages/tugofwar/tugofwar_bot.h"
 #include "stages/tugofwar/tugofwar_texts.h"
 
 namespace tugofwar::testing {
@@ -25,16 +23,9 @@ TEST(TugBot, WinsByTappingAndLosesByLettingGo) {
     };
     for (const auto& c : cases) {
         TugGame g;
-        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::pull, make_bot}}, nullptr);
-        g.enter();
-        bool done = false;
-        for (int i = 0; i < 60 * 60 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-        }
-        ASSERT_TRUE(done) << "no result within a minute";
-        EXPECT_EQ(driver.results().front().win, c.win);
+        const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60});
+        ASSERT_TRUE(result) << "no result within a minute";
+        EXPECT_EQ(result->win, c.win);
         const auto sent = g.event_names();
         EXPECT_NE(std::find(sent.begin(), sent.end(), "Level_3_Start"), sent.end());
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
