@@ -6,27 +6,15 @@
 // class (dice_player, player_pull) so that scenes and tests still find it by the
 // stage's name.
 
-#include "engine/scene/game_object.h"
-#include "shell/hair.h"
-#include "stages/common/ragdoll.h"
-
-namespace nf {
-class Animator;
-}
+#include "stages/common/player_figure.h"
 
 namespace game {
 
-class player_still : public nf::Component {
+class player_still : public player_figure {
 public:
-    nf::Handle<nf::Animator> anim;
-    ragdoll::Bodies rbs;
-    HairAttachment hair;  // HeadTop_End, pre_Hair, List_Hair, cur_skin_hair
+    player_still() : player_figure(HairGate::before_start_shop_closed) {}
 
-    void awake() override;
     void start() override;
-    void update() override;
-
-    void IsKinematic(bool option) { rbs.switch_to(option, anim.get(), transform()); }
 };
 
 }  // namespace game
