@@ -4,8 +4,6 @@
 
 #include "tests/stages/boss/boss_test_support.h"
 
-#include <algorithm>
-
 #include "shell/keys.h"
 
 namespace boss::testing {
@@ -35,9 +33,8 @@ TEST(BossBot, CentreHitsWinFastAndEdgeHitsStillWin) {
         ASSERT_TRUE(result) << "no result within 60 s (seed " << c.seed << ")";
         EXPECT_TRUE(result->win);
         EXPECT_LE(hits, c.most_hits) << "seed " << c.seed;
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), "Level_9_Win"), sent.end());
-        EXPECT_EQ(std::find(sent.begin(), sent.end(), "Level_9_Fail"), sent.end());
+        EXPECT_GE(g.event_count("Level_9_Win"), 1u);
+        EXPECT_EQ(g.event_count("Level_9_Fail"), 0u);
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 150);
     }
 }

@@ -3,8 +3,6 @@
 
 #include "tests/stages/dice/dice_test_support.h"
 
-#include <algorithm>
-
 #include "shell/keys.h"
 #include "stages/dice/dice_bot.h"
 
@@ -32,8 +30,7 @@ TEST(DiceBot, WinsFromWhatTheLampShowedAndLosesByPickingTheOther) {
         const auto result = g.play_with_bot({.goal = c.goal, .seconds = 40});
         ASSERT_TRUE(result) << "no result within 40 s (seed " << c.seed << ")";
         EXPECT_EQ(result->win, c.win) << c.seed;
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), c.cash);
     }
 }

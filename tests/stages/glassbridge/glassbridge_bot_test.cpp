@@ -3,8 +3,6 @@
 
 #include "tests/stages/glassbridge/glassbridge_test_support.h"
 
-#include <algorithm>
-
 #include "shell/keys.h"
 
 namespace glassbridge::testing {
@@ -28,8 +26,7 @@ TEST(GlassBot, WinsByRememberingTheFlashesAndLosesOnTheOtherPane) {
         const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60});
         ASSERT_TRUE(result) << "no result within a minute, seed " << c.seed;
         EXPECT_EQ(result->win, c.win);
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         EXPECT_EQ(g.h.log().contains(texts::log_die), !c.win);
         EXPECT_EQ(g.h.log().contains(texts::log_win), c.win);
     }

@@ -3,8 +3,6 @@
 
 #include "tests/stages/runner/runner_test_support.h"
 
-#include <algorithm>
-
 #include "shell/keys.h"
 #include "stages/runner/runner_bot.h"
 
@@ -30,8 +28,7 @@ TEST(RunnerBot, WinsByDodgingAndLosesByRunningIntoTheFirstHazard) {
         const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60});
         ASSERT_TRUE(result) << "no result within 60 s";
         EXPECT_EQ(result->win, c.win);
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         if (c.win) {
             EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 150);
             EXPECT_TRUE(runner::GameEvents::instance == nullptr || !runner::GameEvents::instance->gameLost().value());

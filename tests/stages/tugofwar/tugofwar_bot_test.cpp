@@ -3,8 +3,6 @@
 
 #include "tests/stages/tugofwar/tugofwar_test_support.h"
 
-#include <algorithm>
-
 #include "shell/keys.h"
 #include "stages/tugofwar/tugofwar_texts.h"
 
@@ -26,9 +24,8 @@ TEST(TugBot, WinsByTappingAndLosesByLettingGo) {
         const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60});
         ASSERT_TRUE(result) << "no result within a minute";
         EXPECT_EQ(result->win, c.win);
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), "Level_3_Start"), sent.end());
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        EXPECT_GE(g.event_count("Level_3_Start"), 1u);
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), c.cash);
         EXPECT_EQ(g.h.log().contains(texts::log_win), c.win);
         EXPECT_EQ(g.h.log().contains(texts::log_loose), !c.win);
