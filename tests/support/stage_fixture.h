@@ -35,10 +35,10 @@ inline constexpr glm::vec2 field_point{540.0f, 1250.0f};
 // How a bot's play of the level is run (StageGame::play_with_bot).
 struct BotPlay {
     AutoplayGoal goal = AutoplayGoal::win;
-    double seconds = 60.0;                                // game time it may take at the most
+    double seconds = 60.0;                                   // game time it may take at the most
     double think_seconds = AutoplayOptions{}.think_seconds;  // the driver's look at each screen
-    StageBotFactory bot;                                  // empty: the stage entry's own bot
-    std::function<void()> watch;                          // after each frame that brought no result
+    StageBotFactory bot;                                     // empty: the stage entry's own bot
+    std::function<void()> watch;                             // after each frame that brought no result
 };
 
 class StageGame : public ShellGame {
