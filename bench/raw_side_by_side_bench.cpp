@@ -21,6 +21,7 @@
 //   crowd_engine_us, crowd_raw_us, crowd_x, crowd_p50_x   the same for a frame's crowd
 //   bodies, agents                      the largest world seen (collision objects, agents)
 //   steps, frames                       how many were compared
+//   physics_copies, crowd_copies        how often the plain copies were made again
 //
 //   raw_side_by_side_bench [--benchmark_filter=RedLight]
 
@@ -496,7 +497,8 @@ public:
     // were moved by game code), so it has to be copied again.
     bool matches_engine() const {
         dtCrowd* src = m_engine.crowd;
-        if (!src || src != m_source || m_engine.nav != m_nav) return false;
+        if (!src) return !m_crowd && !m_source;  // no crowd on either side
+        if (src != m_source || m_engine.nav != m_nav) return false;
         int active = 0;
         for (int i = 0; i < src->getAgentCount(); ++i)
             if (src->getAgent(i)->active) ++active;
@@ -641,6 +643,7 @@ private:
 struct Tally {
     std::vector<double> physics_engine, physics_raw, crowd_engine, crowd_raw;
     int bodies = 0, agents = 0;
+    int physics_copies = 0, crowd_copies = 0;
     bool measuring = false;  // the level has settled
 };
 
@@ -667,6 +670,7 @@ struct Lockstep {
         const std::uint64_t shape = physics->shape_of_engine();
         if (shape != physics_shape) {
             physics->copy();
+            ++tally->physics_copies;
             physics_shape = shape;
             physics_skip = skip_after_copy;
             return;
@@ -691,6 +695,7 @@ struct Lockstep {
         if (!crowd || dt <= 0.0) return;
         if (!crowd->matches_engine()) {
             crowd->copy();
+            ++tally->crowd_copies;
             crowd_skip = skip_after_copy;
             return;
         }
@@ -799,6 +804,8 @@ void side_by_side(benchmark::State& state, const game::StageEntry& stage) {
     state.counters["agents"] = tally.agents;
     state.counters["steps"] = static_cast<double>(tally.physics_engine.size());
     state.counters["frames"] = static_cast<double>(tally.crowd_engine.size());
+    state.counters["physics_copies"] = tally.physics_copies;
+    state.counters["crowd_copies"] = tally.crowd_copies;
 }
 
 const bool registered = [] {
