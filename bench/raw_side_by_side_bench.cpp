@@ -22,6 +22,9 @@
 //   bodies, agents                      the largest world seen (collision objects, agents)
 //   steps, frames                       how many were compared
 //   physics_copies, crowd_copies        how often the plain copies were made again
+//   manifolds_x                         contact manifolds, engine / raw, over the steps
+//                                       compared (1: the copy meets what the engine meets)
+//   crowd_drift_m                       mean distance between an engine agent and its copy
 //
 //   raw_side_by_side_bench [--benchmark_filter=RedLight]
 
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -157,6 +161,10 @@ public:
     RawPhysics& operator=(const RawPhysics&) = delete;
 
     int objects() const { return m_world.getNumCollisionObjects(); }
+    // Contact manifolds after the last step, the engine's and ours: how closely the
+    // copy follows the engine's world.
+    int engine_manifolds() const { return m_engine.dispatcher.getNumManifolds(); }
+    int manifolds() const { return const_cast<btCollisionDispatcher&>(m_dispatcher).getNumManifolds(); }
 
     // The engine's world as a fingerprint of what would need a new copy.
     std::uint64_t shape_of_engine() const {
@@ -491,6 +499,15 @@ public:
     RawCrowd& operator=(const RawCrowd&) = delete;
 
     int agents() const { return static_cast<int>(m_agents.size()); }
+    // Mean distance (m) between where the engine's agents and ours stand after the update.
+    double drift() const {
+        if (m_agents.empty()) return 0.0;
+        double sum = 0.0;
+        for (const Agent& a : m_agents)
+            sum += std::sqrt(dtVdistSqr(m_engine.crowd->getAgent(a.engine)->npos,
+                                        const_cast<dtCrowd*>(static_cast<const dtCrowd*>(m_crowd))->getAgent(a.raw)->npos));
+        return sum / static_cast<double>(m_agents.size());
+    }
     bool ready() const { return m_crowd != nullptr; }
 
     // False when the engine's crowd no longer matches this one (agents came, went, or
@@ -644,6 +661,8 @@ struct Tally {
     std::vector<double> physics_engine, physics_raw, crowd_engine, crowd_raw;
     int bodies = 0, agents = 0;
     int physics_copies = 0, crowd_copies = 0;
+    double engine_manifolds = 0.0, raw_manifolds = 0.0;
+    std::vector<double> crowd_drift;
     bool measuring = false;  // the level has settled
 };
 
@@ -687,6 +706,8 @@ struct Lockstep {
         tally->physics_engine.push_back(engine_us);
         tally->physics_raw.push_back(raw_us);
         tally->bodies = std::max(tally->bodies, physics->objects());
+        tally->engine_manifolds += physics->engine_manifolds();
+        tally->raw_manifolds += physics->manifolds();
     }
 
     void crowd_done(double dt) {
@@ -712,6 +733,7 @@ struct Lockstep {
         tally->crowd_engine.push_back(engine_us);
         tally->crowd_raw.push_back(raw_us);
         tally->agents = std::max(tally->agents, crowd->agents());
+        tally->crowd_drift.push_back(crowd->drift());
     }
 };
 
@@ -804,6 +826,8 @@ void side_by_side(benchmark::State& state, const game::StageEntry& stage) {
     state.counters["agents"] = tally.agents;
     state.counters["steps"] = static_cast<double>(tally.physics_engine.size());
     state.counters["frames"] = static_cast<double>(tally.crowd_engine.size());
+    state.counters["manifolds_x"] = tally.raw_manifolds > 0.0 ? tally.engine_manifolds / tally.raw_manifolds : 0.0;
+    state.counters["crowd_drift_m"] = mean(tally.crowd_drift);
     state.counters["physics_copies"] = tally.physics_copies;
     state.counters["crowd_copies"] = tally.crowd_copies;
 }
