@@ -12,7 +12,14 @@
 //     with dtCrowd::update after the engine's navigation update, positions read back.
 // Whenever the engine's world changes shape (bodies come, go or switch between
 // kinematic and dynamic, joints wake, agents come, go or are moved by game code) the
-// plain copy is made again, untimed, and the next few steps are left out on both sides.
+// plain copy is made again, untimed, and the next few steps are left out on both sides
+// (so the engine's own rebuilds at such a step are not in the figures either).
+//
+// Timing: marker systems placed around the engine's navigation and physics systems in
+// the engine's system order (see Lockstep) read the clock just before and just after
+// each, so the engine's figure is exactly its NavigationSystem::frame_update and its
+// PhysicsWorld::fixed_step in the running game; the plain side is timed around its own
+// update and step only (reading the engine's poses and requests is not counted).
 //
 // Per level, as counters (medians over the repetitions with the aggregate rows):
 //   physics_engine_us, physics_raw_us   mean cost of one fixed step (us)
@@ -237,7 +244,7 @@ public:
                 } else if (!rb->isStaticObject()) {
                     const auto* user = static_cast<const PhysicsImpl::BtUser*>(rb->getUserPointer());
                     const nf::RigidBody* b = user && user->entry ? user->entry->body : nullptr;
-                    m_dynamic.push_back({body.get(), b ? b->drag : 0.0f, b ? b->angular_drag : 0.0f});
+                    m_dynamic.push_back({rb, body.get(), b ? b->drag : 0.0f, b ? b->angular_drag : 0.0f});
                 }
                 raw = body.get();
                 m_motions.push_back(std::move(motion));
@@ -263,6 +270,41 @@ public:
         m_touching.clear();
     }
 
+    // The engine's dynamic bodies as its step is about to find them, game code's pushes,
+    // throws and wake-ups included (not timed). Only while the engine's world still has
+    // the shape of the copy.
+    void take_engine_bodies() {
+        for (Dynamic& d : m_dynamic) {
+            const btRigidBody& b = *d.source;
+            d.tf = b.getWorldTransform();
+            d.velocity = b.getLinearVelocity();
+            d.spin = b.getAngularVelocity();
+            d.force = b.getTotalForce();
+            d.torque = b.getTotalTorque();
+            d.activation = b.getActivationState();
+            d.still_for = b.getDeactivationTime();
+        }
+        m_bodies_taken = true;
+    }
+    // Our dynamic bodies start the step where the engine's do, so what game code does to
+    // the engine's bodies happens to ours too (not timed).
+    void give_engine_bodies() {
+        if (!m_bodies_taken) return;
+        m_bodies_taken = false;
+        for (Dynamic& d : m_dynamic) {
+            btRigidBody& b = *d.raw;
+            b.setWorldTransform(d.tf);
+            b.setInterpolationWorldTransform(d.tf);
+            b.setLinearVelocity(d.velocity);
+            b.setAngularVelocity(d.spin);
+            b.clearForces();
+            b.applyCentralForce(d.force);
+            b.applyTorque(d.torque);
+            if (b.getActivationState() != d.activation) b.forceActivationState(d.activation);
+            b.setDeactivationTime(d.still_for);
+        }
+    }
+
     // The poses the engine's step gave its kinematic bodies and fixed objects, read
     // from the engine (not timed).
     void take_engine_poses() {
@@ -271,7 +313,7 @@ public:
     }
 
     // One step as a program on plain Bullet would make it (timed).
-    void step(float dt) {
+    [[gnu::noinline]] void step(float dt) {
         for (Kinematic& k : m_kinematic) {
             if (same_tf(k.next, k.last)) {
                 if (k.raw->getActivationState() != ISLAND_SLEEPING) {
@@ -316,8 +358,14 @@ private:
         btTransform next = btTransform::getIdentity();
     };
     struct Dynamic {
+        const btRigidBody* source;
         btRigidBody* raw;
         float drag, angular_drag;
+        // The engine's body as the step found it.
+        btTransform tf = btTransform::getIdentity();
+        btVector3 velocity{0, 0, 0}, spin{0, 0, 0}, force{0, 0, 0}, torque{0, 0, 0};
+        int activation = ACTIVE_TAG;
+        float still_for = 0.0f;
     };
 
     void clear() {
@@ -331,6 +379,7 @@ private:
         m_kinematic.clear();
         m_fixed.clear();
         m_dynamic.clear();
+        m_bodies_taken = false;
         m_info.clear();
         m_touching.clear();
         m_world.getBroadphase()->resetPool(&m_dispatcher);
@@ -481,6 +530,7 @@ private:
     std::vector<Kinematic> m_kinematic;
     std::vector<Fixed> m_fixed;
     std::vector<Dynamic> m_dynamic;
+    bool m_bodies_taken = false;
     std::vector<btTransform> m_out;
     using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
     std::vector<ObjectPair> m_touching, m_now;
@@ -587,7 +637,7 @@ public:
     }
 
     // One update as a program on plain Detour would make it (timed).
-    void update(float dt) {
+    [[gnu::noinline]] void update(float dt) {
         for (const Agent& a : m_agents)
             if (a.params.maxSpeed <= 0.0f) still(*m_crowd->getEditableAgent(a.raw));
         m_crowd->update(dt, nullptr);
@@ -681,19 +731,29 @@ struct Lockstep {
     std::uint64_t physics_shape = 0;
     int physics_skip = skip_after_copy, crowd_skip = skip_after_copy;
     Clock::time_point nav_start, physics_start;
+    bool physics_changed = false;  // seen before the engine's step
+
+    void physics_before() {
+        if (physics) {
+            physics_changed = physics->shape_of_engine() != physics_shape;
+            if (!physics_changed) physics->take_engine_bodies();
+        }
+        physics_start = Clock::now();
+    }
 
     void physics_done(double dt) {
         const Clock::time_point engine_end = Clock::now();
         const double engine_us = us_between(physics_start, engine_end);
         if (!physics) return;
         const std::uint64_t shape = physics->shape_of_engine();
-        if (shape != physics_shape) {
+        if (physics_changed || shape != physics_shape) {
             physics->copy();
             ++tally->physics_copies;
             physics_shape = shape;
             physics_skip = skip_after_copy;
             return;
         }
+        physics->give_engine_bodies();
         physics->take_engine_poses();
         const Clock::time_point t0 = Clock::now();
         physics->step(static_cast<float>(dt));
@@ -751,7 +811,7 @@ class MiddleMarker final : public nf::EngineSystem {
 public:
     explicit MiddleMarker(nf::Engine&) {}
     void fixed_step(double) override {
-        if (g_lockstep) g_lockstep->physics_start = Clock::now();
+        if (g_lockstep) g_lockstep->physics_before();
     }
     void frame_update(double dt) override {
         if (g_lockstep) g_lockstep->crowd_done(dt);
