@@ -30,10 +30,16 @@
 //   steps, frames                       how many were compared
 //   physics_copies, crowd_copies        how often the plain copies were made again
 //   manifolds_x                         contact manifolds, engine / raw, over the steps
-//                                       compared (1: the copy meets what the engine meets)
+//                                       compared (1: the copy meets what the engine meets;
+//                                       0: no contacts on either side)
 //   crowd_drift_m                       mean distance between an engine agent and its copy
 //
 //   raw_side_by_side_bench [--benchmark_filter=RedLight]
+//
+// The same comparison in instructions (the machine's load does not move them): run it
+// under callgrind and set the inclusive cost of PhysicsWorld::fixed_step against
+// RawPhysics::step, and of NavigationSystem::frame_update (less its Impl::build, the
+// mesh built at the load) against RawCrowd::update.
 
 #include <benchmark/benchmark.h>
 
