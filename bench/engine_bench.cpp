@@ -4,7 +4,7 @@
 //
 // Every benchmark times Engine::step (or the baseline loop) only; scenes are built
 // before timing starts. The frame-call target: a whole frame of N components with an
-// update() costs at most 1.5 times the baseline loop over N objects.
+// update() costs at most 1.2 times the baseline loop over N component-sized objects.
 
 #include <benchmark/benchmark.h>
 

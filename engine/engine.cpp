@@ -274,11 +274,20 @@ void Engine::run_frame_calls(const std::vector<FrameCall>& list, const char* nam
     // By index over the ones present now: components created by a frame call join the
     // list at its end and are not started yet; destroyed ones stay until the end of the
     // frame and are skipped.
+    // One try around the whole walk rather than one per call: a fault logs, skips that
+    // component and walks on, and the loop itself keeps nothing alive for a handler.
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const FrameCall fc = list[i];
-        if (!fc.component->runs_frame_calls()) continue;
-        guarded(*m_log, *fc.component, name, [&] { fc.call(*fc.component); });
+    std::size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                const FrameCall fc = list[i];
+                if (fc.component->runs_frame_calls()) fc.call(*fc.component);
+            }
+        } catch (const std::exception& e) {
+            m_log->error("{} in {} of {}: {}", "Exception", name, list[i].component->game_object().name(), e.what());
+            ++i;
+        }
     }
 }
 

@@ -28,14 +28,15 @@ void* ComponentPool::allocate(std::size_t bytes, std::size_t align) {
         return p;
     }
     const std::size_t rounded = k * granule;
-    if (static_cast<std::size_t>(m_end - m_cursor) < rounded) {
-        // The tail of the old block is left unused: at most one request's worth.
-        m_blocks.push_back(std::make_unique<std::byte[]>(block_bytes));
-        m_cursor = m_blocks.back().get();
-        m_end = m_cursor + block_bytes;
+    if (static_cast<std::size_t>(m_end[k] - m_cursor[k]) < rounded) {
+        // The tail of the old block is left unused: less than one request's worth. Not
+        // zeroed: pages a class never reaches are never touched.
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block_bytes));
+        m_cursor[k] = m_blocks.back().get();
+        m_end[k] = m_cursor[k] + block_bytes;
     }
-    void* p = m_cursor;
-    m_cursor += rounded;
+    void* p = m_cursor[k];
+    m_cursor[k] += rounded;
     return p;
 #endif
 }

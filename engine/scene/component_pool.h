@@ -1,7 +1,9 @@
 #pragma once
-// Memory for components. Components made one after another sit next to each other, so
-// the frame loop's walk over them streams through memory instead of hopping between the
-// game objects' allocations (see bench/engine_bench.cpp for what that is worth).
+// Memory for components. Components of one size made one after another sit next to each
+// other (each size class fills blocks of its own, so the transform made with every game
+// object does not sit between two scripts of a kind), and the frame loop's walk over them
+// streams through memory instead of hopping between allocations (see
+// bench/engine_bench.cpp for what that is worth).
 //
 // Every component made by add_component is placed here together with its shared_ptr
 // control block; the control block keeps the pool alive, so a shared_ptr or weak_ptr to
@@ -31,16 +33,17 @@ public:
 
     static constexpr std::size_t granule = 16;        // size classes step by this
     static constexpr std::size_t max_pooled = 1024;   // larger requests go to operator new
-    static constexpr std::size_t block_bytes = 64 * 1024;
+    static constexpr std::size_t block_bytes = 16 * 1024;  // per size class in use
 
 private:
     static bool pooled(std::size_t bytes, std::size_t align) { return bytes <= max_pooled && align <= granule; }
 
     mutable std::mutex m_mutex;
+    static constexpr std::size_t classes = max_pooled / granule + 1;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
-    std::byte* m_cursor = nullptr;
-    std::byte* m_end = nullptr;
-    std::array<void*, max_pooled / granule + 1> m_free{};  // a free list per size class
+    std::array<std::byte*, classes> m_cursor{};  // the unused rest of each class's block
+    std::array<std::byte*, classes> m_end{};
+    std::array<void*, classes> m_free{};  // a free list per size class
 };
 
 // The allocator add_component hands to std::allocate_shared.

@@ -1,11 +1,14 @@
 // The runner's HUD: the start panel with its sweeping tutorial finger, the restart
-// button in play, and the how-to-play card.
+// button in play, the next-level control of the shared win panel, and the how-to-play
+// card.
 
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/ui/ui.h"
+#include "shell/canvasmanager.h"
 #include "shell/ui_kit.h"
+#include "shell/ui_names.h"
 #include "stages/runner/finger_animation.h"
 #include "stages/runner/runner_level.h"
 #include "stages/runner/runner_parts.h"
@@ -59,6 +62,16 @@ StartPanel build_hud(Builder& b, const game::LevelScaffold& hud, nf::GameObject*
     restart->get_component<nf::UiButton>()->add_listener([start_handle] {
         if (auto* st = start_handle.get()) st->RestartGame();
     });
+    // NEXT on the shell's win panel runs the start panel's next-level operation instead of
+    // the shell's own listener: both would step the level twice for one tap.
+    if (nf::GameObject* win = hud.canvas->levelWinPanel.get())
+        if (nf::GameObject* next = win->find_descendant(game::ui_names::NextButton)) {
+            auto* button = next->get_component<nf::UiButton>();
+            button->clear_listeners();
+            button->add_listener([start_handle] {
+                if (auto* st = start_handle.get()) st->ClickNextLevel();
+            });
+        }
     game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
     return s;
 }

@@ -60,9 +60,11 @@ TEST(ComponentPoolTest, ComponentsMadeInARowSitSideBySide) {
     Engine e;
     std::vector<Small*> made;
     for (int i = 0; i < 50; ++i) made.push_back(e.create_object("g")->add_component<Small>());
-    // Game objects come from elsewhere, so the components' spacing is even and small.
+    // Every object brings a transform, also a component, of another size: it fills blocks
+    // of its own, so these sit one control block (pointer, two counts, the pool's handle)
+    // and at most one rounding step apart.
     const auto stride = reinterpret_cast<std::uintptr_t>(made[1]) - reinterpret_cast<std::uintptr_t>(made[0]);
-    EXPECT_LE(stride, 256u);
+    EXPECT_LE(stride, sizeof(Small) + 32 + ComponentPool::granule);
     int even = 0;
     for (std::size_t i = 1; i < made.size(); ++i)
         even += reinterpret_cast<std::uintptr_t>(made[i]) - reinterpret_cast<std::uintptr_t>(made[i - 1]) == stride;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -132,6 +135,35 @@ TEST(FrameCallsTest, ADisabledOrDestroyedComponentMidFrameIsSkippedAtOnce) {
     h.run_frames(1);
     // The runner's fixed step came before; its update, after the disable, does not.
     EXPECT_EQ(calls, (Calls{"Walker.fixed_update", "Disabler.update"}));
+}
+
+TEST(FrameCallsTest, AThrowingHookIsLoggedAndTheOthersStillRunEveryFrame) {
+    Harness h(one_step_per_frame());
+    Calls calls;
+    struct Faulty final : Recorder {
+        void update() override {
+            note("Faulty.update");
+            throw std::runtime_error("bad state");
+        }
+    };
+    // Faults first, in the middle and last in the walk: each is skipped alone.
+    auto* f1 = h.engine().create_object("first")->add_component<Faulty>();
+    auto* r1 = h.engine().create_object("r1")->add_component<Runner>();
+    auto* f2 = h.engine().create_object("middle")->add_component<Faulty>();
+    auto* r2 = h.engine().create_object("r2")->add_component<Runner>();
+    auto* f3 = h.engine().create_object("last")->add_component<Faulty>();
+    for (Recorder* r : std::initializer_list<Recorder*>{f1, r1, f2, r2, f3}) r->calls = &calls;
+    h.run_frames(2);
+    const Calls frame{"Walker.fixed_update", "Walker.fixed_update", "Faulty.update", "Runner.update",
+                      "Faulty.update", "Runner.update", "Faulty.update"};
+    Calls both = frame;
+    both.insert(both.end(), frame.begin(), frame.end());
+    EXPECT_EQ(calls, both);
+    int logged = 0;
+    for (const auto& text : h.engine().log().captured_texts())
+        logged += text.find("Exception in update of ") != std::string::npos && text.find("bad state") != std::string::npos;
+    EXPECT_EQ(logged, 6);
+    EXPECT_TRUE(h.engine().log().contains("Exception in update of middle: bad state"));
 }
 
 }  // namespace

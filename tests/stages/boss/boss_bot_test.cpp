@@ -4,11 +4,7 @@
 
 #include "tests/stages/boss/boss_test_support.h"
 
-#include <algorithm>
-
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
-#include "stages/boss/boss_bot.h"
 
 namespace boss::testing {
 namespace {
@@ -27,25 +23,18 @@ TEST(BossBot, CentreHitsWinFastAndEdgeHitsStillWin) {
         nf::HarnessOptions options;
         options.seed = c.seed;
         BossGame g(std::move(options));
-        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::boss, make_bot}}, nullptr);
-        g.enter();
         int hits = 0;
-        bool was_hitting = false, done = false;
-        for (int i = 0; i < 60 * 60 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-            if (done) break;
+        bool was_hitting = false;
+        const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60, .watch = [&] {
             const bool hitting = g.me().is_hitting;
             hits += hitting && !was_hitting;
             was_hitting = hitting;
-        }
-        ASSERT_TRUE(done) << "no result within 60 s (seed " << c.seed << ")";
-        EXPECT_TRUE(driver.results().front().win);
+        }});
+        ASSERT_TRUE(result) << "no result within 60 s (seed " << c.seed << ")";
+        EXPECT_TRUE(result->win);
         EXPECT_LE(hits, c.most_hits) << "seed " << c.seed;
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), "Level_9_Win"), sent.end());
-        EXPECT_EQ(std::find(sent.begin(), sent.end(), "Level_9_Fail"), sent.end());
+        EXPECT_GE(g.event_count("Level_9_Win"), 1u);
+        EXPECT_EQ(g.event_count("Level_9_Fail"), 0u);
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 150);
     }
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "shell/autoplay/autoplay_driver.h"
 #include "stages/candy/candy_bot.h"
 
 namespace candy::testing {
@@ -29,17 +28,10 @@ TEST(CandyBot, SweepsTheRingToWinCarvesInOrWaitsToLose) {
         CandyGame g;
         g.store().set_int(game::keys::candy, c.stored_candy);
         const BotPlan plan = c.plan;
-        game::AutoplayDriver driver({.goal = c.win ? game::AutoplayGoal::win : game::AutoplayGoal::lose},
-                                    {{game::stages::candy, [plan](game::AutoplayGoal) { return make_bot(plan); }}}, nullptr);
-        g.enter();
-        bool done = false;
-        for (int i = 0; i < 60 * 45 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-        }
-        ASSERT_TRUE(done) << "no result within 45 s";
-        EXPECT_EQ(driver.results().front().win, c.win);
+        const auto result = g.play_with_bot({.goal = c.win ? game::AutoplayGoal::win : game::AutoplayGoal::lose, .seconds = 45,
+                                             .bot = [plan](game::AutoplayGoal) { return make_bot(plan); }});
+        ASSERT_TRUE(result) << "no result within 45 s";
+        EXPECT_EQ(result->win, c.win);
         const auto sent = g.event_names();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.win ? "Level_2_Win" : "Level_2_Fail"), sent.end());
         EXPECT_EQ(g.log_count(texts::log_fail), c.shape_touched ? 1 : 0);

@@ -3,9 +3,6 @@
 
 #include "tests/stages/dice/dice_test_support.h"
 
-#include <algorithm>
-
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
 #include "stages/dice/dice_bot.h"
 
@@ -30,18 +27,10 @@ TEST(DiceBot, WinsFromWhatTheLampShowedAndLosesByPickingTheOther) {
         nf::HarnessOptions options;
         options.seed = c.seed;
         DiceGame g(std::move(options));
-        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::dice, make_bot}}, nullptr);
-        g.enter();
-        bool done = false;
-        for (int i = 0; i < 60 * 40 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-        }
-        ASSERT_TRUE(done) << "no result within 40 s (seed " << c.seed << ")";
-        EXPECT_EQ(driver.results().front().win, c.win) << c.seed;
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        const auto result = g.play_with_bot({.goal = c.goal, .seconds = 40});
+        ASSERT_TRUE(result) << "no result within 40 s (seed " << c.seed << ")";
+        EXPECT_EQ(result->win, c.win) << c.seed;
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), c.cash);
     }
 }

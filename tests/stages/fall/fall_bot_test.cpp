@@ -4,34 +4,11 @@
 
 #include "tests/stages/fall/fall_test_support.h"
 
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
 #include "stages/fall/fall_bot.h"
 
 namespace fall::testing {
 namespace {
-
-struct Outcome {
-    bool done = false;
-    bool win = false;
-    int cash = 0;
-};
-
-Outcome play(FallGame& g, game::AutoplayGoal goal, double seconds, double think = 0.6) {
-    game::AutoplayDriver driver({.goal = goal, .think_seconds = think}, {{game::stages::fall, make_bot}}, nullptr);
-    g.enter();
-    Outcome out;
-    for (int i = 0; i < static_cast<int>(60 * seconds) && !out.done; ++i) {
-        driver.before_frame(g.h.engine());
-        g.h.run_frames(1);
-        out.done = !driver.results().empty();
-    }
-    if (out.done) {
-        out.win = driver.results().front().win;
-        out.cash = driver.results().front().cash;
-    }
-    return out;
-}
 
 TEST(FallBot, WinsEveryCourseThroughTheStagesOwnPanel) {
     // The blocks slide on the game clock: a later start meets them at other moments.
@@ -39,10 +16,10 @@ TEST(FallBot, WinsEveryCourseThroughTheStagesOwnPanel) {
         for (double think : {0.6, 0.93, 1.31}) {
             FallGame g;
             g.kv().set_int(texts::key_level_fall, course);
-            const Outcome r = play(g, game::AutoplayGoal::win, 90.0, think);
-            ASSERT_TRUE(r.done) << "course " << course << " start after " << think << " s: no result in 90 s";
-            EXPECT_TRUE(r.win) << "course " << course << " start after " << think << " s";
-            EXPECT_EQ(r.cash, 150) << "course " << course;
+            const auto r = g.play_with_bot({.goal = game::AutoplayGoal::win, .seconds = 90, .think_seconds = think});
+            ASSERT_TRUE(r) << "course " << course << " start after " << think << " s: no result in 90 s";
+            EXPECT_TRUE(r->win) << "course " << course << " start after " << think << " s";
+            EXPECT_EQ(r->cash, 150) << "course " << course;
             EXPECT_EQ(g.kv().get_int(texts::key_level_fall, -1), (course + 1) % timing::course_count);
             EXPECT_EQ(g.event_count("Level_5_Fail"), 0u) << "course " << course;
             EXPECT_EQ(g.event_count("Level_5_Win"), 0u) << "the stage's win sends no event";
@@ -53,9 +30,9 @@ TEST(FallBot, TheLoseBotNeverBrakesAndLoses) {
     for (int course : {0, 3}) {
         FallGame g;
         g.kv().set_int(texts::key_level_fall, course);
-        const Outcome r = play(g, game::AutoplayGoal::lose, 60.0);
-        ASSERT_TRUE(r.done) << course;
-        EXPECT_FALSE(r.win) << course;
+        const auto r = g.play_with_bot({.goal = game::AutoplayGoal::lose, .seconds = 60});
+        ASSERT_TRUE(r) << course;
+        EXPECT_FALSE(r->win) << course;
         EXPECT_EQ(g.event_count("Level_5_Fail"), 1u) << course;
         EXPECT_EQ(g.kv().get_int(texts::key_level_fall, -1), course) << "a loss keeps the course";
         EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 0);

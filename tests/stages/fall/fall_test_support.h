@@ -54,10 +54,6 @@ public:
     }
     // The figure's sticks would be at this height.
     void place_sticks(float y) { place(y - figure_size::stick_height); }
-    std::size_t event_count(std::string_view name) const {
-        const auto sent = event_names();
-        return static_cast<std::size_t>(std::count(sent.begin(), sent.end(), std::string(name)));
-    }
     // The store holds this course index before the level loads.
     void enter_course(int k) {
         kv().set_int(texts::key_level_fall, k);

@@ -3,8 +3,6 @@
 
 #include "tests/stages/glassbridge/glassbridge_test_support.h"
 
-#include <algorithm>
-
 #include "engine/anim/animator.h"
 #include "engine/physics/rigid_body.h"
 #include "shell/keys.h"
@@ -83,8 +81,7 @@ TEST_F(Glass, ABreakingPaneShattersAndTheFigureDropsStraightThrough) {
     run_to(died + 3.6);
     EXPECT_TRUE(shown(ui_names::FailPanel));
     EXPECT_FALSE(shown(ui_names::WinPanel));
-    const auto sent = event_names();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Level_4_Fail"), 1);
+    EXPECT_EQ(event_count("Level_4_Fail"), 1u);
 }
 
 TEST_F(Glass, PressesDuringAJumpAfterDeathOrAfterTheWinDoNothing) {

@@ -3,11 +3,7 @@
 
 #include "tests/stages/glassbridge/glassbridge_test_support.h"
 
-#include <algorithm>
-
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
-#include "stages/glassbridge/glassbridge_bot.h"
 
 namespace glassbridge::testing {
 namespace {
@@ -27,18 +23,10 @@ TEST(GlassBot, WinsByRememberingTheFlashesAndLosesOnTheOtherPane) {
         nf::HarnessOptions o;
         o.seed = c.seed;
         GlassGame g(std::move(o));
-        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::glass, make_bot}}, nullptr);
-        g.enter();
-        bool done = false;
-        for (int i = 0; i < 60 * 60 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-        }
-        ASSERT_TRUE(done) << "no result within a minute, seed " << c.seed;
-        EXPECT_EQ(driver.results().front().win, c.win);
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60});
+        ASSERT_TRUE(result) << "no result within a minute, seed " << c.seed;
+        EXPECT_EQ(result->win, c.win);
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         EXPECT_EQ(g.h.log().contains(texts::log_die), !c.win);
         EXPECT_EQ(g.h.log().contains(texts::log_win), c.win);
     }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
 #include "stages/hunter/hunter_bot.h"
 
@@ -19,22 +18,18 @@ struct Played {
 };
 
 Played play(HunterGame& g, game::AutoplayGoal goal) {
-    game::AutoplayDriver driver({.goal = goal}, {{game::stages::hunter, make_bot}}, nullptr);
     // Only this level is built here: the next one after a win is this one again.
     g.store().set_string(game::keys::config_level_open, "8");
-    g.enter();
     Played out;
     bool was_hitting = false;
-    for (int i = 0; i < 60 * 120 && !out.done; ++i) {
-        driver.before_frame(g.h.engine());
-        g.h.run_frames(1);
+    const auto result = g.play_with_bot({.goal = goal, .seconds = 120, .watch = [&] {
         if (auto* me = player_hunter::Instance.get()) {
             if (me->is_hitting && !was_hitting) ++out.hits;
             was_hitting = me->is_hitting;
         }
-        out.done = !driver.results().empty();
-    }
-    if (out.done) out.win = driver.results().front().win;
+    }});
+    out.done = result.has_value();
+    if (out.done) out.win = result->win;
     return out;
 }
 

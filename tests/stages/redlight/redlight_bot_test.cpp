@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
 #include "stages/redlight/redlight_bot.h"
 #include "stages/redlight/redlight_texts.h"
@@ -31,16 +30,9 @@ TEST(RedLightBot, WinsByWatchingTheHeadAndLosesByHolding) {
         nf::HarnessOptions options;
         options.seed = c.seed;
         RedLightGame g(std::move(options));
-        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::green, make_bot}}, nullptr);
-        g.enter();
-        bool done = false;
-        for (int i = 0; i < 60 * 90 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-        }
-        ASSERT_TRUE(done) << "no result within 90 s (seed " << c.seed << ")";
-        EXPECT_EQ(driver.results().front().win, c.win) << c.seed;
+        const auto result = g.play_with_bot({.goal = c.goal, .seconds = 90});
+        ASSERT_TRUE(result) << "no result within 90 s (seed " << c.seed << ")";
+        EXPECT_EQ(result->win, c.win) << c.seed;
         const auto sent = g.event_names();
         EXPECT_NE(std::find(sent.begin(), sent.end(), "Level_1_Start"), sent.end());
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;

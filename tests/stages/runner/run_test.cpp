@@ -1,11 +1,12 @@
 // The run on the real level: the per-frame observers of the run state, the steering map
-// and the lean, hazards and the finish (one level, one result), a restart after a loss,
-// and the camera rig.
+// and the lean, hazards and the finish (one level, one result, one step to the next), a
+// restart after a loss, and the camera rig.
 
 #include "tests/stages/runner/runner_test_support.h"
 
 #include "engine/physics/collider.h"
 #include "engine/reactive/observe.h"
+#include "shell/keys.h"
 #include "shell/ui_names.h"
 #include "stages/runner/camera_controller.h"
 #include "stages/runner/player_collisions.h"
@@ -129,6 +130,26 @@ TEST_F(RunnerRun, OneLevelOneResult) {
     g.run_to(g.now() + 4.0);
     EXPECT_TRUE(g.shown(game::ui_names::FailPanel));
     EXPECT_FALSE(g.shown(game::ui_names::WinPanel));
+}
+
+TEST_F(RunnerRun, NextAfterAWinStepsToTheNextLevelOnce) {
+    enter();
+    run_to_ready();
+    start_level();
+    collisions().on_trigger_enter(touching(texts::tag_finish));
+    run_to(now() + 4.0);
+    ASSERT_TRUE(shown(game::ui_names::WinPanel));
+    // The start panel's next-level operation stands in for the shell's own listener, not
+    // beside it.
+    EXPECT_EQ(find_any(game::ui_names::NextButton)->get_component<nf::UiButton>()->listener_count(), 1u);
+    ASSERT_TRUE(h.tap_button(game::ui_names::NextButton));
+    run_to(now() + 1.0);
+    // Only this level is built: the next one is this one again, one number on, paid once.
+    EXPECT_EQ(store().get_int(game::keys::levelshow, -1), 2);
+    EXPECT_EQ(store().get_int(game::keys::level, -1), stage.level.build_index);
+    EXPECT_EQ(store().get_int(game::keys::cash, -1), 150);
+    EXPECT_EQ(event_count("Level_6_Win"), 1u);
+    EXPECT_EQ(event_count("Level_6_Start"), 2u) << "the level loaded again, once";
 }
 
 TEST_F(RunnerRun, SteeringFollowsTheFingersPlaceAcrossTheScreen) {

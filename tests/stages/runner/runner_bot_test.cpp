@@ -3,9 +3,6 @@
 
 #include "tests/stages/runner/runner_test_support.h"
 
-#include <algorithm>
-
-#include "shell/autoplay/autoplay_driver.h"
 #include "shell/keys.h"
 #include "stages/runner/runner_bot.h"
 
@@ -28,18 +25,10 @@ TEST(RunnerBot, WinsByDodgingAndLosesByRunningIntoTheFirstHazard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
         RunnerGame g({}, c.seed);
-        game::AutoplayDriver driver({.goal = c.goal}, {{game::stages::running, make_bot}}, nullptr);
-        g.enter();
-        bool done = false;
-        for (int i = 0; i < 60 * 60 && !done; ++i) {
-            driver.before_frame(g.h.engine());
-            g.h.run_frames(1);
-            done = !driver.results().empty();
-        }
-        ASSERT_TRUE(done) << "no result within 60 s";
-        EXPECT_EQ(driver.results().front().win, c.win);
-        const auto sent = g.event_names();
-        EXPECT_NE(std::find(sent.begin(), sent.end(), c.event), sent.end()) << c.event;
+        const auto result = g.play_with_bot({.goal = c.goal, .seconds = 60});
+        ASSERT_TRUE(result) << "no result within 60 s";
+        EXPECT_EQ(result->win, c.win);
+        EXPECT_GE(g.event_count(c.event), 1u) << c.event;
         if (c.win) {
             EXPECT_EQ(g.store().get_int(game::keys::cash, 0), 150);
             EXPECT_TRUE(runner::GameEvents::instance == nullptr || !runner::GameEvents::instance->gameLost().value());

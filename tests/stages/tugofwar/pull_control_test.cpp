@@ -3,8 +3,6 @@
 
 #include "tests/stages/tugofwar/tugofwar_test_support.h"
 
-#include <algorithm>
-
 #include "engine/audio/audio.h"
 #include "shell/ui_names.h"
 #include "stages/tugofwar/tugofwar_texts.h"
@@ -49,8 +47,7 @@ TEST_F(Tug, NeverTouchingDriftsIntoTheGapAndLoses) {
     run_to(lost + 2.05);
     EXPECT_TRUE(shown(ui_names::FailPanel));
     EXPECT_FALSE(shown(ui_names::WinPanel));
-    const auto sent = event_names();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Level_3_Fail"), 1);
+    EXPECT_EQ(event_count("Level_3_Fail"), 1u);
 }
 
 TEST_F(Tug, TheLosingSideIsFlungIntoTheGapAndTheWinnersCheer) {
@@ -156,9 +153,8 @@ TEST_F(Tug, OnlyTheFirstContactWithTheZoneCounts) {
     EXPECT_FALSE(h.log().contains(texts::log_loose));
     EXPECT_TRUE(shown(game::ui_names::WinPanel));
     EXPECT_FALSE(shown(game::ui_names::FailPanel));
-    const auto sent = event_names();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Level_3_Win"), 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "Level_3_Fail"), 0);
+    EXPECT_EQ(event_count("Level_3_Win"), 1u);
+    EXPECT_EQ(event_count("Level_3_Fail"), 0u);
 }
 
 TEST_F(Tug, TheStartSetsBothTeamsPullingAndTheYelling) {

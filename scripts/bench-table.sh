@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Every speed figure of the game in one run: per level the software-GL window frames
+# (two rasteriser threads) and the headless bot play, then start times and peak memory.
+# Medians of ROUNDS runs (default 3); a shared machine moves single runs a lot.
+#   bash scripts/bench-table.sh [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-3}
+bin=build/release/ninefold
+bench=build/release/bench/levels_bench
+[[ -x $bin && -x $bench ]] || { echo "build first: cmake --build --preset release" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1
+
+median() { sort -g | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print a[int((NR + 1) / 2)]}'; }
+window() {  # level autoplay -> "p50 p95 p99" of one run
+    LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --data-dir "$tmp/d$1" \
+        --level "$1" --autoplay="$2" --bench-frames 600 2>/dev/null |
+        sed -n 's/.*p50 \([0-9.]*\) ms, p95 \([0-9.]*\) ms, p99 \([0-9.]*\) ms.*/\1 \2 \3/p'
+}
+
+echo "headless levels (levels_bench, medians of its repetitions)..." >&2
+"$bench" --benchmark_report_aggregates_only=true \
+    --benchmark_format=json 2>/dev/null >"$tmp/levels.json"
+
+printf '%-6s %-14s %10s %10s %10s | %8s %8s %8s\n' level name "p50 ms" "p99 ms" "game x" \
+    "win p50" "win p95" "win p99"
+for level in 1 2 3 4 5 6 7 8 9; do
+    # the fall level's win bot leaves it at once; its lose bot stays on the course
+    mode=win; [[ $level == 5 ]] && mode=lose
+    : >"$tmp/w"
+    for _ in $(seq "$rounds"); do window "$level" "$mode" >>"$tmp/w"; done
+    read -r name p50 p99 gx < <(python3 - "$tmp/levels.json" "$level" <<'PY'
+import json, sys
+rows = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"]
+row = rows[int(sys.argv[2]) - 1] if int(sys.argv[2]) <= len(rows) else None
+if row is None:
+    print("- - - -")
+else:
+    name = row["run_name"].split("/")[1]
+    print(name, f'{row["p50_ms"]:.2f}', f'{row["p99_ms"]:.2f}', f'{row["game_x"]:.0f}')
+PY
+)
+    printf '%-6s %-14s %10s %10s %10s | %8s %8s %8s\n' "$level" "$name" "$p50" "$p99" "$gx" \
+        "$(cut -d' ' -f1 "$tmp/w" | median)" "$(cut -d' ' -f2 "$tmp/w" | median)" \
+        "$(cut -d' ' -f3 "$tmp/w" | median)"
+done
+
+: >"$tmp/first"; : >"$tmp/head"; : >"$tmp/rss"
+for _ in $(seq "$rounds"); do
+    xvfb-run -a -s "-screen 0 540x960x24" /usr/bin/time -f %e -o "$tmp/t" "$bin" \
+        --data-dir "$tmp/s" --bench-frames 1 >/dev/null 2>&1; cat "$tmp/t" >>"$tmp/first"
+    /usr/bin/time -f %e -o "$tmp/t" "$bin" --headless --data-dir "$tmp/s" --level 1 \
+        --seconds 0.02 >/dev/null 2>&1; cat "$tmp/t" >>"$tmp/head"
+    xvfb-run -a -s "-screen 0 540x960x24" /usr/bin/time -f %M -o "$tmp/t" "$bin" \
+        --data-dir "$tmp/s" --level 1 --autoplay --bench-frames 600 >/dev/null 2>&1
+    awk '{print $1 / 1024}' "$tmp/t" >>"$tmp/rss"
+done
+echo
+echo "exec -> first window frame                : $(median <"$tmp/first") s"
+echo "headless exec -> level 1 built:                $(median <"$tmp/head") s"
+echo "window peak RSS, level 1:                      $(median <"$tmp/rss") MB"
