@@ -9,6 +9,10 @@
 
 #include <glm/gtc/constants.hpp>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#endif
+
 namespace nf::synth {
 
 namespace {
@@ -557,6 +561,37 @@ const std::vector<std::string_view>& names() {
         return out;
     }();
     return list;
+}
+
+Warmup::Warmup() {
+    auto lower_priority = [] {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        // On Linux the nice value is per thread: 0 here names the calling one.
+        setpriority(PRIO_PROCESS, 0, 5);
+#endif
+    };
+    m_workers.emplace_back([this, lower_priority] {
+        lower_priority();
+        for (std::string_view name : {"music_1", "music_0", "music_2"}) {
+            if (m_stop.load(std::memory_order_relaxed)) return;
+            by_name(name)->samples();
+        }
+    });
+    m_workers.emplace_back([this, lower_priority] {
+        lower_priority();
+        for (std::string_view name : names()) {
+            if (m_stop.load(std::memory_order_relaxed)) return;
+            if (name.substr(0, 6) != "music_") by_name(name)->samples();
+        }
+    });
+}
+
+Warmup::~Warmup() { stop(); }
+
+void Warmup::stop() {
+    m_stop.store(true, std::memory_order_relaxed);
+    for (std::thread& t : m_workers)
+        if (t.joinable()) t.join();
 }
 
 }  // namespace nf::synth

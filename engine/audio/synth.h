@@ -8,8 +8,10 @@
 // below 1. The music and footstep clips loop without a seam: their last sample leads
 // back into the first.
 
+#include <atomic>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -39,5 +41,24 @@ std::shared_ptr<const AudioClip> by_name(std::string_view name);
 std::shared_ptr<const AudioClip> made_now(std::string_view name);
 // Every clip name by_name knows.
 const std::vector<std::string_view>& names();
+
+// Makes every clip's samples ahead of need on two background workers (the music on one,
+// the short clips on the other), so a clip first played with a device attached is heard
+// from its first sample. The workers run below the game's priority where the system
+// allows it, so the frames and the GPU driver's threads come first. Stopping, or
+// destroying the warm-up, waits only for the clips being made at that moment.
+class Warmup {
+public:
+    Warmup();
+    ~Warmup();
+    Warmup(const Warmup&) = delete;
+    Warmup& operator=(const Warmup&) = delete;
+
+    void stop();
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_workers;  // joined by hand: the browser build has no jthread
+};
 
 }  // namespace nf::synth
