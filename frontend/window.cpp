@@ -130,7 +130,7 @@ void Window::after_first_frame() {
     // silent while a worker makes them, so workers make them all from now on (each clip
     // under its own once-only guard: a clip asked for meanwhile is made once). Without a
     // device nothing ever mixes, so nothing is made.
-    if (m_audio->open()) m_warmup = std::make_unique<synth::Warmup>();
+    if (m_audio->open()) m_warmup = std::make_unique<synth::Warmup>(synth::Warmup::every_clip());
 }
 
 std::uint32_t Window::window_id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }

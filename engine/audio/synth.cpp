@@ -563,33 +563,37 @@ const std::vector<std::string_view>& names() {
     return list;
 }
 
-Warmup::Warmup() {
-    auto lower_priority = [] {
+std::vector<Warmup::Lane> Warmup::every_clip() {
+    // The music first: the longest to make, and what a level starts with.
+    Lane music, short_clips;
+    for (std::string_view name : {"music_1", "music_0", "music_2"}) music.push_back(by_name(name));
+    for (std::string_view name : names())
+        if (name.substr(0, 6) != "music_") short_clips.push_back(by_name(name));
+    return {std::move(music), std::move(short_clips)};
+}
+
+Warmup::Warmup(std::vector<Lane> lanes) {
+    for (Lane& lane : lanes)
+        m_workers.emplace_back([this, clips = std::move(lane)] {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-        // On Linux the nice value is per thread: 0 here names the calling one.
-        setpriority(PRIO_PROCESS, 0, 5);
+            // On Linux the nice value is per thread: 0 here names the calling one.
+            setpriority(PRIO_PROCESS, 0, 5);
 #endif
-    };
-    m_workers.emplace_back([this, lower_priority] {
-        lower_priority();
-        for (std::string_view name : {"music_1", "music_0", "music_2"}) {
-            if (m_stop.load(std::memory_order_relaxed)) return;
-            by_name(name)->samples();
-        }
-    });
-    m_workers.emplace_back([this, lower_priority] {
-        lower_priority();
-        for (std::string_view name : names()) {
-            if (m_stop.load(std::memory_order_relaxed)) return;
-            if (name.substr(0, 6) != "music_") by_name(name)->samples();
-        }
-    });
+            for (const auto& clip : clips) {
+                if (stopping()) return;
+                if (clip) clip->samples();
+            }
+        });
 }
 
 Warmup::~Warmup() { stop(); }
 
 void Warmup::stop() {
     m_stop.store(true, std::memory_order_relaxed);
+    wait();
+}
+
+void Warmup::wait() {
     for (std::thread& t : m_workers)
         if (t.joinable()) t.join();
 }

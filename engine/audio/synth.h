@@ -42,19 +42,24 @@ std::shared_ptr<const AudioClip> made_now(std::string_view name);
 // Every clip name by_name knows.
 const std::vector<std::string_view>& names();
 
-// Makes every clip's samples ahead of need on two background workers (the music on one,
-// the short clips on the other), so a clip first played with a device attached is heard
-// from its first sample. The workers run below the game's priority where the system
-// allows it, so the frames and the GPU driver's threads come first. Stopping, or
-// destroying the warm-up, waits only for the clips being made at that moment.
+// Makes clips' samples ahead of need on background workers, one per lane, each lane in
+// its order, so a clip first played with a device attached is heard from its first
+// sample. The workers run below the game's priority where the system allows it, so the
+// frames and the GPU driver's threads come first. Stopping, or destroying the warm-up,
+// waits only for the clips being made at that moment.
 class Warmup {
 public:
-    Warmup();
+    using Lane = std::vector<std::shared_ptr<const AudioClip>>;
+    explicit Warmup(std::vector<Lane> lanes);
+    // Every clip by_name knows: the music on one lane, the short clips on another.
+    static std::vector<Lane> every_clip();
     ~Warmup();
     Warmup(const Warmup&) = delete;
     Warmup& operator=(const Warmup&) = delete;
 
-    void stop();
+    void stop();  // no clip is started after this; returns once the workers are done
+    void wait();  // returns once every lane is made (or stopped)
+    bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<bool> m_stop{false};
