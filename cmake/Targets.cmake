@@ -85,3 +85,23 @@ function(nf_embed_file target file symbol)
     COMMENT "Embedding ${file}")
   add_library(${target} STATIC ${out})
 endfunction()
+
+# nf_font_atlas(target ttf symbol): adds to the target the font's distance-field atlas,
+# baked from `ttf` by tools/font_bake at build time (frontend/font_atlas.h), so a start
+# reads it instead of rendering every glyph. Re-baked when the font, the tool or the atlas
+# code changes; the game re-checks the font's key and bakes at start if it is stale.
+function(nf_font_atlas target ttf symbol)
+  if(NOT TARGET nf_font_bake)
+    add_executable(nf_font_bake ${PROJECT_SOURCE_DIR}/tools/font_bake.cpp ${PROJECT_SOURCE_DIR}/frontend/font_atlas.cpp)
+    target_include_directories(nf_font_bake PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(nf_font_bake PRIVATE glm::glm PkgConfig::STB Threads::Threads)
+    nf_warnings(nf_font_bake)
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/embedded/${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND nf_font_bake ${ttf} ${out} ${symbol}
+    DEPENDS nf_font_bake ${ttf}
+    COMMENT "Baking the font atlas from ${ttf}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -7,7 +7,42 @@ list(FILTER nf_engine_sources EXCLUDE REGEX "/engine/nav/navigation(_build|_crow
 set_target_properties(nf_engine PROPERTIES SOURCES "${nf_engine_sources}")
 target_sources(nf_engine PRIVATE ${PROJECT_SOURCE_DIR}/frontend/web/navigation_straight.cpp)
 
-nf_embed_file(nf_font "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" font_ttf)
+set(nf_web_font_ttf "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+nf_embed_file(nf_font "${nf_web_font_ttf}" font_ttf)
+# The font atlas is baked by a tool built with this machine's own compiler (it runs here,
+# at build time); with no host compiler or host stb the page bakes the atlas at start.
+find_program(NF_HOST_CXX NAMES g++ c++ clang++ NO_CMAKE_FIND_ROOT_PATH)
+find_program(NF_HOST_PKG_CONFIG NAMES pkg-config NO_CMAKE_FIND_ROOT_PATH)
+set(nf_host_stb_ok FALSE)
+if(NF_HOST_CXX AND NF_HOST_PKG_CONFIG)
+  execute_process(COMMAND ${NF_HOST_PKG_CONFIG} --cflags --libs stb OUTPUT_VARIABLE nf_host_stb_flags
+                  RESULT_VARIABLE nf_host_stb_rc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(nf_host_stb_rc EQUAL 0 AND EXISTS /usr/include/glm/glm.hpp)
+    set(nf_host_stb_ok TRUE)
+    separate_arguments(nf_host_stb_flags UNIX_COMMAND "${nf_host_stb_flags}")
+  endif()
+endif()
+if(nf_host_stb_ok)
+  set(nf_host_bake ${CMAKE_BINARY_DIR}/host/font_bake)
+  set(nf_host_bake_sources ${PROJECT_SOURCE_DIR}/tools/font_bake.cpp ${PROJECT_SOURCE_DIR}/frontend/font_atlas.cpp)
+  add_custom_command(
+    OUTPUT ${nf_host_bake}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${NF_HOST_CXX} -std=c++20 -O2 -pthread -I${PROJECT_SOURCE_DIR} ${nf_host_bake_sources}
+            ${nf_host_stb_flags} -o ${nf_host_bake}
+    DEPENDS ${nf_host_bake_sources} ${PROJECT_SOURCE_DIR}/frontend/font_atlas.h
+    COMMENT "Building the font atlas baker for this machine")
+  set(nf_atlas_out ${CMAKE_BINARY_DIR}/embedded/font_atlas_blob.cpp)
+  add_custom_command(
+    OUTPUT ${nf_atlas_out}
+    COMMAND ${nf_host_bake} ${nf_web_font_ttf} ${nf_atlas_out} font_atlas_blob
+    DEPENDS ${nf_host_bake} ${nf_web_font_ttf}
+    COMMENT "Baking the font atlas from ${nf_web_font_ttf}")
+  target_sources(nf_font PRIVATE ${nf_atlas_out})
+else()
+  message(STATUS "No host compiler with stb: the page bakes its font atlas at start")
+  target_sources(nf_font PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_font_atlas.cpp)
+endif()
 file(GLOB nf_web_frontend_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/frontend/*.cpp)
 list(FILTER nf_web_frontend_sources EXCLUDE REGEX "/frontend/(window|audio_output|pointer_router_sdl|demo_scene)\\.cpp$")
 add_library(nf_web_frontend STATIC ${nf_web_frontend_sources} ${PROJECT_SOURCE_DIR}/frontend/web/web_window.cpp

@@ -1,36 +1,19 @@
 #include "frontend/font.h"
 
 #include <algorithm>
-#include <cstring>
-#include <thread>
 
 #include <stb_truetype.h>  // the implementation is in Debian's libstb
 
 extern const unsigned char font_ttf[];
 extern const std::size_t font_ttf_size;
+// The atlas the build baked from font_ttf (tools/font_bake); empty when the build had no
+// baking tool (the browser build), and then baked at start.
+extern const unsigned char font_atlas_blob[];
+extern const std::size_t font_atlas_blob_size;
 
 namespace nf::frontend {
 
 namespace {
-
-constexpr float bake_px = 48.0f;  // em height of the atlas glyphs, in atlas pixels
-constexpr int padding = 6;        // distance range around each glyph, atlas pixels
-constexpr unsigned char on_edge = 128;
-constexpr int atlas_w = 1024;
-
-std::vector<char32_t> baked_codepoints() {
-    std::vector<char32_t> out;
-    for (char32_t c = 32; c < 127; ++c) out.push_back(c);
-    for (char32_t c = 0xA1; c <= 0xFF; ++c) out.push_back(c);
-    // Punctuation and symbols a HUD writes: quotes, dashes, bullet, ellipsis, euro,
-    // arrows, check and cross marks, star, heart.
-    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190, 0x2191,
-                       0x2192, 0x2193, 0x2713, 0x2717, 0x2605, 0x2665, 0x00D7})
-        out.push_back(c);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
 
 bool is_space(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -86,101 +69,42 @@ std::u32string decode_utf8(std::string_view s) {
 }
 
 const Font& Font::embedded() {
-    static const Font font(font_ttf, font_ttf_size);
+    static const Font font(font_ttf, font_ttf_size, {font_atlas_blob, font_atlas_blob_size});
     return font;
 }
 
 Font::~Font() = default;
 
-Font::Font(const unsigned char* ttf, std::size_t size) : m_impl(std::make_unique<Impl>()) {
+Font::Font(const unsigned char* ttf, std::size_t size) : Font(ttf, size, {}) {}
+
+Font::Font(const unsigned char* ttf, std::size_t size, std::span<const std::uint8_t> stored)
+    : m_impl(std::make_unique<Impl>()) {
+    // The tables stay for kerning pairs outside printable ASCII (few, and cheap to look up).
     if (!ttf || size < 12 || !stbtt_InitFont(&m_impl->info, ttf, stbtt_GetFontOffsetForIndex(ttf, 0))) return;
-    const stbtt_fontinfo& info = m_impl->info;
-    const float scale = stbtt_ScaleForPixelHeight(&info, bake_px);
     int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    const float em = static_cast<float>(asc - desc);
-    m_impl->em = em;
-    m_ascent = static_cast<float>(asc) / em;
-    m_descent = static_cast<float>(desc) / em;
-    m_line_height = static_cast<float>(asc - desc + gap) / em;
-
-    struct Baked {
-        char32_t cp;
-        int index, w, h, xoff, yoff, advance;
-        unsigned char* bitmap;
-    };
-    std::vector<Baked> baked;
-    for (char32_t cp : baked_codepoints()) {
-        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-        if (index == 0) continue;  // not in this font
-        Baked b{cp, index, 0, 0, 0, 0, 0, nullptr};
-        int lsb = 0;
-        stbtt_GetGlyphHMetrics(&info, index, &b.advance, &lsb);
-        baked.push_back(b);
-    }
-    // The distance fields are most of the window's start-up: glyphs are independent and
-    // stb only reads the font, so a few threads share them. Same bitmaps in any order.
-    auto render = [&](std::size_t first, std::size_t step) {
-        for (std::size_t i = first; i < baked.size(); i += step) {
-            Baked& b = baked[i];
-            b.bitmap = stbtt_GetGlyphSDF(&info, scale, b.index, padding, on_edge, static_cast<float>(on_edge) / padding,
-                                         &b.w, &b.h, &b.xoff, &b.yoff);
+    stbtt_GetFontVMetrics(&m_impl->info, &asc, &desc, &gap);
+    m_impl->em = static_cast<float>(asc - desc);
+    if (!stored.empty()) {
+        if (auto read = read_font_atlas(stored, font_atlas_key(ttf, size))) {
+            m_from_stored = true;
+            adopt(std::move(*read));
+            return;
         }
-    };
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(render, t, workers);
-    render(0, workers);
-    for (std::thread& h : helpers) h.join();
-
-    // Shelf packing, tallest first, one pixel of gutter so linear filtering stays inside.
-    std::vector<std::size_t> order(baked.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return baked[a].h > baked[b].h; });
-    std::vector<glm::ivec2> place(baked.size());
-    int x = 1, y = 1, shelf = 0;
-    for (std::size_t i : order) {
-        const Baked& b = baked[i];
-        if (x + b.w + 1 > atlas_w) {
-            x = 1;
-            y += shelf + 1;
-            shelf = 0;
-        }
-        place[i] = {x, y};
-        x += b.w + 1;
-        shelf = std::max(shelf, b.h);
     }
-    m_atlas_width = atlas_w;
-    m_atlas_height = (y + shelf + 1 + 3) & ~3;
-    m_atlas.assign(static_cast<std::size_t>(m_atlas_width * m_atlas_height), 0);
+    adopt(build_font_atlas(ttf, size));
+}
 
-    const float inv_w = 1.0f / static_cast<float>(m_atlas_width), inv_h = 1.0f / static_cast<float>(m_atlas_height);
-    for (std::size_t i = 0; i < baked.size(); ++i) {
-        const Baked& b = baked[i];
-        for (int row = 0; row < b.h; ++row)
-            std::memcpy(&m_atlas[static_cast<std::size_t>((place[i].y + row) * m_atlas_width + place[i].x)],
-                        b.bitmap + row * b.w, static_cast<std::size_t>(b.w));
-        Glyph g;
-        g.index = b.index;
-        g.advance = static_cast<float>(b.advance) / em;
-        g.min = glm::vec2(static_cast<float>(b.xoff), static_cast<float>(b.yoff)) / bake_px;
-        g.max = g.min + glm::vec2(static_cast<float>(b.w), static_cast<float>(b.h)) / bake_px;
-        g.uv0 = {static_cast<float>(place[i].x) * inv_w, static_cast<float>(place[i].y) * inv_h};
-        g.uv1 = {static_cast<float>(place[i].x + b.w) * inv_w, static_cast<float>(place[i].y + b.h) * inv_h};
-        m_glyphs[b.cp] = g;
-        if (b.bitmap) stbtt_FreeSDF(b.bitmap, nullptr);
-    }
+void Font::adopt(FontAtlas atlas) {
+    m_atlas = std::move(atlas);
+    if (!m_atlas.owned.empty()) m_atlas.atlas = m_atlas.owned;  // the move may have moved the bytes
+    m_ascent = m_atlas.ascent;
+    m_descent = m_atlas.descent;
+    m_line_height = m_atlas.line_height;
+    m_glyphs.reserve(m_atlas.glyphs.size());
+    for (const AtlasGlyph& g : m_atlas.glyphs) m_glyphs[g.codepoint] = g.glyph;
     auto q = m_glyphs.find(U'?');
     if (q != m_glyphs.end()) m_fallback = q->second;
-
-    m_ascii_kerning.assign(95 * 95, 0.0f);
-    for (char32_t a = 32; a < 127; ++a)
-        for (char32_t b = 32; b < 127; ++b) {
-            auto ga = m_glyphs.find(a), gb = m_glyphs.find(b);
-            if (ga == m_glyphs.end() || gb == m_glyphs.end()) continue;
-            m_ascii_kerning[(a - 32) * 95 + (b - 32)] =
-                static_cast<float>(stbtt_GetGlyphKernAdvance(&info, ga->second.index, gb->second.index)) / em;
-        }
+    if (m_atlas.ascii_kerning.size() != 95 * 95) m_atlas.ascii_kerning.assign(95 * 95, 0.0f);
     m_valid = !m_glyphs.empty();
 }
 
@@ -204,7 +128,7 @@ float Font::line_width(std::string_view utf8) const {
         const Glyph& g = glyph(c);
         if (prev) {
             if (prev_cp >= 32 && prev_cp < 127 && c >= 32 && c < 127)
-                w += m_ascii_kerning[(prev_cp - 32) * 95 + (c - 32)];
+                w += m_atlas.ascii_kerning[(prev_cp - 32) * 95 + (c - 32)];
             else
                 w += kerning(*prev, g);
         }
@@ -222,7 +146,7 @@ TextLayout Font::layout(std::string_view utf8, float size, TextAlign align, cons
 
     // Advance of each character after the one before it (kerning folded in), in em.
     auto pair_kern = [&](char32_t a, char32_t b) {
-        if (a >= 32 && a < 127 && b >= 32 && b < 127) return m_ascii_kerning[(a - 32) * 95 + (b - 32)];
+        if (a >= 32 && a < 127 && b >= 32 && b < 127) return m_atlas.ascii_kerning[(a - 32) * 95 + (b - 32)];
         return kerning(glyph(a), glyph(b));
     };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <string_view>
 #include <thread>
 
 #include <SDL.h>
@@ -35,7 +34,7 @@ int run_window(Engine& engine, const WindowOptions& options) {
 Window::Window(Engine& engine, WindowOptions options) : m_engine(engine), m_options(std::move(options)) {}
 
 Window::~Window() {
-    for (std::thread& t : m_warmup) t.join();
+    m_warmup.reset();  // stops between clips
     m_engine.set_draw_hook(nullptr);
     m_audio.reset();
     // GL objects go before their context.
@@ -53,20 +52,7 @@ Window::~Window() {
 
 bool Window::open() {
     Log& log = m_engine.log();
-    // Sound clips make their samples once per process, when first asked: the music alone
-    // is about 100 ms, which would land in a level's first frame, or leave its first
-    // notes silent while a worker makes them. Two workers make them all while the window
-    // and its GL context open (each clip under its own once-only guard, so a clip asked
-    // for meanwhile is made once, by whoever comes first).
-    if (m_options.audio && m_warmup.empty()) {
-        m_warmup.emplace_back([] {
-            for (std::string_view name : {"music_1", "music_0", "music_2"}) synth::by_name(name)->samples();
-        });
-        m_warmup.emplace_back([] {
-            for (std::string_view name : synth::names())
-                if (name.substr(0, 6) != "music_") synth::by_name(name)->samples();
-        });
-    }
+    // Only what the first frame needs happens here; sound waits for after_first_frame.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.error("[window] cannot start SDL video: {}", SDL_GetError());
         return false;
@@ -129,13 +115,22 @@ bool Window::open() {
     const glm::ivec2 d = drawable_size();
     log.info("[window] {}x{} ({}x{} pixels) on '{}', {} / {}", w, h, d.x, d.y, m_video_driver, version ? version : "?",
              m_gl_renderer);
-
-    if (m_options.audio) {
-        m_audio = std::make_unique<AudioOutput>(m_engine.audio(), log);
-        m_audio->open();
-    }
     m_engine.set_draw_hook([this] { render(); });
     return true;
+}
+
+void Window::after_first_frame() {
+    m_first_frame_shown = true;
+    if (!m_options.audio) return;
+    // Opening the device can take a tenth of a second (drivers probed in turn), and no
+    // sound plays on the first frame: it opens now, with the picture already up.
+    m_audio = std::make_unique<AudioOutput>(m_engine.audio(), m_engine.log());
+    // Sound clips make their samples once per process, when first asked: the music alone
+    // is about 100 ms, which would land in a level's first frame, or leave its first notes
+    // silent while a worker makes them, so workers make them all from now on (each clip
+    // under its own once-only guard: a clip asked for meanwhile is made once). Without a
+    // device nothing ever mixes, so nothing is made.
+    if (m_audio->open()) m_warmup = std::make_unique<synth::Warmup>(synth::Warmup::every_clip());
 }
 
 std::uint32_t Window::window_id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
@@ -234,6 +229,7 @@ bool Window::frame(double dt) {
     if (!m_drawn) render();
     if (m_options.bench_frames > 0 || m_options.finish_frames) glFinish();
     SDL_GL_SwapWindow(m_window);
+    if (!m_first_frame_shown) after_first_frame();
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,7 +26,10 @@ struct SDL_Window;
 
 namespace nf {
 class Engine;
+namespace synth {
+class Warmup;
 }
+}  // namespace nf
 
 namespace nf::frontend {
 
@@ -88,12 +90,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // SDL video, the window, a GL 3.3 core context (GLES 3.0 as a fallback), renderers
-    // and audio. False, with the reason in the engine's log, when any of the first three
-    // fails; a missing audio device is not a failure.
+    // SDL video, the window, a GL 3.3 core context (GLES 3.0 as a fallback) and the
+    // renderers. False, with the reason in the engine's log, when any of them fails.
     bool open();
     // One frame of `dt` seconds. False when the run should end (window closed, on_frame
-    // said so).
+    // said so). Once the first frame is on screen the audio device opens (a missing one
+    // is not a failure) and, when it did, the clips are made ahead of need.
     bool frame(double dt);
     // Frames until the run ends; returns run_window's exit code.
     int run();
@@ -118,6 +120,7 @@ private:
     void handle_events();
     void render();
     void set_background(bool background);
+    void after_first_frame();
 
     Engine& m_engine;
     WindowOptions m_options;
@@ -138,10 +141,11 @@ private:
     bool m_shot_done = false;
     bool m_shot_ok = true;
     bool m_capture_requested = false;
+    bool m_first_frame_shown = false;
     Image m_capture;
     std::vector<double> m_frame_times;
     std::vector<int> m_frame_scenes;  // active scene after each bench frame
-    std::vector<std::thread> m_warmup;  // clip synthesis started by open()
+    std::unique_ptr<synth::Warmup> m_warmup;  // clip synthesis after the first frame
 };
 
 }  // namespace nf::frontend

@@ -9,6 +9,10 @@
 
 #include <glm/gtc/constants.hpp>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#endif
+
 namespace nf::synth {
 
 namespace {
@@ -557,6 +561,41 @@ const std::vector<std::string_view>& names() {
         return out;
     }();
     return list;
+}
+
+std::vector<Warmup::Lane> Warmup::every_clip() {
+    // The music first: the longest to make, and what a level starts with.
+    Lane music, short_clips;
+    for (std::string_view name : {"music_1", "music_0", "music_2"}) music.push_back(by_name(name));
+    for (std::string_view name : names())
+        if (name.substr(0, 6) != "music_") short_clips.push_back(by_name(name));
+    return {std::move(music), std::move(short_clips)};
+}
+
+Warmup::Warmup(std::vector<Lane> lanes) {
+    for (Lane& lane : lanes)
+        m_workers.emplace_back([this, clips = std::move(lane)] {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+            // On Linux the nice value is per thread: 0 here names the calling one.
+            setpriority(PRIO_PROCESS, 0, 5);
+#endif
+            for (const auto& clip : clips) {
+                if (stopping()) return;
+                if (clip) clip->samples();
+            }
+        });
+}
+
+Warmup::~Warmup() { stop(); }
+
+void Warmup::stop() {
+    m_stop.store(true, std::memory_order_relaxed);
+    wait();
+}
+
+void Warmup::wait() {
+    for (std::thread& t : m_workers)
+        if (t.joinable()) t.join();
 }
 
 }  // namespace nf::synth

@@ -8,8 +8,10 @@
 // below 1. The music and footstep clips loop without a seam: their last sample leads
 // back into the first.
 
+#include <atomic>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -39,5 +41,29 @@ std::shared_ptr<const AudioClip> by_name(std::string_view name);
 std::shared_ptr<const AudioClip> made_now(std::string_view name);
 // Every clip name by_name knows.
 const std::vector<std::string_view>& names();
+
+// Makes clips' samples ahead of need on background workers, one per lane, each lane in
+// its order, so a clip first played with a device attached is heard from its first
+// sample. The workers run below the game's priority where the system allows it, so the
+// frames and the GPU driver's threads come first. Stopping, or destroying the warm-up,
+// waits only for the clips being made at that moment.
+class Warmup {
+public:
+    using Lane = std::vector<std::shared_ptr<const AudioClip>>;
+    explicit Warmup(std::vector<Lane> lanes);
+    // Every clip by_name knows: the music on one lane, the short clips on another.
+    static std::vector<Lane> every_clip();
+    ~Warmup();
+    Warmup(const Warmup&) = delete;
+    Warmup& operator=(const Warmup&) = delete;
+
+    void stop();  // no clip is started after this; returns once the workers are done
+    void wait();  // returns once every lane is made (or stopped)
+    bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_workers;  // joined by hand: the browser build has no jthread
+};
 
 }  // namespace nf::synth

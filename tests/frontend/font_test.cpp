@@ -1,6 +1,13 @@
 #include "frontend/font.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
+
+extern const unsigned char font_ttf[];
+extern const std::size_t font_ttf_size;
+extern const unsigned char font_atlas_blob[];
+extern const std::size_t font_atlas_blob_size;
 
 namespace nf::frontend {
 namespace {
@@ -124,6 +131,89 @@ TEST_F(FontLayout, KernsPairsThatTuckTogether) {
     // "AV" sits tighter than its letters set apart.
     EXPECT_LT(font.line_width("AV"), font.line_width("A") + font.line_width("V"));
     EXPECT_NEAR(font.line_width("HH"), 2.0f * font.line_width("H"), 1e-4f);
+}
+
+// The two fonts draw the same: same metrics, same glyph boxes, the same atlas bytes.
+void expect_same_font(const Font& a, const Font& b) {
+    EXPECT_EQ(a.ascent(), b.ascent());
+    EXPECT_EQ(a.descent(), b.descent());
+    EXPECT_EQ(a.line_height(), b.line_height());
+    ASSERT_EQ(a.atlas_width(), b.atlas_width());
+    ASSERT_EQ(a.atlas_height(), b.atlas_height());
+    ASSERT_EQ(a.atlas().size(), b.atlas().size());
+    EXPECT_TRUE(std::memcmp(a.atlas().data(), b.atlas().data(), a.atlas().size()) == 0) << "the atlas bytes differ";
+    int glyphs = 0;
+    for (char32_t c = 0; c < 0x2800; ++c) {
+        ASSERT_EQ(a.has_glyph(c), b.has_glyph(c)) << static_cast<unsigned>(c);
+        if (!a.has_glyph(c)) continue;
+        ++glyphs;
+        const Glyph &ga = a.glyph(c), &gb = b.glyph(c);
+        EXPECT_EQ(ga.index, gb.index) << static_cast<unsigned>(c);
+        EXPECT_EQ(ga.advance, gb.advance) << static_cast<unsigned>(c);
+        EXPECT_EQ(ga.uv0, gb.uv0) << static_cast<unsigned>(c);
+        EXPECT_EQ(ga.uv1, gb.uv1) << static_cast<unsigned>(c);
+        EXPECT_EQ(ga.min, gb.min) << static_cast<unsigned>(c);
+        EXPECT_EQ(ga.max, gb.max) << static_cast<unsigned>(c);
+    }
+    EXPECT_GT(glyphs, 190);
+    // Kerning: the stored ASCII table and the pairs looked up in the font's own tables.
+    for (const char* text : {"AVATAR Ty. Wo,", "\u00C0V \u20AC7 \u2014T"})
+        EXPECT_EQ(a.line_width(text), b.line_width(text)) << text;
+}
+
+class StoredAtlas : public ::testing::Test {
+protected:
+    static const Font& baked_now() {
+        static const Font font(font_ttf, font_ttf_size);
+        return font;
+    }
+    std::span<const std::uint8_t> stored{font_atlas_blob, font_atlas_blob_size};
+};
+
+TEST_F(StoredAtlas, EqualsTheAtlasBakedAtStart) {
+    // The window build always bakes its atlas with the build, and the game takes it.
+    ASSERT_GT(stored.size(), 0u);
+    ASSERT_TRUE(Font::embedded().from_stored_atlas());
+    ASSERT_FALSE(baked_now().from_stored_atlas());
+    expect_same_font(Font::embedded(), baked_now());
+}
+
+TEST_F(StoredAtlas, StaleOrDamagedIsBakedAgainAtStart) {
+    const std::vector<std::uint8_t> good(stored.begin(), stored.end());
+    // The same font with a byte more: a font the stored atlas was not made from.
+    std::vector<unsigned char> other_font(font_ttf, font_ttf + font_ttf_size);
+    other_font.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> blob;
+        const unsigned char* ttf;
+        std::size_t ttf_size;
+    };
+    auto changed = [&](std::size_t at) {
+        auto b = good;
+        b[at] ^= 0x5A;
+        return b;
+    };
+    std::vector<Case> cases{
+        {"made from another font", good, other_font.data(), other_font.size()},
+        {"another key", changed(8), font_ttf, font_ttf_size},
+        {"another format version", changed(4), font_ttf, font_ttf_size},
+        {"not an atlas", changed(0), font_ttf, font_ttf_size},
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 1), font_ttf, font_ttf_size},
+        {"cut in its header", std::vector<std::uint8_t>(good.begin(), good.begin() + 10), font_ttf, font_ttf_size},
+        {"trailing bytes", [&] { auto b = good; b.push_back(0); return b; }(), font_ttf, font_ttf_size},
+        {"missing", {}, font_ttf, font_ttf_size},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Font font(c.ttf, c.ttf_size, c.blob);
+        EXPECT_FALSE(font.from_stored_atlas());
+        ASSERT_TRUE(font.valid());
+        expect_same_font(font, baked_now());
+    }
+    // The undamaged copy is taken.
+    const Font taken(font_ttf, font_ttf_size, good);
+    EXPECT_TRUE(taken.from_stored_atlas());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // only built or played headless, the samples equal a clip made on the spot, and many
 // first plays at once make them once.
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <latch>
@@ -158,6 +159,55 @@ TEST(LazyClip, AClipGivenItsSamplesIsMadeAlready) {
     EXPECT_FALSE(clip->claim_prefetch());
     EXPECT_EQ(clip->frames(), tone_frames);
     EXPECT_NE(clip->samples_if_made(), nullptr);
+}
+
+TEST(ClipWarmup, MakesEveryLaneAheadOfNeedOnce) {
+    std::atomic<int> runs{0};
+    const auto a1 = counted(runs, "a1"), a2 = counted(runs, "a2"), b1 = counted(runs, "b1");
+    synth::Warmup warmup({{a1, a2}, {b1}});
+    warmup.wait();
+    for (const auto& clip : {a1, a2, b1}) {
+        EXPECT_TRUE(clip->made()) << clip->name;
+        EXPECT_EQ(clip->samples(), tone()) << clip->name;
+    }
+    EXPECT_EQ(runs.load(), 3);  // asking again after the warm-up makes nothing more
+}
+
+TEST(ClipWarmup, StoppingStartsNoFurtherClip) {
+    // The stop is asked for while the first clip is being made, and that clip finishes
+    // only once it has been, so the second is reached after it, whatever the timing.
+    std::atomic<synth::Warmup*> running{nullptr};
+    std::atomic<bool> started{false};
+    auto blocker = std::make_shared<const AudioClip>("blocker", tone_frames, [&running, &started] {
+        started = true;
+        synth::Warmup* w = nullptr;
+        while (!(w = running.load()) || !w->stopping()) std::this_thread::yield();
+        return tone();
+    });
+    std::atomic<int> runs{0};
+    const auto after = counted(runs, "after");
+    synth::Warmup warmup({{blocker, after}});
+    running = &warmup;
+    while (!started) std::this_thread::yield();
+    warmup.stop();
+    EXPECT_TRUE(blocker->made());  // the clip being made is finished, never cut
+    EXPECT_FALSE(after->made());
+    EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(ClipWarmup, EveryClipIsInOneLaneWithTheMusicFirst) {
+    const auto lanes = synth::Warmup::every_clip();
+    std::vector<std::string> in_lanes;
+    for (const auto& lane : lanes)
+        for (const auto& clip : lane) in_lanes.push_back(clip->name);
+    std::vector<std::string> known(synth::names().begin(), synth::names().end());
+    std::sort(in_lanes.begin(), in_lanes.end());
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(in_lanes, known);
+    ASSERT_FALSE(lanes.empty());
+    ASSERT_FALSE(lanes.front().empty());
+    EXPECT_EQ(lanes.front().front()->name, "music_1");
+    for (const auto& clip : lanes.front()) EXPECT_EQ(clip->name.rfind("music_", 0), 0u) << clip->name;
 }
 
 }  // namespace
