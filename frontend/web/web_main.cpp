@@ -19,6 +19,7 @@
 #include "app/game_app.h"
 #include "app/stage_list.h"
 #include "engine/engine.h"
+#include "engine/nav/navigation.h"
 #include "engine/store/sqlite_store.h"
 #include "frontend/web/web_window.h"
 #include "sdk/ads/ad_network.h"
@@ -277,6 +278,18 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     return p.status.c_str();
 }
 
+// The game's navigation asked for a walk between two points, as game code asks it: the
+// corner points as JSON ([[x, y, z], ...]; [] when there is no walk).
+EMSCRIPTEN_KEEPALIVE const char* nf_web_nav_path(float x0, float y0, float z0, float x1, float y1, float z1) {
+    static std::string out;
+    if (!g_page || !g_page->engine) return "[]";
+    nlohmann::json j = nlohmann::json::array();
+    for (const glm::vec3& p : g_page->engine->system<nf::NavigationSystem>().find_path({x0, y0, z0}, {x1, y1, z1}))
+        j.push_back({p.x, p.y, p.z});
+    out = j.dump();
+    return out.c_str();
+}
+
 // Restarts the frame-time sample (the bench reads frames of one scene only).
 EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
     if (!g_page) return;
@@ -291,9 +304,12 @@ int main() {
     EM_ASM({
         FS.mkdir("/store");
         FS.mount(IDBFS, {}, "/store");
+        // The navigation's wasm module (shell.html) loads meanwhile; the game starts with
+        // both in (a module that failed leaves the straight-line fallback).
+        var nav = Module.nfNavReady || Promise.resolve();
         FS.syncfs(true, function(err) {
             if (err) console.error("[web] cannot read the stored data", err);
-            _nf_web_start();
+            nav.then(function() { _nf_web_start(); });
         });
     });
     return 0;

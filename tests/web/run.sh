@@ -10,7 +10,8 @@ CACHE=${NINEFOLD_WEB_CACHE:-$HOME/.cache/ninefold-web}
 if [[ "${1:-}" == "--if-cached" ]]; then
   shift
   if [[ ! -f "$CACHE/prefix/lib/libsqlite3.a" || ! -f "$CACHE/prefix/lib/libBulletDynamics.a" ||
-        ! -d "$CACHE/npm/node_modules/puppeteer-core" ]] || ! command -v emcc >/dev/null ||
+        ! -d "$CACHE/npm/node_modules/puppeteer-core" ||
+        ! -f "$CACHE/npm/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm" ]] || ! command -v emcc >/dev/null ||
      ! command -v chromium >/dev/null; then
     echo "=== web: skipped (no wasm cache in $CACHE; bash tests/web/run.sh builds it) ==="
     exit 0
