@@ -8,7 +8,8 @@
 
 // Detour's crowd update flags (DetourCrowd.h); the module exports no names for them.
 const ANTICIPATE_TURNS = 1, OBSTACLE_AVOIDANCE = 2, SEPARATION = 4, OPTIMIZE_VIS = 8, OPTIMIZE_TOPO = 16;
-const MAX_CORNERS = 4;  // DT_CROWDAGENT_MAX_CORNERS
+const MAX_CORNERS = 4;
+const CACHED_LAYOUTS = 8;  // the levels of one run, a few of them reloaded often  // DT_CROWDAGENT_MAX_CORNERS
 // One agent's state as read(): active, state, target state, corner count, last corner is
 // the end, npos[3], vel[3], targetPos[3], corners[4 * 3].
 export const AGENT_FLOATS = 5 + 9 + MAX_CORNERS * 3;
@@ -40,6 +41,10 @@ class Navigation {
     this.query = null;
     this.crowd = null;
     this.error = "";
+    // Meshes of the layouts built before, newest last: a level loaded again gathers the
+    // same triangles and gets its Detour data back instead of a Recast build.
+    this.cache = [];
+    this.reused = 0;
     this.ref = new R.UnsignedIntRef();
     this.point = new R.Vec3();
     this.over = new R.BoolRef();
@@ -78,6 +83,15 @@ class Navigation {
   build(verts, tris, obstacle, s) {
     const R = this.R, rc = this.recast;
     this.freeMesh();
+    const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+    const hit = this.cache.findIndex((c) => same(c.settings, s) && same(c.verts, verts) && same(c.tris, tris) &&
+                                            same(c.obstacle, obstacle));
+    if (hit >= 0) {
+      const c = this.cache.splice(hit, 1)[0];
+      this.cache.push(c);  // most recently used last
+      ++this.reused;
+      return this.load(c.data) ? c.polys : 0;
+    }
     const [cs, ch, agentHeight, agentRadius, agentClimb, agentSlope, regionMin, regionMerge, edgeLen, edgeError,
            detailDist, detailError] = s;
     const nv = verts.length / 3, nt = tris.length / 3;
@@ -163,20 +177,46 @@ class Navigation {
       const made = this.builder.createNavMeshData(p);
       R.destroy(p);
       if (!made.get_success()) return this.fail("the Detour mesh could not be made");
+      const data = made.get_navMeshData();
       this.nav = new R.NavMesh();
-      if (!this.nav.initSolo(made.get_navMeshData())) return this.fail("the Detour mesh could not be loaded");
+      if (!this.nav.initSolo(data)) return this.fail("the Detour mesh could not be loaded");
       const tile = this.nav.getTile(0);
       const header = tile.get_header();
       this.reproject(tile, "verts", header.get_vertCount(), verts, tris, areaCopy, walkable, ch);
       this.reproject(tile, "detailVerts", header.get_detailVertCount(), verts, tris, areaCopy, walkable, ch);
-      this.query = new R.NavMeshQuery();
-      if (!this.detour.statusSucceed(this.query.init(this.nav, 2048)))
-        return this.fail("the mesh query could not be made");
+      if (!this.makeQuery()) return 0;
+      // The mesh owns the data it was given (the tile's header is its first bytes): that
+      // block, heights reprojected, is what a later build of the same layout loads.
+      const at = data.getDataPointer();
+      if (R.getPointer(header) === at) {
+        const size = tile.get_dataSize();
+        if (this.cache.length >= CACHED_LAYOUTS) this.cache.shift();
+        this.cache.push({ verts: verts.slice(), tris: tris.slice(), obstacle: obstacle.slice(), settings: s.slice(),
+                          data: R.HEAPU8.slice(at, at + size), polys: npolys });
+      }
       this.error = "";
       return npolys;
     } finally {
       cleanup();
     }
+  }
+
+  makeQuery() {
+    this.query = new this.R.NavMeshQuery();
+    if (this.detour.statusSucceed(this.query.init(this.nav, 2048))) return true;
+    this.fail("the mesh query could not be made");
+    return false;
+  }
+
+  // A mesh from the data of an earlier build (copied: the mesh owns what it loads).
+  load(bytes) {
+    const R = this.R;
+    const data = new R.UnsignedCharArray();
+    data.resize(bytes.length);
+    R.HEAPU8.set(bytes, data.getDataPointer());
+    this.nav = new R.NavMesh();
+    if (!this.nav.initSolo(data)) return this.fail("the Detour mesh could not be loaded");
+    return this.makeQuery();
   }
 
   // Recast's detail heights sit up to two cell heights above the ground; each vertex is

@@ -16,9 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_wiring.h"
+#include "app/ad_overlay_state.h"
 #include "app/game_app.h"
 #include "app/stage_list.h"
 #include "engine/engine.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/store/sqlite_store.h"
 #include "frontend/web/web_window.h"
@@ -90,17 +92,6 @@ public:
 private:
     std::unique_ptr<nf::SqliteStore> m_inner;
 };
-
-std::string format_name(nf::ads::AdFormat f) {
-    switch (f) {
-    case nf::ads::AdFormat::banner: return "Banner";
-    case nf::ads::AdFormat::interstitial: return "Interstitial";
-    case nf::ads::AdFormat::rewarded: return "Rewarded";
-    case nf::ads::AdFormat::rewarded_interstitial: return "Rewarded interstitial";
-    case nf::ads::AdFormat::app_open: return "App open";
-    }
-    return "Ad";
-}
 
 struct Page {
     std::shared_ptr<nf::Log> log;
@@ -204,18 +195,7 @@ void start() {
 
     nf::frontend::WebWindowOptions wo;
     nf::ads::AdNetwork* network = p.ads.get();
-    wo.ad_overlay = [network] {
-        const auto s = network->overlay();
-        nf::frontend::AdOverlayState a;
-        a.fullscreen = s.covers_game();
-        a.title = s.title;
-        a.format = s.kind == nf::ads::OverlayKind::full_screen_ad ? format_name(s.format) : s.title;
-        a.seconds_left = s.seconds_remaining;
-        a.closable = s.close_available || s.kind != nf::ads::OverlayKind::full_screen_ad;
-        a.banner = s.banner_visible;
-        a.banner_text = "Ad · " + s.banner_unit;
-        return a;
-    };
+    wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };
     wo.ad_click = [network] { network->click_current_ad(); };
     wo.banner_click = [network] { network->click_banner(); };
@@ -259,6 +239,17 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     if (player) {
         const glm::vec3 at = player->transform().position();
         j["player"] = {at.x, at.y, at.z};
+    }
+    // The closest two navigation agents come (horizontally): the crowd keeps them apart.
+    {
+        std::vector<glm::vec2> at;
+        for (nf::NavMeshAgent* a : e.find_components<nf::NavMeshAgent>())
+            at.emplace_back(a->transform().position().x, a->transform().position().z);
+        float gap = 1e9f;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (std::size_t k = i + 1; k < at.size(); ++k) gap = std::min(gap, glm::distance(at[i], at[k]));
+        j["agents"] = at.size();
+        if (at.size() > 1) j["agent_gap"] = gap;
     }
     if (!p.frame_ms.empty()) {
         std::vector<double> v = p.frame_ms;

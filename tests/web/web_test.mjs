@@ -1,8 +1,8 @@
 // The browser build's test: the built page (build/web) served on 127.0.0.1 and driven in
 // the system Chromium (headless, software WebGL, touch emulated) through puppeteer-core.
 // Checks: the page loads and draws (a canvas that is not one flat colour), the game's
-// navigation walks on a Recast/Detour mesh (and falls back to straight walks without
-// the module), a hold on level 1 makes the player run, hiding the page pauses the game, a win reaches the store
+// navigation walks on a Recast/Detour mesh and its crowd keeps runners apart (and it
+// falls back to straight walks without the module), a hold on level 1 makes the player run, hiding the page pauses the game, a win reaches the store
 // and IndexedDB, and a reload keeps the stored cash. Prints the load time and the level-1
 // frame time; with --shots DIR saves screenshots of the loading scene, a level start and
 // a result panel.
@@ -143,7 +143,18 @@ try {
 
   // ---- a win reaches the store and IndexedDB; a reload keeps the cash ----
   await page.goto(base + "?level=1&ads=nofill&seed=3&autoplay=win");
-  s = await until("level 1 won by the bot", (x) => x.results.length > 0 && x.commits > 0, 90000);
+  // Meanwhile the runners' crowd keeps them apart (radius 0.4 m each: touching at 0.8 m;
+  // the straight fallback lets them run through each other).
+  let gap = Infinity, samples = 0;
+  s = await until("level 1 won by the bot", (x) => {
+    if (x.scene === 1 && x.agent_gap !== undefined && !x.results.length) {
+      gap = Math.min(gap, x.agent_gap);
+      ++samples;
+    }
+    return x.results.length > 0 && x.commits > 0;
+  }, 90000);
+  check(samples > 20 && gap >= 0.6, "the crowd keeps level 1's runners apart",
+        `closest ${gap.toFixed(2)} m over ${samples} samples`);
   const won = s.results[0] || "";
   check(won.includes("win"), "the bot's result", won);
   check(s.cash > 0, "the win paid cash into the store", `cash ${s.cash}, levelshow ${s.levelshow}`);
