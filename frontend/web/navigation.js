@@ -8,25 +8,26 @@
 
 // Detour's crowd update flags (DetourCrowd.h); the module exports no names for them.
 const ANTICIPATE_TURNS = 1, OBSTACLE_AVOIDANCE = 2, SEPARATION = 4, OPTIMIZE_VIS = 8, OPTIMIZE_TOPO = 16;
-const MAX_CORNERS = 4;
-const CACHED_LAYOUTS = 8;  // the levels of one run, a few of them reloaded often  // DT_CROWDAGENT_MAX_CORNERS
+const MAX_CORNERS = 4;     // DT_CROWDAGENT_MAX_CORNERS
+const CACHED_LAYOUTS = 8;  // the levels of one run, a few of them reloaded often
 // One agent's state as read(): active, state, target state, corner count, last corner is
 // the end, npos[3], vel[3], targetPos[3], corners[4 * 3].
 export const AGENT_FLOATS = 5 + 9 + MAX_CORNERS * 3;
 
-// Detour's height on a triangle below a point, as the native build's Detour has it (with
-// its small tolerance, so vertices on a triangle's edge find it).
+// Detour's height on a triangle below a point (dtClosestHeightPointTriangle, as the
+// native build's Detour has it, in float arithmetic): null when the point is not over it.
+const f32 = Math.fround;
 function heightOnTriangle(p, v, ia, ib, ic) {
   const ax = v[ia], ay = v[ia + 1], az = v[ia + 2];
-  const v0x = v[ic] - ax, v0y = v[ic + 1] - ay, v0z = v[ic + 2] - az;
-  const v1x = v[ib] - ax, v1y = v[ib + 1] - ay, v1z = v[ib + 2] - az;
-  const v2x = p[0] - ax, v2z = p[2] - az;
-  const dot00 = v0x * v0x + v0z * v0z, dot01 = v0x * v1x + v0z * v1z, dot02 = v0x * v2x + v0z * v2z;
-  const dot11 = v1x * v1x + v1z * v1z, dot12 = v1x * v2x + v1z * v2z;
-  const inv = 1 / (dot00 * dot11 - dot01 * dot01);
-  const u = (dot11 * dot02 - dot01 * dot12) * inv, w = (dot00 * dot12 - dot01 * dot02) * inv;
-  const EPS = 1e-4;
-  if (u >= -EPS && w >= -EPS && u + w <= 1 + EPS) return ay + v0y * u + v1y * w;
+  const v0x = f32(v[ic] - ax), v0y = f32(v[ic + 1] - ay), v0z = f32(v[ic + 2] - az);
+  const v1x = f32(v[ib] - ax), v1y = f32(v[ib + 1] - ay), v1z = f32(v[ib + 2] - az);
+  const v2x = f32(p[0] - ax), v2z = f32(p[2] - az);
+  let denom = f32(f32(v0x * v1z) - f32(v0z * v1x));
+  if (Math.abs(denom) < 1e-6) return null;
+  let u = f32(f32(v1z * v2x) - f32(v1x * v2z));
+  let w = f32(f32(v0x * v2z) - f32(v0z * v2x));
+  if (denom < 0) { denom = -denom; u = -u; w = -w; }
+  if (u >= 0 && w >= 0 && f32(u + w) <= denom) return f32(ay + f32(f32(f32(v0y * u) + f32(v1y * w)) / denom));
   return null;
 }
 
