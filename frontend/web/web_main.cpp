@@ -1,7 +1,8 @@
 // The browser page's program: the same services, scenes and stages as the command line's
 // window run (app/game_app.cpp), driven by the page's animation frames instead of a loop,
 // with the store on IndexedDB. The page's address chooses what the command line's options
-// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1.
+// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1 (and
+// ?nav=straight, read by shell.html, leaves the Recast/Detour module out).
 
 #include <algorithm>
 #include <chrono>
