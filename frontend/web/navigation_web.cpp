@@ -38,6 +38,8 @@ EM_JS(int, js_nav_build, (const float* verts, int nv, const int* tris, int nt, c
                               HEAPF32.slice(settings >> 2, (settings >> 2) + 12));
 });
 
+EM_JS(int, js_nav_reused, (), { return Module.nfNav.reused; });
+
 EM_JS(char*, js_nav_error, (), {
     var v = Module.nfNav.error || "unknown";
     var n = lengthBytesUTF8(v) + 1;
@@ -172,6 +174,7 @@ bool NavigationSystem::Impl::build() {
     const int nt = static_cast<int>(soup.tris.size() / 3);
     if (nt == 0) return fail("there is no NavSurface in the scene");
     static_assert(sizeof(NavMeshSettings) == 12 * sizeof(float), "navigation.js reads the settings as 12 floats");
+    const int reused = js_nav_reused();
     const int n = js_nav_build(soup.verts.data(), nv, soup.tris.data(), nt, soup.obstacle.data(),
                                reinterpret_cast<const float*>(&settings));
     if (n <= 0) {
@@ -183,7 +186,10 @@ bool NavigationSystem::Impl::build() {
     built = true;
     polys = n;
     failed = false;
-    engine.log().info("Navigation mesh built: {} polygons", polys);
+    if (js_nav_reused() != reused)
+        engine.log().info("Navigation mesh reused: {} polygons", polys);
+    else
+        engine.log().info("Navigation mesh built: {} polygons", polys);
     return true;
 }
 
