@@ -1,11 +1,13 @@
 # The browser page: the game's libraries as for the window, the navigation backend
-# swapped for frontend/web/navigation_straight.cpp (no Recast/Detour for wasm), and
-# frontend/ without its SDL files, driven by frontend/web/.
+# swapped for frontend/web/navigation_web.cpp (Recast/Detour from the npm registry's wasm
+# build, loaded by the page beside the game's own module), and frontend/ without its SDL
+# files, driven by frontend/web/.
 
 get_target_property(nf_engine_sources nf_engine SOURCES)
 list(FILTER nf_engine_sources EXCLUDE REGEX "/engine/nav/navigation(_build|_crowd)?\\.cpp$")
 set_target_properties(nf_engine PROPERTIES SOURCES "${nf_engine_sources}")
-target_sources(nf_engine PRIVATE ${PROJECT_SOURCE_DIR}/frontend/web/navigation_straight.cpp)
+target_sources(nf_engine PRIVATE ${PROJECT_SOURCE_DIR}/frontend/web/navigation_web.cpp
+  ${PROJECT_SOURCE_DIR}/frontend/web/navigation_straight.cpp)
 
 set(nf_web_font_ttf "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 nf_embed_file(nf_font "${nf_web_font_ttf}" font_ttf)
@@ -62,9 +64,21 @@ target_link_options(ninefold_web PRIVATE
   --shell-file ${nf_web_shell} -sMINIFY_HTML=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sINITIAL_MEMORY=268435456 -sPTHREAD_POOL_SIZE=8 -sTOTAL_STACK=1048576
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset,_nf_web_nav_path
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   --embed-file ${PROJECT_SOURCE_DIR}/data@/data
   -lidbfs.js -lhtml5 -lGL)
+# The page's Recast/Detour: the npm package from the cache, and the glue that drives it.
+set(nf_web_recast ${NINEFOLD_WEB_CACHE}/npm/node_modules/@recast-navigation/wasm/dist)
+if(NOT EXISTS ${nf_web_recast}/recast-navigation.wasm.js)
+  message(FATAL_ERROR "@recast-navigation/wasm is missing from ${NINEFOLD_WEB_CACHE}: run bash scripts/web-deps.sh")
+endif()
+add_custom_command(TARGET ninefold_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/recast
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${nf_web_recast}/recast-navigation.wasm.js
+    ${nf_web_recast}/recast-navigation.wasm.wasm ${nf_web_recast}/../LICENSE ${CMAKE_BINARY_DIR}/recast/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/frontend/web/navigation.js ${CMAKE_BINARY_DIR}/
+  VERBATIM)
+
 # emscripten's JS optimiser needs Debian's acorn, which node finds only on NODE_PATH.
 set_property(TARGET ninefold_web PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")

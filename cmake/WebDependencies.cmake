@@ -43,7 +43,8 @@ target_link_libraries(PkgConfig::BULLET INTERFACE
   ${NF_WEB_PREFIX}/lib/libBulletDynamics.a ${NF_WEB_PREFIX}/lib/libBulletCollision.a
   ${NF_WEB_PREFIX}/lib/libLinearMath.a)
 
-# No Recast/Detour for wasm: cmake/Web.cmake swaps in the straight-line navigation backend.
+# Recast/Detour is the npm registry's wasm module, loaded by the page: cmake/Web.cmake swaps in
+# the navigation backend that drives it.
 foreach(lib Recast Detour DetourCrowd)
   add_library(Recast::${lib} INTERFACE IMPORTED)
 endforeach()

@@ -2,7 +2,8 @@
 # Builds the browser build's libraries into a cache outside the source tree:
 #   Bullet and SQLite compiled for wasm from Debian's own source packages, the header
 #   libraries (glm, fmt, spdlog, nlohmann-json, stb) copied as Debian ships them, and the
-#   npm package the browser test uses (puppeteer-core, driving the system Chromium).
+#   npm packages: the page's Recast/Detour (@recast-navigation/wasm, loaded beside the
+#   game's module) and the browser test's puppeteer-core (driving the system Chromium).
 # Usage: bash scripts/web-deps.sh          (idempotent; each part is skipped once built)
 # The cache is $NINEFOLD_WEB_CACHE, else ~/.cache/ninefold-web.
 set -euo pipefail
@@ -82,12 +83,16 @@ if [[ ! -f "$PREFIX/lib/libsqlite3.a" ]]; then
   cp "$SRC/sqlite-amalgamation/sqlite3.h" "$PREFIX/include/"
 fi
 
-# ---- npm: puppeteer-core for the browser test ----
+# ---- npm: Recast/Detour for the page, puppeteer-core for the browser test ----
+RECAST_VERSION=0.44.0
+mkdir -p "$CACHE/npm"
+(cd "$CACHE/npm" && [[ -f package.json ]] || echo '{"name":"ninefold-web-cache","private":true}' >package.json)
 if [[ ! -d "$CACHE/npm/node_modules/puppeteer-core" ]]; then
-  mkdir -p "$CACHE/npm"
-  (cd "$CACHE/npm" && [[ -f package.json ]] || echo '{"name":"ninefold-web-cache","private":true}' >package.json)
   (cd "$CACHE/npm" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund \
     puppeteer-core >/dev/null)
+fi
+if [[ ! -f "$CACHE/npm/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm" ]]; then
+  (cd "$CACHE/npm" && npm install --no-audit --no-fund "@recast-navigation/wasm@$RECAST_VERSION" >/dev/null)
 fi
 
 echo "web-deps: ready in $CACHE"

@@ -1,74 +1,25 @@
-// The browser build's navigation backend. Recast/Detour has no source package that the
-// wasm build can be compiled from here, so this backend has no mesh at all: every point
-// counts as walkable, a path is the straight segment, and agents walk straight at their
-// destination with their speed, acceleration and stopping distance, but with no
-// avoidance and no walls. It says so once in the log, so a level whose runners pass
-// through each other or through scenery is understood as this backend's doing.
+// The browser build's fallback navigation, for a page whose Recast/Detour module did not
+// load (navigation_web.cpp says so in the log when the system is made): no mesh at all,
+// every point counts as walkable, a path is the straight segment, and agents walk straight
+// at their destination with their speed, acceleration and stopping distance, but with no
+// avoidance and no walls.
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
-#include "engine/nav/nav_mesh_agent.h"
-#include "engine/nav/navigation.h"
+#include "frontend/web/navigation_web.h"
 
 namespace nf {
 
-struct NavigationSystem::Impl {
-    explicit Impl(Engine& e) : engine(e) {}
-    Engine& engine;
-    NavMeshSettings settings;
-    std::vector<NavMeshAgent*> agents;
-    std::vector<glm::vec3> velocity;  // per agent, in the order of `agents`
-    bool told = false;
-
-    void tell() {
-        if (told) return;
-        told = true;
-        engine.log().info("[nav] no navigation mesh in this build (straight-line backend): agents walk straight "
-                          "to their goals, with no avoidance and no walls");
-    }
-    int index_of(const NavMeshAgent& a) const {
-        auto it = std::find(agents.begin(), agents.end(), &a);
-        return it == agents.end() ? -1 : static_cast<int>(it - agents.begin());
-    }
-};
-
-NavigationSystem::NavigationSystem(Engine& engine) : m_engine(engine), m(std::make_unique<Impl>(engine)) {}
-
-NavigationSystem::~NavigationSystem() {
-    for (NavMeshAgent* a : m->agents) a->m_link.system = nullptr;
+int NavigationSystem::Impl::index_of(const NavMeshAgent& a) const {
+    auto it = std::find(agents.begin(), agents.end(), &a);
+    return it == agents.end() ? -1 : static_cast<int>(it - agents.begin());
 }
 
-NavMeshSettings& NavigationSystem::settings() { return m->settings; }
-bool NavigationSystem::rebuild() {
-    m->tell();
-    return false;
-}
-void NavigationSystem::mark_dirty() {}
-bool NavigationSystem::has_navmesh() { return false; }
-int NavigationSystem::polygon_count() { return 0; }
-
-std::optional<glm::vec3> NavigationSystem::sample_position(const glm::vec3& p, float) {
-    m->tell();
-    return p;
-}
-
-std::vector<glm::vec3> NavigationSystem::find_path(const glm::vec3& from, const glm::vec3& to) {
-    m->tell();
-    return {from, to};
-}
-
-int NavigationSystem::agent_count() const { return static_cast<int>(m->agents.size()); }
-
-void NavigationSystem::on_scene_loaded() {}
-
-void NavigationSystem::frame_update(double dt) {
-    if (dt <= 0.0) return;
-    const float step = static_cast<float>(dt);
-    for (std::size_t i = 0; i < m->agents.size(); ++i) {
-        NavMeshAgent& a = *m->agents[i];
-        glm::vec3& v = m->velocity[i];
+void NavigationSystem::Impl::straight_update(float step) {
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        NavMeshAgent& a = *agents[i];
+        glm::vec3& v = velocity[i];
         Transform& t = a.transform();
         glm::vec3 wanted(0.0f);
         if (a.m_has_destination && !a.m_stopped_at_goal && a.speed > 0.0f) {
@@ -103,48 +54,11 @@ void NavigationSystem::frame_update(double dt) {
     }
 }
 
-void NavigationSystem::add(NavMeshAgent& a) {
-    if (a.m_link.system) return;
-    m->tell();
-    a.m_link.system = this;
-    m->agents.push_back(&a);
-    m->velocity.emplace_back(0.0f);
-}
-
-void NavigationSystem::remove(NavMeshAgent& a) {
-    const int i = m->index_of(a);
-    if (i < 0) return;
-    a.m_link.system = nullptr;
-    m->agents.erase(m->agents.begin() + i);
-    m->velocity.erase(m->velocity.begin() + i);
-}
-
-bool NavigationSystem::request(NavMeshAgent& a) {
-    a.m_requested = true;
-    return true;
-}
-
-void NavigationSystem::stop(NavMeshAgent& a) { a.m_requested = false; }
-
-bool NavigationSystem::warp(NavMeshAgent& a, const glm::vec3& p) {
-    a.transform().set_position(p);
-    const int i = m->index_of(a);
-    if (i >= 0) m->velocity[i] = glm::vec3(0.0f);
-    return true;
-}
-
-float NavigationSystem::remaining(const NavMeshAgent& a) const {
+float NavigationSystem::Impl::straight_remaining(const NavMeshAgent& a) const {
     if (!a.m_has_destination) return 0.0f;
     glm::vec3 to = a.m_destination - const_cast<NavMeshAgent&>(a).transform().position();
     to.y = 0.0f;
     return glm::length(to);
 }
-
-glm::vec3 NavigationSystem::agent_velocity(const NavMeshAgent& a) const {
-    const int i = m->index_of(a);
-    return i < 0 ? glm::vec3(0.0f) : m->velocity[i];
-}
-
-bool NavigationSystem::on_mesh(const NavMeshAgent& a) const { return m->index_of(a) >= 0; }
 
 }  // namespace nf

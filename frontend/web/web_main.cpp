@@ -1,7 +1,8 @@
 // The browser page's program: the same services, scenes and stages as the command line's
 // window run (app/game_app.cpp), driven by the page's animation frames instead of a loop,
 // with the store on IndexedDB. The page's address chooses what the command line's options
-// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1.
+// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1 (and
+// ?nav=straight, read by shell.html, leaves the Recast/Detour module out).
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_wiring.h"
+#include "app/ad_overlay_state.h"
 #include "app/game_app.h"
 #include "app/stage_list.h"
 #include "engine/engine.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation.h"
 #include "engine/store/sqlite_store.h"
 #include "frontend/web/web_window.h"
 #include "sdk/ads/ad_network.h"
@@ -89,17 +93,6 @@ public:
 private:
     std::unique_ptr<nf::SqliteStore> m_inner;
 };
-
-std::string format_name(nf::ads::AdFormat f) {
-    switch (f) {
-    case nf::ads::AdFormat::banner: return "Banner";
-    case nf::ads::AdFormat::interstitial: return "Interstitial";
-    case nf::ads::AdFormat::rewarded: return "Rewarded";
-    case nf::ads::AdFormat::rewarded_interstitial: return "Rewarded interstitial";
-    case nf::ads::AdFormat::app_open: return "App open";
-    }
-    return "Ad";
-}
 
 struct Page {
     std::shared_ptr<nf::Log> log;
@@ -203,18 +196,7 @@ void start() {
 
     nf::frontend::WebWindowOptions wo;
     nf::ads::AdNetwork* network = p.ads.get();
-    wo.ad_overlay = [network] {
-        const auto s = network->overlay();
-        nf::frontend::AdOverlayState a;
-        a.fullscreen = s.covers_game();
-        a.title = s.title;
-        a.format = s.kind == nf::ads::OverlayKind::full_screen_ad ? format_name(s.format) : s.title;
-        a.seconds_left = s.seconds_remaining;
-        a.closable = s.close_available || s.kind != nf::ads::OverlayKind::full_screen_ad;
-        a.banner = s.banner_visible;
-        a.banner_text = "Ad · " + s.banner_unit;
-        return a;
-    };
+    wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };
     wo.ad_click = [network] { network->click_current_ad(); };
     wo.banner_click = [network] { network->click_banner(); };
@@ -259,6 +241,17 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
         const glm::vec3 at = player->transform().position();
         j["player"] = {at.x, at.y, at.z};
     }
+    // The closest two navigation agents come (horizontally): the crowd keeps them apart.
+    {
+        std::vector<glm::vec2> at;
+        for (nf::NavMeshAgent* a : e.find_components<nf::NavMeshAgent>())
+            at.emplace_back(a->transform().position().x, a->transform().position().z);
+        float gap = 1e9f;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (std::size_t k = i + 1; k < at.size(); ++k) gap = std::min(gap, glm::distance(at[i], at[k]));
+        j["agents"] = at.size();
+        if (at.size() > 1) j["agent_gap"] = gap;
+    }
     if (!p.frame_ms.empty()) {
         std::vector<double> v = p.frame_ms;
         std::sort(v.begin(), v.end());
@@ -277,6 +270,18 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     return p.status.c_str();
 }
 
+// The game's navigation asked for a walk between two points, as game code asks it: the
+// corner points as JSON ([[x, y, z], ...]; [] when there is no walk).
+EMSCRIPTEN_KEEPALIVE const char* nf_web_nav_path(float x0, float y0, float z0, float x1, float y1, float z1) {
+    static std::string out;
+    if (!g_page || !g_page->engine) return "[]";
+    nlohmann::json j = nlohmann::json::array();
+    for (const glm::vec3& p : g_page->engine->system<nf::NavigationSystem>().find_path({x0, y0, z0}, {x1, y1, z1}))
+        j.push_back({p.x, p.y, p.z});
+    out = j.dump();
+    return out.c_str();
+}
+
 // Restarts the frame-time sample (the bench reads frames of one scene only).
 EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
     if (!g_page) return;
@@ -291,9 +296,12 @@ int main() {
     EM_ASM({
         FS.mkdir("/store");
         FS.mount(IDBFS, {}, "/store");
+        // The navigation's wasm module (shell.html) loads meanwhile; the game starts with
+        // both in (a module that failed leaves the straight-line fallback).
+        var nav = Module.nfNavReady || Promise.resolve();
         FS.syncfs(true, function(err) {
             if (err) console.error("[web] cannot read the stored data", err);
-            _nf_web_start();
+            nav.then(function() { _nf_web_start(); });
         });
     });
     return 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Level 1's frame time side by side: the native window under Xvfb (llvmpipe) and the
 # browser page in headless Chromium (SwiftShader), one after the other in one run, and
-# their ratio. Needs build/release and build/web built.
+# their ratio. Needs build/release and build/web built. CHROMIUM_GL replaces Chromium's GL
+# switches (default: SwiftShader through ANGLE; llvmpipe is "--use-gl=angle
+# --use-angle=gles-egl --ignore-gpu-blocklist").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 data=$(mktemp -d)

@@ -1,7 +1,8 @@
 // The browser build's test: the built page (build/web) served on 127.0.0.1 and driven in
 // the system Chromium (headless, software WebGL, touch emulated) through puppeteer-core.
-// Checks: the page loads and draws (a canvas that is not one flat colour), a hold on
-// level 1 makes the player run, hiding the page pauses the game, a win reaches the store
+// Checks: the page loads and draws (a canvas that is not one flat colour), the game's
+// navigation walks on a Recast/Detour mesh and its crowd keeps runners apart (and it
+// falls back to straight walks without the module), a hold on level 1 makes the player run, hiding the page pauses the game, a win reaches the store
 // and IndexedDB, and a reload keeps the stored cash. Prints the load time and the level-1
 // frame time; with --shots DIR saves screenshots of the loading scene, a level start and
 // a result panel.
@@ -68,6 +69,13 @@ const colours = () => page.evaluate(() => {
   for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
   return seen.size;
 });
+// Walks the game's navigation plans from the player (through its find_path): one down
+// the field, one to a point far off the ground.
+const walks = () => page.evaluate(() => {
+  const p = Module.status().player;
+  const path = (b) => JSON.parse(UTF8ToString(Module._nf_web_nav_path(p[0], p[1], p[2], b[0], b[1], b[2])));
+  return { module: !!Module.nfNav, player: p, ahead: path([p[0], p[1], p[2] + 20]), off: path([p[0] + 200, p[1], p[2]]) };
+});
 async function shot(name) {
   if (!shots) return;
   fs.mkdirSync(shots, { recursive: true });
@@ -95,6 +103,11 @@ try {
   // ---- level 1: a hold makes the player run; a hidden page pauses ----
   await page.goto(base + "?level=1&ads=nofill&seed=11");
   s = await until("level 1 loaded", (x) => x.scene === 1 && x.player);
+  let w = await walks();
+  const end = w.ahead[w.ahead.length - 1] || [NaN, NaN, NaN];
+  check(w.module && w.ahead.length >= 2 && Math.hypot(end[0] - w.player[0], end[2] - w.player[2] - 20) < 0.5,
+        "navigation: a walk down the field on the Recast/Detour mesh", JSON.stringify(w.ahead));
+  check(w.off.length === 0, "navigation: no walk to a point 200 m off the ground", JSON.stringify(w.off));
   await sleep(800);
   await shot("level1-start.png");
   const before = (await status()).player[2];
@@ -130,7 +143,18 @@ try {
 
   // ---- a win reaches the store and IndexedDB; a reload keeps the cash ----
   await page.goto(base + "?level=1&ads=nofill&seed=3&autoplay=win");
-  s = await until("level 1 won by the bot", (x) => x.results.length > 0 && x.commits > 0, 90000);
+  // Meanwhile the runners' crowd keeps them apart (radius 0.4 m each: touching at 0.8 m;
+  // the straight fallback lets them run through each other).
+  let gap = Infinity, samples = 0;
+  s = await until("level 1 won by the bot", (x) => {
+    if (x.scene === 1 && x.agent_gap !== undefined && !x.results.length) {
+      gap = Math.min(gap, x.agent_gap);
+      ++samples;
+    }
+    return x.results.length > 0 && x.commits > 0;
+  }, 90000);
+  check(samples > 20 && gap >= 0.6, "the crowd keeps level 1's runners apart",
+        `closest ${gap.toFixed(2)} m over ${samples} samples`);
   const won = s.results[0] || "";
   check(won.includes("win"), "the bot's result", won);
   check(s.cash > 0, "the win paid cash into the store", `cash ${s.cash}, levelshow ${s.levelshow}`);
@@ -144,6 +168,16 @@ try {
   s = await until("reloaded", (x) => x.frames >= 1);
   check(s.cash === cash && s.levelshow === levelshow, "a reload keeps cash and level",
         `cash ${s.cash} (was ${cash}), levelshow ${s.levelshow} (was ${levelshow})`);
+
+  // ---- without the Recast/Detour module: the straight-line fallback, and the level runs ----
+  await page.goto(base + "?level=1&ads=nofill&seed=11&nav=straight");
+  s = await until("level 1 loaded without the navigation module", (x) => x.scene === 1 && x.player);
+  w = await walks();
+  check(!w.module && w.off.length === 2, "the fallback walks straight, even off the ground", JSON.stringify(w.off));
+  const t2 = s.time;
+  await sleep(1000);
+  s = await status();
+  check(s.time - t2 > 0.3, "level 1 runs on the fallback", `${(s.time - t2).toFixed(2)} s in 1 s`);
 
   // ---- level-1 frame time: fixed 1/60 s steps, each frame's work until the GL finishes ----
   await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1");

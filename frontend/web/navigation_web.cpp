@@ -1,0 +1,535 @@
+// The browser build's navigation: Recast/Detour/DetourCrowd from the npm registry's wasm
+// build, loaded by the page before the game starts (shell.html, navigation.js) and driven
+// through its JS API. The steps and their settings are those of engine/nav/
+// navigation_build.cpp and navigation_crowd.cpp, so a level walks as in the window build.
+// Without the module (it failed to load) the straight-line fallback runs, and the log
+// says so once.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "engine/nav/nav_surface.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render.h"
+#include "frontend/web/navigation_web.h"
+
+namespace nf {
+
+namespace {
+
+constexpr int initial_capacity = 64;
+constexpr glm::vec3 placement_extents{2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
+constexpr int agent_floats = 26;                            // navigation.js AGENT_FLOATS
+
+// The module's heap is not the game's: arrays are copied across.
+EM_JS(int, js_nav_present, (), { return Module.nfNav ? 1 : 0; });
+
+EM_JS(int, js_nav_build, (const float* verts, int nv, const int* tris, int nt, const unsigned char* obstacle,
+                          const float* settings), {
+    return Module.nfNav.build(HEAPF32.slice(verts >> 2, (verts >> 2) + nv * 3),
+                              HEAP32.slice(tris >> 2, (tris >> 2) + nt * 3), HEAPU8.slice(obstacle, obstacle + nt),
+                              HEAPF32.slice(settings >> 2, (settings >> 2) + 12));
+});
+
+EM_JS(int, js_nav_reused, (), { return Module.nfNav.reused; });
+
+EM_JS(char*, js_nav_error, (), {
+    var v = Module.nfNav.error || "unknown";
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+
+EM_JS(int, js_nav_nearest, (float x, float y, float z, float ex, float ey, float ez, float* out), {
+    var r = Module.nfNav.nearest(x, y, z, ex, ey, ez);
+    if (!r) return 0;
+    HEAPF32[out >> 2] = r[0];
+    HEAPF32[(out >> 2) + 1] = r[1];
+    HEAPF32[(out >> 2) + 2] = r[2];
+    return 1;
+});
+
+// ends: from, to, extents (9 floats); out: up to most points. The number of points.
+EM_JS(int, js_nav_path, (const float* ends, float* out, int most), {
+    var a = HEAPF32.slice(ends >> 2, (ends >> 2) + 9);
+    var p = Module.nfNav.findPath([a[0], a[1], a[2]], [a[3], a[4], a[5]], [a[6], a[7], a[8]]);
+    var n = Math.min(p.length / 3, most);
+    for (var i = 0; i < n * 3; ++i) HEAPF32[(out >> 2) + i] = p[i];
+    return n;
+});
+
+EM_JS(int, js_nav_make_crowd, (int cap, float radius), { return Module.nfNav.makeCrowd(cap, radius) ? 1 : 0; });
+EM_JS(void, js_nav_free_crowd, (), { Module.nfNav.freeCrowd(); });
+
+EM_JS(int, js_nav_add, (float x, float y, float z, float radius, float height, float accel, float speed,
+                        float separation, int separating, int quality), {
+    return Module.nfNav.addAgent([x, y, z], radius, height, accel, speed, separation, separating, quality);
+});
+
+EM_JS(void, js_nav_params, (int idx, float radius, float height, float accel, float speed, float separation,
+                            int separating, int quality), {
+    Module.nfNav.updateAgent(idx, radius, height, accel, speed, separation, separating, quality);
+});
+
+EM_JS(void, js_nav_remove, (int idx), { Module.nfNav.removeAgent(idx); });
+
+EM_JS(int, js_nav_move, (int idx, float x, float y, float z, float ex, float ey, float ez), {
+    return Module.nfNav.moveTarget(idx, [x, y, z], [ex, ey, ez]) ? 1 : 0;
+});
+
+EM_JS(void, js_nav_reset, (int idx), { Module.nfNav.resetTarget(idx); });
+EM_JS(void, js_nav_still, (int idx), { Module.nfNav.still(idx); });
+EM_JS(void, js_nav_update, (float dt), { Module.nfNav.update(dt); });
+EM_JS(void, js_nav_read, (int idx, float* out), { Module.nfNav.read(idx, HEAPF32, out >> 2); });
+
+// The input triangles of a build, in world space (as navigation_build.cpp gathers them).
+struct Soup {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> obstacle;  // per triangle
+};
+
+void add_mesh(Soup& soup, const Mesh& mesh, const glm::mat4& to_world, bool walkable) {
+    const int base = static_cast<int>(soup.verts.size() / 3);
+    for (const glm::vec3& p : mesh.positions) {
+        const glm::vec3 w = glm::vec3(to_world * glm::vec4(p, 1.0f));
+        soup.verts.insert(soup.verts.end(), {w.x, w.y, w.z});
+    }
+    // A mirroring transform flips the winding; Recast wants the outward normal upwards.
+    const bool flip = glm::determinant(glm::mat3(to_world)) < 0.0f;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const int a = base + static_cast<int>(mesh.indices[i]);
+        int b = base + static_cast<int>(mesh.indices[i + 1]);
+        int c = base + static_cast<int>(mesh.indices[i + 2]);
+        if (flip) std::swap(b, c);
+        soup.tris.insert(soup.tris.end(), {a, b, c});
+        soup.obstacle.push_back(walkable ? 0 : 1);
+    }
+}
+
+Soup gather(Engine& engine) {
+    Soup soup;
+    for (NavSurface* s : engine.find_components<NavSurface>()) {
+        if (!s->is_active_and_enabled()) continue;
+        const GameObject& g = s->game_object();
+        const glm::mat4 to_world = g.transform().local_to_world();
+        std::shared_ptr<const Mesh> mesh = s->mesh;
+        if (!mesh)
+            if (auto* r = g.get_component<MeshRenderer>()) mesh = r->mesh;
+        if (mesh) {
+            add_mesh(soup, *mesh, to_world, s->walkable);
+        } else if (auto* box = g.get_component<BoxCollider>()) {
+            glm::mat4 m = glm::translate(to_world, box->center());
+            m = glm::scale(m, box->size());
+            add_mesh(soup, *primitives::cube(), m, s->walkable);
+        } else {
+            engine.log().error("NavSurface on {} has nothing to walk on: give it a mesh, a MeshRenderer or a BoxCollider",
+                               g.name());
+        }
+    }
+    return soup;
+}
+
+}  // namespace
+
+NavigationSystem::Impl::Impl(Engine& e) : engine(e), real(js_nav_present() != 0) {
+    if (real)
+        engine.log().info("[nav] Recast/Detour from the page's wasm module (@recast-navigation/wasm)");
+    else
+        engine.log().error("[nav] the page's Recast/Detour module did not load: using the straight-line fallback "
+                          "(agents walk straight to their goals, with no avoidance and no walls)");
+}
+
+// ---- the mesh ----
+
+bool NavigationSystem::Impl::ready() {
+    if (dirty) build();
+    return built;
+}
+
+bool NavigationSystem::Impl::fail(const char* why) {
+    free_crowd();
+    built = false;
+    polys = 0;
+    if (!failed) engine.log().error("Navigation mesh not built: {}; add a NavSurface to the walkable ground", why);
+    failed = true;
+    return false;
+}
+
+bool NavigationSystem::Impl::build() {
+    dirty = false;
+    free_crowd();
+    built = false;
+    polys = 0;
+    Soup soup = gather(engine);
+    const int nv = static_cast<int>(soup.verts.size() / 3);
+    const int nt = static_cast<int>(soup.tris.size() / 3);
+    if (nt == 0) return fail("there is no NavSurface in the scene");
+    static_assert(sizeof(NavMeshSettings) == 12 * sizeof(float), "navigation.js reads the settings as 12 floats");
+    const int reused = js_nav_reused();
+    const int n = js_nav_build(soup.verts.data(), nv, soup.tris.data(), nt, soup.obstacle.data(),
+                               reinterpret_cast<const float*>(&settings));
+    if (n <= 0) {
+        char* why = js_nav_error();
+        const std::string reason(why);
+        std::free(why);
+        return fail(reason.c_str());
+    }
+    built = true;
+    polys = n;
+    failed = false;
+    if (js_nav_reused() != reused)
+        engine.log().info("Navigation mesh reused: {} polygons", polys);
+    else
+        engine.log().info("Navigation mesh built: {} polygons", polys);
+    return true;
+}
+
+bool NavigationSystem::Impl::nearest(const glm::vec3& p, const glm::vec3& e, glm::vec3& out) const {
+    if (!built) return false;
+    float q[3];
+    if (!js_nav_nearest(p.x, p.y, p.z, e.x, e.y, e.z, q)) return false;
+    out = {q[0], q[1], q[2]};
+    return true;
+}
+
+// ---- the crowd ----
+
+void NavigationSystem::Impl::free_crowd() {
+    if (crowd) js_nav_free_crowd();
+    crowd = false;
+    capacity = 0;
+    slots.clear();
+    for (NavMeshAgent* a : agents) a->m_index = -1;
+}
+
+void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
+    if (crowd && needed <= capacity && radius <= crowd_radius) return;
+    int cap = std::max(capacity, initial_capacity);
+    while (cap < needed) cap *= 2;
+    free_crowd();
+    crowd_radius = std::max(radius, 1.0f);
+    if (!js_nav_make_crowd(cap, crowd_radius)) {
+        engine.log().error("Navigation crowd of {} agents could not be made", cap);
+        return;
+    }
+    crowd = true;
+    capacity = cap;
+    slots.assign(static_cast<std::size_t>(cap), Slot{});
+}
+
+// Separation keeps runners apart on the way, but it would also push an agent off a
+// goal it has reached (and a neighbour's goal next to it); near its goal, or at
+// speed 0, an agent only avoids and resolves real overlaps.
+bool NavigationSystem::Impl::separating(const NavMeshAgent& a, const Slot* s) {
+    if (a.speed <= 0.0f || !a.m_has_destination || a.m_stopped_at_goal) return false;
+    if (!s) return true;
+    const float dx = s->npos.x - a.m_destination.x, dz = s->npos.z - a.m_destination.z;
+    const float near = std::max(2.0f * a.radius, a.stopping_distance + a.radius);
+    return dx * dx + dz * dz > near * near;
+}
+
+// Records the settings the crowd agent gets (navigation_crowd.cpp's params_of).
+void NavigationSystem::Impl::push_params(NavMeshAgent& a, const Slot* s) {
+    a.m_pushed_separating = separating(a, s);
+    a.m_pushed_speed = a.speed;
+    a.m_pushed_acceleration = a.acceleration;
+    a.m_pushed_radius = a.radius;
+    a.m_pushed_height = a.height;
+    a.m_pushed_separation = a.separation_weight;
+    a.m_pushed_quality = a.avoidance_quality;
+}
+
+bool NavigationSystem::Impl::params_changed(const NavMeshAgent& a, const Slot* s) {
+    return separating(a, s) != a.m_pushed_separating || a.speed != a.m_pushed_speed ||
+           a.acceleration != a.m_pushed_acceleration || a.radius != a.m_pushed_radius ||
+           a.height != a.m_pushed_height || a.separation_weight != a.m_pushed_separation ||
+           a.avoidance_quality != a.m_pushed_quality;
+}
+
+void NavigationSystem::Impl::read(int index) {
+    float f[agent_floats];
+    js_nav_read(index, f);
+    Slot& s = slots[static_cast<std::size_t>(index)];
+    s.active = f[0] != 0.0f;
+    s.walking = f[1] == 1.0f;  // DT_CROWDAGENT_STATE_WALKING
+    s.target_valid = f[2] != 0.0f;
+    s.corners = static_cast<int>(f[3]);
+    s.last_corner_is_end = f[4] != 0.0f;
+    s.npos = {f[5], f[6], f[7]};
+    s.vel = {f[8], f[9], f[10]};
+    s.target = {f[11], f[12], f[13]};
+    for (int i = 0; i < s.corners && i < 4; ++i) s.corner[i] = {f[14 + i * 3], f[15 + i * 3], f[16 + i * 3]};
+}
+
+// Puts the agent in the crowd at the mesh point nearest its object; false if none.
+bool NavigationSystem::Impl::place(NavMeshAgent& a) {
+    if (!crowd) return false;
+    glm::vec3 pos;
+    const glm::vec3 at = a.transform().position();
+    if (!nearest(at, placement_extents, pos)) return false;
+    push_params(a, nullptr);
+    const int idx = js_nav_add(pos.x, pos.y, pos.z, std::max(a.radius, 0.01f), std::max(a.height, 0.01f),
+                               std::max(a.acceleration, 0.0f), std::max(a.speed, 0.0f), a.separation_weight,
+                               a.m_pushed_separating ? 1 : 0, std::clamp(a.avoidance_quality, 0, 3));
+    if (idx < 0 || idx >= capacity) return false;
+    a.m_index = idx;
+    a.m_written = at;
+    a.m_requested = false;
+    read(idx);
+    return true;
+}
+
+void NavigationSystem::Impl::unplace(NavMeshAgent& a) {
+    if (crowd && a.m_index >= 0) {
+        js_nav_remove(a.m_index);
+        slots[static_cast<std::size_t>(a.m_index)] = Slot{};
+    }
+    a.m_index = -1;
+    a.m_requested = false;
+}
+
+void NavigationSystem::Impl::place_all() {
+    float radius = 0.0f;
+    int count = 0;
+    for (NavMeshAgent* a : agents) {
+        radius = std::max(radius, a->radius);
+        ++count;
+    }
+    ensure_crowd(count, radius);
+    for (NavMeshAgent* a : agents)
+        if (a->m_index < 0) place(*a);
+}
+
+bool NavigationSystem::Impl::send(NavMeshAgent& a) {
+    if (!crowd || a.m_index < 0) return false;
+    const glm::vec3 d = a.m_destination, e = placement_extents;
+    if (!js_nav_move(a.m_index, d.x, d.y, d.z, e.x, e.y, e.z)) return false;
+    a.m_requested = true;
+    a.m_stopped_at_goal = false;
+    read(a.m_index);
+    return true;
+}
+
+void NavigationSystem::Impl::still(int index) {
+    js_nav_still(index);
+    slots[static_cast<std::size_t>(index)].vel = glm::vec3(0.0f);
+}
+
+void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
+    if (a.m_index < 0) return;
+    const glm::vec3 at = a.transform().position();
+    if (glm::distance(at, a.m_written) > 1e-4f) {
+        // Moved by game code: the agent goes with it.
+        unplace(a);
+        if (!place(a)) return;
+    }
+    const Slot* s = &slots[static_cast<std::size_t>(a.m_index)];
+    if (params_changed(a, s)) {
+        push_params(a, s);
+        js_nav_params(a.m_index, std::max(a.radius, 0.01f), std::max(a.height, 0.01f), std::max(a.acceleration, 0.0f),
+                      std::max(a.speed, 0.0f), a.separation_weight, a.m_pushed_separating ? 1 : 0,
+                      std::clamp(a.avoidance_quality, 0, 3));
+    }
+    if (a.m_has_destination && !a.m_requested && !a.m_stopped_at_goal) send(a);
+    if (a.speed <= 0.0f) still(a.m_index);
+}
+
+void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
+    if (a.m_index < 0) return;
+    if (a.speed <= 0.0f) js_nav_still(a.m_index);
+    read(a.m_index);
+    const Slot& s = slots[static_cast<std::size_t>(a.m_index)];
+    if (!s.active) return;
+    Transform& t = a.transform();
+    t.set_position(s.npos);
+    a.m_written = t.position();
+    const glm::vec2 v{s.vel.x, s.vel.z};
+    if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
+        const glm::vec3 f = t.forward();
+        const float current = glm::degrees(std::atan2(f.x, f.z));
+        const float wanted = glm::degrees(std::atan2(v.x, v.y));
+        float delta = std::remainder(wanted - current, 360.0f);
+        const float step = a.angular_speed * dt;
+        delta = std::clamp(delta, -step, step);
+        t.set_rotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0)));
+    }
+    if (a.m_has_destination && a.m_requested && a.stopping_distance > 0.0f && remaining_of(a) <= a.stopping_distance) {
+        js_nav_reset(a.m_index);
+        read(a.m_index);
+        a.m_requested = false;
+        a.m_stopped_at_goal = true;
+    }
+}
+
+float NavigationSystem::Impl::remaining_of(const NavMeshAgent& a) const {
+    if (!a.m_has_destination) return 0.0f;
+    if (!crowd || a.m_index < 0) return glm::distance(a.transform().position(), a.m_destination);
+    const Slot& s = slots[static_cast<std::size_t>(a.m_index)];
+    if (a.m_stopped_at_goal || !s.target_valid || s.corners == 0)
+        return glm::distance(s.npos, s.target_valid ? s.target : a.m_destination);
+    float total = 0.0f;
+    glm::vec3 prev = s.npos;
+    for (int i = 0; i < s.corners; ++i) {
+        total += glm::distance(prev, s.corner[i]);
+        prev = s.corner[i];
+    }
+    if (!s.last_corner_is_end) total += glm::distance(prev, s.target);
+    return total;
+}
+
+// ---- NavigationSystem ----
+
+NavigationSystem::NavigationSystem(Engine& engine) : m_engine(engine), m(std::make_unique<Impl>(engine)) {}
+
+NavigationSystem::~NavigationSystem() {
+    if (m->real) m->free_crowd();
+    for (NavMeshAgent* a : m->agents) a->m_link.system = nullptr;
+}
+
+NavMeshSettings& NavigationSystem::settings() { return m->settings; }
+
+bool NavigationSystem::rebuild() {
+    if (!m->real) return false;
+    const bool ok = m->build();
+    if (ok && !m->agents.empty()) m->place_all();
+    return ok;
+}
+
+void NavigationSystem::mark_dirty() {
+    m->dirty = true;
+    m->failed = false;
+}
+
+bool NavigationSystem::has_navmesh() { return m->real && m->ready(); }
+
+int NavigationSystem::polygon_count() {
+    if (!m->real) return 0;
+    m->ready();
+    return m->polys;
+}
+
+std::optional<glm::vec3> NavigationSystem::sample_position(const glm::vec3& p, float max_distance) {
+    if (!m->real) return p;
+    if (!m->ready()) return std::nullopt;
+    glm::vec3 q;
+    if (!m->nearest(p, glm::vec3(max_distance), q)) return std::nullopt;
+    if (glm::distance(q, p) > max_distance * 1.7321f) return std::nullopt;
+    return q;
+}
+
+std::vector<glm::vec3> NavigationSystem::find_path(const glm::vec3& from, const glm::vec3& to) {
+    if (!m->real) return {from, to};
+    std::vector<glm::vec3> out;
+    if (!m->ready()) return out;
+    const float in[9] = {from.x, from.y, from.z, to.x, to.y, to.z, placement_extents.x, placement_extents.y,
+                         placement_extents.z};
+    float pts[64 * 3];
+    const int n = js_nav_path(in, pts, 64);
+    for (int i = 0; i < n; ++i) out.emplace_back(pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]);
+    return out;
+}
+
+int NavigationSystem::agent_count() const { return static_cast<int>(m->agents.size()); }
+
+void NavigationSystem::on_scene_loaded() { mark_dirty(); }
+
+void NavigationSystem::frame_update(double dt) {
+    if (!m->real) {
+        if (dt > 0.0) m->straight_update(static_cast<float>(dt));
+        return;
+    }
+    if (m->agents.empty()) return;
+    if (!m->ready()) return;
+    m->place_all();
+    if (!m->crowd) return;
+    for (NavMeshAgent* a : m->agents) m->sync_in(*a);
+    if (dt > 0.0) js_nav_update(static_cast<float>(dt));
+    for (NavMeshAgent* a : m->agents) m->sync_out(*a, static_cast<float>(dt));
+}
+
+void NavigationSystem::add(NavMeshAgent& a) {
+    if (a.m_link.system) return;
+    a.m_link.system = this;
+    a.m_index = -1;
+    m->agents.push_back(&a);
+    m->velocity.emplace_back(0.0f);
+}
+
+void NavigationSystem::remove(NavMeshAgent& a) {
+    if (a.m_link.system != this) return;
+    if (m->real) m->unplace(a);
+    a.m_link.system = nullptr;
+    const int i = m->index_of(a);
+    if (i < 0) return;
+    m->agents.erase(m->agents.begin() + i);
+    m->velocity.erase(m->velocity.begin() + i);
+}
+
+bool NavigationSystem::request(NavMeshAgent& a) {
+    if (!m->real) {
+        a.m_requested = true;
+        return true;
+    }
+    if (!m->ready()) return false;
+    glm::vec3 pos;
+    if (!m->nearest(a.m_destination, placement_extents, pos)) return false;
+    m->place_all();
+    if (a.m_index >= 0) m->send(a);
+    return true;
+}
+
+void NavigationSystem::stop(NavMeshAgent& a) {
+    if (m->real && m->crowd && a.m_index >= 0) {
+        js_nav_reset(a.m_index);
+        m->read(a.m_index);
+    }
+    a.m_requested = false;
+}
+
+bool NavigationSystem::warp(NavMeshAgent& a, const glm::vec3& p) {
+    if (!m->real) {
+        a.transform().set_position(p);
+        const int i = m->index_of(a);
+        if (i >= 0) m->velocity[static_cast<std::size_t>(i)] = glm::vec3(0.0f);
+        return true;
+    }
+    if (!m->ready()) return false;
+    glm::vec3 pos;
+    if (!m->nearest(p, placement_extents, pos)) return false;
+    m->place_all();
+    m->unplace(a);
+    a.transform().set_position(pos);
+    if (!m->place(a)) return false;
+    if (a.m_has_destination) m->send(a);
+    return true;
+}
+
+float NavigationSystem::remaining(const NavMeshAgent& a) const {
+    return m->real ? m->remaining_of(a) : m->straight_remaining(a);
+}
+
+glm::vec3 NavigationSystem::agent_velocity(const NavMeshAgent& a) const {
+    if (!m->real) {
+        const int i = m->index_of(a);
+        return i < 0 ? glm::vec3(0.0f) : m->velocity[static_cast<std::size_t>(i)];
+    }
+    if (!m->crowd || a.m_index < 0) return glm::vec3(0.0f);
+    return m->slots[static_cast<std::size_t>(a.m_index)].vel;
+}
+
+bool NavigationSystem::on_mesh(const NavMeshAgent& a) const {
+    if (!m->real) return m->index_of(a) >= 0;
+    if (!m->crowd || a.m_index < 0) return false;
+    return m->slots[static_cast<std::size_t>(a.m_index)].walking;
+}
+
+}  // namespace nf
