@@ -31,7 +31,7 @@ void* ComponentPool::allocate(std::size_t bytes, std::size_t align) {
     if (static_cast<std::size_t>(m_end[k] - m_cursor[k]) < rounded) {
         // The tail of the old block is left unused: less than one request's worth. Not
         // zeroed: pages a class never reaches are never touched.
-        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(block_bytes));
+        m_blocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[block_bytes]));
         m_cursor[k] = m_blocks.back().get();
         m_end[k] = m_cursor[k] + block_bytes;
     }
