@@ -238,6 +238,24 @@ struct PhysicsWorld::Impl {
         glm::vec3 known_position{0.0f};
         glm::quat known_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         std::vector<std::unique_ptr<Solo>> solos;
+        // How far the body's shape reaches from its object's origin (world units).
+        float reach = 0.0f;
+        // A kinematic body of a parked ragdoll (see Ragdoll): built, but out of Bullet's
+        // world, so no step syncs it, refreshes its box or derives its velocity.
+        bool parked = false;
+    };
+
+    // The kinematic bodies hanging from one owner (ragdoll_owner). While every one of
+    // them is kinematic and nothing they could touch (a dynamic body, a trigger they
+    // would pair with) is within reach of the owner, they are parked: taken out of
+    // Bullet's world, and put back at their objects' current poses the step something
+    // comes near, before any ray cast, and before one of them is released.
+    struct Ragdoll {
+        const GameObject* owner = nullptr;
+        std::vector<Entry*> bodies;
+        bool parkable = false;  // all kinematic, no working joint to a body elsewhere
+        bool parked = false;
+        float radius = 0.0f;    // farthest reach of a body from the owner seen while in the world
     };
 
     struct JointEntry {
@@ -281,6 +299,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pending;  // new pairs to deliver
     std::uint64_t steps = 0;
     physics_detail::PoseCache poses;  // world poses within one sync_transforms
+    std::vector<Ragdoll> ragdolls;
+    bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
 
     // Records: physics_world.cpp.
     Entry& entry_for(GameObject& g);
@@ -304,6 +324,15 @@ struct PhysicsWorld::Impl {
     void sync_transforms(bool for_query);
     void sync_one(Entry& e);
     btRigidBody* ensure(const RigidBody& b);
+
+    // Parking still ragdolls: physics_world_park.cpp.
+    void regroup_ragdolls();
+    void update_parking();
+    void park(Ragdoll& r);
+    void unpark(Ragdoll& r);
+    void unpark_all();
+    void unpark_entry(Entry& e);
+    bool anything_near(const Ragdoll& r, const glm::vec3& center, float half) const;
 
     // Joints: physics_world_joints.cpp.
     void drop_constraint(JointEntry& j);

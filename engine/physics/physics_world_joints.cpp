@@ -13,6 +13,7 @@ void PhysicsWorld::Impl::drop_constraint(JointEntry& j) {
     if (!j.constraint) return;
     world.removeConstraint(j.constraint.get());
     j.constraint.reset();
+    ragdolls_dirty = true;
     j.a = j.b = nullptr;
 }
 
