@@ -263,6 +263,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btTypedConstraint> constraint;
         Entry* a = nullptr;  // the connected (parent) body
         Entry* b = nullptr;  // the joint's own body
+        bool parked = false; // out of Bullet's world with a parked body it holds (it was off)
     };
 
     struct Pair {

@@ -61,6 +61,14 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
         if (r.parked && (!r.parkable || !all)) unpark(r);
         if (!r.parkable) r.parked = false;
     }
+    // A joint left out holding a body that came back (released, rebuilt) returns too.
+    for (auto& j : joints) {
+        if (!j->parked) continue;
+        if ((j->a && !j->a->parked) || (j->b && !j->b->parked) || j->constraint->isEnabled()) {
+            world.addConstraint(j->constraint.get(), !j->joint->enable_collision);
+            j->parked = false;
+        }
+    }
     ragdolls = std::move(next);
 }
 
@@ -97,6 +105,15 @@ void PhysicsWorld::Impl::park(Ragdoll& r) {
         e->parked = true;
     }
     r.parked = true;
+    // Their joints are off (both sides kinematic), yet the solver would still sort and
+    // scan them every step.
+    for (auto& j : joints) {
+        if (!j->constraint || j->parked || j->constraint->isEnabled()) continue;
+        if ((j->a && j->a->parked) || (j->b && j->b->parked)) {
+            world.removeConstraint(j->constraint.get());
+            j->parked = true;
+        }
+    }
 }
 
 void PhysicsWorld::Impl::unpark_entry(Entry& e) {
@@ -123,6 +140,13 @@ void PhysicsWorld::Impl::unpark_entry(Entry& e) {
 void PhysicsWorld::Impl::unpark(Ragdoll& r) {
     for (Entry* e : r.bodies) unpark_entry(*e);
     r.parked = false;
+    for (auto& j : joints) {
+        if (!j->parked) continue;
+        if ((j->a && !j->a->parked) || (j->b && !j->b->parked)) {
+            world.addConstraint(j->constraint.get(), !j->joint->enable_collision);
+            j->parked = false;
+        }
+    }
 }
 
 void PhysicsWorld::Impl::unpark_all() {
