@@ -169,6 +169,11 @@ TEST_F(ParkTest, AReleasedFigureStartsFromItsAnimatedPoseAndFalls) {
     steps(100);
     EXPECT_LT(f.hips->transform().position().y, 0.8f) << "it fell";
     EXPECT_NEAR(f.hips->transform().position().x, 2.0f, 0.6f);
+    // Its joint came back with it: pulled sideways, the hips drag the leg along.
+    f.hips_body->add_force({0, 0, 3}, ForceMode::velocity_change);
+    steps(30);
+    EXPECT_GT(f.hips->transform().position().z, 1.3f);
+    EXPECT_NEAR(glm::distance(f.leg->transform().position(), f.hips->transform().position()), 0.2f, 0.05f);
     EXPECT_EQ(world().stats().parked_bodies, 0);
 }
 
