@@ -176,6 +176,30 @@ private:
     std::size_t m_used = 0;
 };
 
+// The solver's row updates (physics_world_rows.cpp): Bullet's arithmetic, vectorised.
+btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+
+// Bullet's solver with those row updates. Bullet picks its own again as it sets up each
+// group of bodies, so they are put back after that.
+class RowSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    RowSolver() { use_rows(); }
+
+protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int num_bodies, btPersistentManifold** manifolds,
+                                          int num_manifolds, btTypedConstraint** constraints, int num_constraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
+        use_rows();
+        return r;
+    }
+
+private:
+    void use_rows();
+};
+
 inline bool same_scale(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = glm::abs(a - b);
     return d.x <= 1e-5f * std::max(1.0f, a.x) && d.y <= 1e-5f * std::max(1.0f, a.y) &&
@@ -287,7 +311,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    physics_detail::RowSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
 
