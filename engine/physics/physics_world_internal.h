@@ -271,7 +271,7 @@ struct PhysicsWorld::Impl {
 
     // The kinematic bodies hanging from one owner (ragdoll_owner). While every one of
     // them is kinematic and nothing they could touch (a dynamic body, a trigger they
-    // would pair with) is within reach of the owner, they are parked: taken out of
+    // would pair with) is within their reach, they are parked: taken out of
     // Bullet's world, and put back at their objects' current poses the step something
     // comes near, before any ray cast, and before one of them is released.
     struct Ragdoll {
@@ -279,7 +279,10 @@ struct PhysicsWorld::Impl {
         std::vector<Entry*> bodies;
         bool parkable = false;  // all kinematic, no working joint to a body elsewhere
         bool parked = false;
-        float radius = 0.0f;    // farthest reach of a body from the owner seen while in the world
+        // Measured from the first body (a figure's hips: the middle of it, unlike the
+        // owner at its feet): the farthest reach of a body seen while in the world.
+        float radius = 0.0f;
+        int wait = 0;           // steps before an unparked ragdoll that had company looks again
     };
 
     struct JointEntry {

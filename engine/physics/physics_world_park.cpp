@@ -22,6 +22,9 @@ namespace {
 // approaches is still a metre away, and leaves again only once it is half a metre further.
 constexpr float come_back_margin = 1.0f;
 constexpr float stay_margin = 1.5f;
+// Parking late costs only time, coming back late would miss a touch: a ragdoll in the
+// world that had something near looks again only every few steps; a parked one every step.
+constexpr int recheck_steps = 8;
 
 }  // namespace
 
@@ -31,6 +34,10 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
     // longer parkable come back below.
     std::unordered_map<const GameObject*, std::size_t> at;
     std::vector<Ragdoll> next;
+    // The reach seen so far stays with the ragdoll (while its first body is the same): a
+    // parked ragdoll is not measured again.
+    std::unordered_map<const GameObject*, std::pair<const Entry*, float>> reach;
+    for (const Ragdoll& r : ragdolls) reach.emplace(r.owner, std::make_pair(r.bodies.front(), r.radius));
     for (auto& e : entries) {
         if (!e->built || !e->rb || !e->body) continue;
         auto [it, fresh] = at.emplace(e->owner, next.size());
@@ -38,6 +45,8 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
             next.emplace_back();
             next.back().owner = e->owner;
             next.back().parkable = true;
+            if (auto known = reach.find(e->owner); known != reach.end() && known->second.first == e.get())
+                next.back().radius = known->second.second;
         }
         Ragdoll& r = next[it->second];
         r.bodies.push_back(e.get());
@@ -161,13 +170,20 @@ void PhysicsWorld::Impl::update_parking() {
     if (ragdolls_dirty) regroup_ragdolls();
     for (Ragdoll& r : ragdolls) {
         if (!r.parkable) continue;
-        const glm::vec3 center = poses(*r.owner).position;
+        const glm::vec3 center = poses(*r.bodies.front()->object).position;
         if (!r.parked) {
+            if (r.wait > 0) {
+                --r.wait;
+                continue;
+            }
             // The limbs' reach in the poses seen so far: a stride or a raised arm only ever
             // widens it.
             for (Entry* e : r.bodies)
                 r.radius = std::max(r.radius, glm::length(poses(*e->object).position - center) + e->reach);
-            if (!anything_near(r, center, r.radius + stay_margin)) park(r);
+            if (anything_near(r, center, r.radius + stay_margin))
+                r.wait = recheck_steps;
+            else
+                park(r);
         } else if (anything_near(r, center, r.radius + come_back_margin)) {
             unpark(r);
         }

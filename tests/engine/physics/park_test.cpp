@@ -88,6 +88,24 @@ TEST_F(ParkTest, WhatKeepsAStillFigureInTheWorld) {
     }
 }
 
+TEST_F(ParkTest, AParkedFigureKeepsItsReachWhenOtherBodiesChange) {
+    // Another body switched (the world regroups its ragdolls) while the figure is parked:
+    // a box then floating in at hip height, arm's length away, still brings it back.
+    ground();
+    Figure f = figure(engine(), {0, 0, 0});
+    GameObject* other = box("Other", {20, 0.5f, 0});
+    other->get_component<RigidBody>()->set_kinematic(true);
+    steps(5);
+    ASSERT_EQ(world().stats().parked_bodies, 3);
+    other->get_component<RigidBody>()->set_kinematic(false);
+    steps(2);
+    EXPECT_EQ(world().stats().parked_bodies, 2) << "the figure stays parked";
+    GameObject* floating = box("Floating", {1.9f, 1.0f, 0}, glm::vec3(0.2f));
+    floating->get_component<RigidBody>()->set_use_gravity(false);
+    steps(1);
+    EXPECT_EQ(world().stats().parked_bodies, 0);
+}
+
 TEST_F(ParkTest, AParkedFigureWalkingIntoABoxStillPushesIt) {
     // The same walk with the box there from the start, and with the box put down only
     // once the figure is on its way: parked at first in the second walk, the figure comes
@@ -98,7 +116,7 @@ TEST_F(ParkTest, AParkedFigureWalkingIntoABoxStillPushesIt) {
         GameObject* g = e.create_object("Ground");
         g->transform().set_position({0, -0.5f, 0});
         g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
-        Figure f = figure(e, {-3, 0, 0});
+        Figure f = figure(e, {-2, 0, 0});
         GameObject* box = nullptr;
         int parked_on_the_way = 0;
         for (int i = 0; i < 250; ++i) {
@@ -108,7 +126,7 @@ TEST_F(ParkTest, AParkedFigureWalkingIntoABoxStillPushesIt) {
                 box->add_component<BoxCollider>(glm::vec3(1.0f));
                 box->add_component<RigidBody>()->set_mass(0.5f);
             }
-            f.root->transform().set_position({-3 + 0.02f * static_cast<float>(i), 0, 0});
+            f.root->transform().set_position({-2 + 0.02f * static_cast<float>(i), 0, 0});
             fresh.run_frames(1);
             parked_on_the_way = std::max(parked_on_the_way, e.system<PhysicsWorld>().stats().parked_bodies);
         }
