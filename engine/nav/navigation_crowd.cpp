@@ -73,8 +73,12 @@ dtCrowdAgentParams NavigationSystem::Impl::params_of(NavMeshAgent& a, const dtCr
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = a.separation_weight;
     a.m_pushed_separating = separating(a, ag);
+    // An agent held at speed 0 has only the zero velocity to choose from: sampling the
+    // avoidance pattern around it (the crowd's dearest part) would find that same zero.
+    // Others still steer round it.
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | (a.m_pushed_separating ? DT_CROWD_SEPARATION : 0);
+                    (a.speed > 0.0f ? DT_CROWD_OBSTACLE_AVOIDANCE : 0) |
+                    (a.m_pushed_separating ? DT_CROWD_SEPARATION : 0);
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidance_quality, 0, 3));
     p.queryFilterType = 0;
     a.m_pushed_speed = a.speed;

@@ -79,7 +79,9 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
             e.body->m_pending_velocity = to_glm(e.rb->getLinearVelocity());
             e.body->m_pending_angular = to_glm(e.rb->getAngularVelocity());
         }
-        world.removeRigidBody(e.rb.get());
+        if (!e.parked) world.removeRigidBody(e.rb.get());
+        e.parked = false;
+        ragdolls_dirty = true;
         e.rb.reset();
         e.motion.reset();
     }
@@ -146,6 +148,7 @@ PhysicsStats PhysicsWorld::stats() const {
         if (e->rb) {
             if (e->body->m_kinematic) {
                 ++s.kinematic_bodies;
+                if (e->parked) ++s.parked_bodies;
             } else {
                 ++s.dynamic_bodies;
                 if (e->rb->isActive()) ++s.awake_bodies;

@@ -29,6 +29,14 @@
 //
 // Ray casts see the world as of the last step, with fixed colliders and kinematic
 // bodies moved to their current transforms first.
+//
+// Parked ragdolls: while every body hanging from one owner (the first ancestor without
+// a body: a figure's root) is kinematic and no dynamic body and no trigger they would
+// pair with is within about a metre of their reach, they are left out of the
+// simulation: nothing syncs them or refreshes their boxes. They come back at their
+// objects' current poses the step something comes near (still first, then moving, as
+// after standing still), for every ray cast, and when one of them is made dynamic. What
+// they touch, push and trigger is the same as if they had stayed.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +68,7 @@ struct PhysicsStats {
     int objects = 0;          // game objects with physics
     int dynamic_bodies = 0;
     int kinematic_bodies = 0;
+    int parked_bodies = 0;    // kinematic bodies out of the simulation for now (see above)
     int awake_bodies = 0;     // dynamic and not asleep
     int fixed_colliders = 0;  // colliders that are not part of a body
     int joints = 0;           // built joints

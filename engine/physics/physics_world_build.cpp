@@ -65,6 +65,12 @@ void PhysicsWorld::Impl::build_body(Entry& e, const std::vector<Collider*>& soli
         e.shapes.push_back(std::move(compound));
     }
     e.body_parts = part_colliders;
+    {
+        btVector3 c;
+        btScalar r = 0.0f;
+        shape->getBoundingSphere(c, r);
+        e.reach = glm::length(e.com + to_glm(c)) + (parts.empty() ? 0.0f : static_cast<float>(r));
+    }
     e.inertia_hint = parts.empty() ? glm::vec3(0.004f) : glm::vec3(0.0f);
 
     const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
@@ -120,7 +126,9 @@ void PhysicsWorld::Impl::build_solo(Entry& e, Collider& c, const Pose& p, bool p
 void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
     btRigidBody& rb = *e.rb;
     RigidBody& b = *e.body;
-    if (in_world) world.removeRigidBody(&rb);
+    if (in_world && !e.parked) world.removeRigidBody(&rb);
+    e.parked = false;
+    ragdolls_dirty = true;
     const Pose p = pose_of(*e.object);
     const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
     e.known_position = p.position;
@@ -166,6 +174,7 @@ void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
 void PhysicsWorld::Impl::sync_builds() {
     if (relations_dirty) {
         relations_dirty = false;
+        ragdolls_dirty = true;
         for (auto& e : entries) {
             if (!e->built) continue;
             e->owner = ragdoll_owner(*e->object);
@@ -185,7 +194,10 @@ void PhysicsWorld::Impl::sync_builds() {
         if (e.dirty) build(e);
     }
     for (auto& j : joints)
-        if (!j->constraint) build_joint(*j);
+        if (!j->constraint) {
+            build_joint(*j);
+            if (j->constraint) ragdolls_dirty = true;
+        }
 }
 
 bool PhysicsWorld::Impl::moved(const Entry& e, const Pose& p) {
@@ -199,10 +211,23 @@ bool PhysicsWorld::Impl::moved(const Entry& e, const Pose& p) {
 void PhysicsWorld::Impl::sync_transforms(bool for_query) {
     // Nothing here moves an object, so the poses read stay valid through the loop.
     poses.clear(entries.size() * 2);  // the entries and about as many ancestors
+    if (!for_query) update_parking();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.built) continue;
+        // A parked body is put back at its pose when it returns; only fixed colliders
+        // on its object (a trigger on a bone) still follow it.
+        if (e.parked && e.solos.empty()) continue;
         Pose p = poses(*e.object);
+        if (e.parked) {
+            for (auto& s : e.solos) {
+                const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
+                if (same_tf(tf, s->object->getWorldTransform())) continue;
+                s->object->setWorldTransform(tf);
+                world.updateSingleAabb(s->object.get());
+            }
+            continue;
+        }
         if (!same_scale(p.scale, e.scale)) {
             build(e);
             continue;

@@ -176,6 +176,30 @@ private:
     std::size_t m_used = 0;
 };
 
+// The solver's row updates (physics_world_rows.cpp): Bullet's arithmetic, vectorised.
+btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+
+// Bullet's solver with those row updates. Bullet picks its own again as it sets up each
+// group of bodies, so they are put back after that.
+class RowSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    RowSolver() { use_rows(); }
+
+protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int num_bodies, btPersistentManifold** manifolds,
+                                          int num_manifolds, btTypedConstraint** constraints, int num_constraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
+        use_rows();
+        return r;
+    }
+
+private:
+    void use_rows();
+};
+
 inline bool same_scale(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = glm::abs(a - b);
     return d.x <= 1e-5f * std::max(1.0f, a.x) && d.y <= 1e-5f * std::max(1.0f, a.y) &&
@@ -238,6 +262,27 @@ struct PhysicsWorld::Impl {
         glm::vec3 known_position{0.0f};
         glm::quat known_rotation{1.0f, 0.0f, 0.0f, 0.0f};
         std::vector<std::unique_ptr<Solo>> solos;
+        // How far the body's shape reaches from its object's origin (world units).
+        float reach = 0.0f;
+        // A kinematic body of a parked ragdoll (see Ragdoll): built, but out of Bullet's
+        // world, so no step syncs it, refreshes its box or derives its velocity.
+        bool parked = false;
+    };
+
+    // The kinematic bodies hanging from one owner (ragdoll_owner). While every one of
+    // them is kinematic and nothing they could touch (a dynamic body, a trigger they
+    // would pair with) is within their reach, they are parked: taken out of
+    // Bullet's world, and put back at their objects' current poses the step something
+    // comes near, before any ray cast, and before one of them is released.
+    struct Ragdoll {
+        const GameObject* owner = nullptr;
+        std::vector<Entry*> bodies;
+        bool parkable = false;  // all kinematic, no working joint to a body elsewhere
+        bool parked = false;
+        // Measured from the first body (a figure's hips: the middle of it, unlike the
+        // owner at its feet): the farthest reach of a body seen while in the world.
+        float radius = 0.0f;
+        int wait = 0;           // steps before an unparked ragdoll that had company looks again
     };
 
     struct JointEntry {
@@ -245,6 +290,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btTypedConstraint> constraint;
         Entry* a = nullptr;  // the connected (parent) body
         Entry* b = nullptr;  // the joint's own body
+        bool parked = false; // out of Bullet's world with a parked body it holds (it was off)
     };
 
     struct Pair {
@@ -268,7 +314,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    physics_detail::RowSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
 
@@ -281,6 +327,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pending;  // new pairs to deliver
     std::uint64_t steps = 0;
     physics_detail::PoseCache poses;  // world poses within one sync_transforms
+    std::vector<Ragdoll> ragdolls;
+    bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
 
     // Records: physics_world.cpp.
     Entry& entry_for(GameObject& g);
@@ -304,6 +352,15 @@ struct PhysicsWorld::Impl {
     void sync_transforms(bool for_query);
     void sync_one(Entry& e);
     btRigidBody* ensure(const RigidBody& b);
+
+    // Parking still ragdolls: physics_world_park.cpp.
+    void regroup_ragdolls();
+    void update_parking();
+    void park(Ragdoll& r);
+    void unpark(Ragdoll& r);
+    void unpark_all();
+    void unpark_entry(Entry& e);
+    bool anything_near(const Ragdoll& r, const glm::vec3& center, float half) const;
 
     // Joints: physics_world_joints.cpp.
     void drop_constraint(JointEntry& j);

@@ -11,8 +11,10 @@ using namespace physics_detail;
 
 void PhysicsWorld::Impl::drop_constraint(JointEntry& j) {
     if (!j.constraint) return;
-    world.removeConstraint(j.constraint.get());
+    if (!j.parked) world.removeConstraint(j.constraint.get());
+    j.parked = false;
     j.constraint.reset();
+    ragdolls_dirty = true;
     j.a = j.b = nullptr;
 }
 

@@ -26,6 +26,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float max_distance, bool hit_triggers) {
     if (max_distance <= 0.0f || glm::length(ray.direction) < 1e-9f) return std::nullopt;
     m->sync_builds();
+    m->unpark_all();  // a ray sees every body; the next step parks them again
     m->sync_transforms(true);
     const glm::vec3 dir = glm::normalize(ray.direction);
     const btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * max_distance);

@@ -36,10 +36,14 @@ void PhysicsWorld::Impl::write_back() {
         t.set_rotation(rot);
         t.set_position(to_glm(tf.getOrigin()) - rot * e->com);
     }
-    // Read back after every write: a child's pose also moves when its parent does.
+    // Read back after every write: a child's pose also moves when its parent does. Read
+    // the way the next step reads poses, so a body nobody moved is seen as not moved.
+    if (moving.empty()) return;
+    poses.clear(entries.size() * 2);
     for (Entry* e : moving) {
-        e->known_position = e->object->transform().position();
-        e->known_rotation = e->object->transform().rotation();
+        const Pose p = poses(*e->object);
+        e->known_position = p.position;
+        e->known_rotation = p.rotation;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/physics_world.h"
 #include "scenes/kit/figure.h"
 #include "stages/common/dummy_kill.h"
 #include "stages/redlight/redlight_texts.h"
@@ -183,6 +184,31 @@ TEST_F(RedLight, ADyingRunnerGreysAloneAndFallsBack) {
     EXPECT_NEAR(grey.b, 0.5f, 1e-3f);
     EXPECT_EQ(other->skin->shared_material()->color, before);
     EXPECT_NE(victim->skin->shared_material(), other->skin->shared_material());
+}
+
+TEST_F(RedLight, ARunnerShotInFullStrideFallsFromItsRunningPose) {
+    // Running down the open field, most runners' bones are out of the simulation (parked);
+    // shot, a runner's bones start where its stride had them and then fall.
+    enter();
+    start_level();
+    watcher().buzztimer = -1.0f;  // no red light in the way
+    h.run_for(1.5);
+    auto& physics = h.engine().system<nf::PhysicsWorld>();
+    EXPECT_GT(physics.stats().parked_bodies, 0) << "runners with nothing near are parked";
+    redlight::enemies* victim = nullptr;
+    for (auto* r : runners())
+        if (r->agent->speed > 0.0f) victim = r;
+    ASSERT_NE(victim, nullptr);
+    std::vector<glm::vec3> stride;
+    for (auto& b : victim->rbs) stride.push_back(b->world_center_of_mass());
+    victim->Die();
+    for (std::size_t i = 0; i < stride.size(); ++i)
+        EXPECT_LT(glm::distance(victim->rbs[i]->world_center_of_mass(), stride[i]), 1e-3f)
+            << victim->rbs[i]->game_object().name() << " starts from the stride";
+    const float hips_y = stride.front().y;
+    h.run_for(2.0);
+    EXPECT_LT(victim->rbs.front()->world_center_of_mass().y, hips_y - 0.4f) << "the hips came down";
+    for (auto& b : victim->rbs) EXPECT_FALSE(b->is_kinematic());
 }
 
 TEST_F(RedLight, AnArrivedRunnerJumpsOnceAndStaysInTheRace) {

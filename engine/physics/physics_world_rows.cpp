@@ -1,0 +1,95 @@
+// The solver's inner loop: one projected Gauss-Seidel update of one constraint row,
+// run 20 times a step for every row of every awake ragdoll (its joints and its contacts).
+// The system's Bullet is built without SIMD, so its own row update reads and writes each
+// vector a float at a time; this one moves the vectors four floats at once. The
+// arithmetic is Bullet's, operation for operation (each dot product summed x, y, then z;
+// the impulse clamped the same way), so a step gives the same floats, bit for bit.
+
+#include "engine/physics/physics_world.h"
+
+#include <immintrin.h>
+
+#include "engine/physics/physics_world_internal.h"
+
+namespace nf::physics_detail {
+
+namespace {
+
+inline __m128 load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+
+// a.x * b.x + a.y * b.y + a.z * b.z, summed in that order, in the lowest lane.
+inline __m128 dot3(__m128 a, __m128 b) {
+    const __m128 p = _mm_mul_ps(a, b);
+    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_add_ss(xy, _mm_movehl_ps(p, p));
+}
+
+// What the row's change of impulse is before clamping: rhs - applied * cfm, less both
+// bodies' relative velocity along the row scaled by the row's inverse effective mass.
+inline float unclamped(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+    const __m128 va = _mm_add_ss(dot3(load(c.m_contactNormal1), load(a.m_deltaLinearVelocity)),
+                                 dot3(load(c.m_relpos1CrossNormal), load(a.m_deltaAngularVelocity)));
+    const __m128 vb = _mm_add_ss(dot3(load(c.m_contactNormal2), load(b.m_deltaLinearVelocity)),
+                                 dot3(load(c.m_relpos2CrossNormal), load(b.m_deltaAngularVelocity)));
+    float d = c.m_rhs - static_cast<float>(c.m_appliedImpulse) * c.m_cfm;
+    d -= _mm_cvtss_f32(va) * c.m_jacDiagABInv;
+    d -= _mm_cvtss_f32(vb) * c.m_jacDiagABInv;
+    return d;
+}
+
+// The fourth float of a vector is left as it was.
+inline void add3(btVector3& v, __m128 delta) {
+    const __m128 keep_w = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_storeu_ps(v.m_floats, _mm_add_ps(load(v), _mm_and_ps(delta, keep_w)));
+}
+
+inline void apply(btSolverBody& body, const btVector3& normal, const btVector3& angular, float impulse) {
+    if (!body.m_originalBody) return;
+    const __m128 m = _mm_set1_ps(impulse);
+    // (normal * inverse mass) * impulse * linear factor, and angular * (impulse * angular factor).
+    add3(body.m_deltaLinearVelocity,
+         _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(load(normal), load(body.m_invMass)), m), load(body.m_linearFactor)));
+    add3(body.m_deltaAngularVelocity, _mm_mul_ps(load(angular), _mm_mul_ps(m, load(body.m_angularFactor))));
+}
+
+inline btScalar finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float d) {
+    apply(a, c.m_contactNormal1, c.m_angularComponentA, d);
+    apply(b, c.m_contactNormal2, c.m_angularComponentB, d);
+    return static_cast<btScalar>(d * (1. / c.m_jacDiagABInv));
+}
+
+}  // namespace
+
+btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    float d = unclamped(a, b, c);
+    const float sum = static_cast<float>(c.m_appliedImpulse) + d;
+    if (sum < c.m_lowerLimit) {
+        d = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (sum > c.m_upperLimit) {
+        d = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    return finish(a, b, c, d);
+}
+
+btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    float d = unclamped(a, b, c);
+    const float sum = static_cast<float>(c.m_appliedImpulse) + d;
+    if (sum < c.m_lowerLimit) {
+        d = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    return finish(a, b, c, d);
+}
+
+void RowSolver::use_rows() {
+    setConstraintRowSolverGeneric(&solve_row);
+    setConstraintRowSolverLowerLimit(&solve_row_lower_limit);
+}
+
+}  // namespace nf::physics_detail
