@@ -7,11 +7,15 @@
 
 #include "engine/physics/physics_world.h"
 
-#include <immintrin.h>
-
 #include "engine/physics/physics_world_internal.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace nf::physics_detail {
+
+#if defined(__SSE2__)
 
 namespace {
 
@@ -91,5 +95,28 @@ void RowSolver::use_rows() {
     setConstraintRowSolverGeneric(&solve_row);
     setConstraintRowSolverLowerLimit(&solve_row_lower_limit);
 }
+
+#else
+// Without SSE (the browser build, other processors) Bullet's own rows run, and these
+// name them, so both builds give the same floats.
+
+namespace {
+btSequentialImpulseConstraintSolver& scalar_rows() {
+    static btSequentialImpulseConstraintSolver solver;
+    return solver;
+}
+}  // namespace
+
+btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return scalar_rows().getScalarConstraintRowSolverGeneric()(a, b, c);
+}
+
+btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return scalar_rows().getScalarConstraintRowSolverLowerLimit()(a, b, c);
+}
+
+void RowSolver::use_rows() {}
+
+#endif
 
 }  // namespace nf::physics_detail
