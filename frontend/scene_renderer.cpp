@@ -91,7 +91,7 @@ bool SceneRenderer::init(const FontTexture* font) {
     return true;
 }
 
-void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
+void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable, bool hidden) {
     m_stats = {};
     m_batches.clear();
     m_batch_index.clear();
@@ -100,6 +100,7 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
     m_sprites.clear();
     m_text.clear();
     if (++m_frames % 120 == 0) sweep_meshes();
+    if (hidden) return;
 
     glViewport(0, 0, drawable.x, drawable.y);
     glDisable(GL_BLEND);

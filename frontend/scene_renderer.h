@@ -54,8 +54,9 @@ public:
     bool init(const FontTexture* font);
     const std::string& error() const { return m_error; }
 
-    // Clears and draws the scene into the current framebuffer of `drawable` pixels.
-    void draw(Engine& engine, glm::ivec2 drawable);
+    // Clears and draws the scene into the current framebuffer of `drawable` pixels;
+    // `hidden` (an opaque layer will cover every pixel) draws nothing.
+    void draw(Engine& engine, glm::ivec2 drawable, bool hidden = false);
     const SceneStats& stats() const { return m_stats; }
     std::size_t cached_meshes() const { return m_meshes.size(); }
 
