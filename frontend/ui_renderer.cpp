@@ -160,13 +160,18 @@ void UiRenderer::rect(const Rect& r, glm::vec4 color, float radius, float outlin
         // A square-cornered rect whose every edge lies on a pixel boundary or off screen
         // has no antialiased fringe: its coverage is whole inside and none outside.
         const bool pixel_exact = m_drawable.x == static_cast<int>(m_screen.x) && m_drawable.y == static_cast<int>(m_screen.y);
-        auto sharp = [&](float edge, float screen_edge, bool low) {
-            if (low ? edge <= screen_edge : edge >= screen_edge) return true;  // off screen
-            return pixel_exact && std::abs(edge - std::round(edge)) < 1e-3f;
+        bool sharp = true;
+        // Each edge snapped to its pixel boundary (layout arithmetic leaves a little dust).
+        auto snap = [&](float edge, float screen_edge, bool low) {
+            if (low ? edge <= screen_edge : edge >= screen_edge) return screen_edge;  // off screen
+            const float whole = std::round(edge);
+            if (std::abs(edge - whole) < 1e-3f && pixel_exact) return whole;
+            sharp = false;
+            return edge;
         };
-        if (sharp(r.min.x, 0.0f, true) && sharp(r.min.y, 0.0f, true) && sharp(r.max.x, m_screen.x, false) &&
-            sharp(r.max.y, m_screen.y, false)) {
-            const Rect cover{glm::max(r.min, glm::vec2(0.0f)), glm::min(r.max, m_screen)};
+        const Rect cover{{snap(r.min.x, 0.0f, true), snap(r.min.y, 0.0f, true)},
+                         {snap(r.max.x, m_screen.x, false), snap(r.max.y, m_screen.y, false)}};
+        if (sharp) {
             if (cover.max.x <= cover.min.x || cover.max.y <= cover.min.y) return;
             const bool opaque = color.a >= 1.0f;
             if (opaque && cover.min == glm::vec2(0.0f) && cover.max == m_screen) {
