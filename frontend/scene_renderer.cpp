@@ -36,12 +36,13 @@ bool SceneRenderer::init(const FontTexture* font) {
         const char *name, *vs, *fs;
     };
     using namespace scene_shader;
+    const std::string text_fs = std::string(glsl::sdf_coverage) + scene_shader::text_fs;
     static_assert(max_lights == std::tuple_size_v<decltype(m_mesh_programs)>);
     if (!mesh_program(1)) return false;  // the lone sun of most scenes
     const Build builds[] = {{&m_sky_program, "sky", sky_vs, sky_fs},
                             {&m_shadow_program, "shadow", shadow_vs, shadow_fs},
                             {&m_sprite_program, "sprite", sprite_vs, sprite_fs},
-                            {&m_text_program, "text3d", text_vs, text_fs}};
+                            {&m_text_program, "text3d", text_vs, text_fs.c_str()}};
     for (const Build& b : builds)
         if (!b.program->build(b.name, b.vs, b.fs)) {
             m_error = b.program->error();

@@ -193,6 +193,7 @@ void main() {
 }
 )";
 
+// After glsl::sdf_coverage (gl_program.h).
 inline const char* text_fs = R"(
 in vec2 v_uv;
 in vec4 v_color;
@@ -200,9 +201,8 @@ uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
     float d = texture(u_atlas, v_uv).r;
-    float w = max(fwidth(d) * 0.7, 0.002);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    float edge = smoothstep(0.36 - w, 0.36 + w, d);
+    float fill = sdf_coverage(d, 0.5, 0.0);
+    float edge = sdf_coverage(d, 0.36, 0.0);
     vec3 c = mix(vec3(0.05, 0.05, 0.08), v_color.rgb, fill);
     float a = v_color.a * max(fill, edge * 0.65);
     if (a < 0.004) discard;

@@ -92,7 +92,7 @@ GlProgram* UiRenderer::program(int index) {
         static constexpr const char* mode_names[] = {"ui box", "ui shadow", "ui glyph", "ui flat"};
         const int icon = index - first_icon_program;
         const std::string fragment = "#define UI_MODE " + std::to_string(std::min(index, first_icon_program)) +
-                                     "\n#define ICON_ID " + std::to_string(icon) + "\n" + ui_shader::fragment;
+                                     "\n#define ICON_ID " + std::to_string(icon) + "\n" + glsl::sdf_coverage + ui_shader::fragment;
         const std::string name = icon < 0 ? mode_names[index] : "ui icon " + std::string(icon_list[static_cast<std::size_t>(icon)]);
         if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) m_error = slot->error();
     }

@@ -32,6 +32,7 @@ void main() {
 }
 )";
 
+// After glsl::sdf_coverage (gl_program.h).
 inline const char* fragment = R"(
 in vec2 v_local;
 in vec2 v_half;
@@ -217,8 +218,7 @@ void main() {
     c = layer(vec4(0.0), v_color.rgb, v_color.a * (1.0 - smoothstep(-blur, blur, d)));
 #elif UI_MODE == 2
     float d = texture(u_atlas, v_local).r;
-    float w = max(fwidth(d) * 0.7, 0.002) + v_params.y;
-    c = layer(vec4(0.0), v_color.rgb, v_color.a * smoothstep(v_params.x - w, v_params.x + w, d));
+    c = layer(vec4(0.0), v_color.rgb, v_color.a * sdf_coverage(d, v_params.x, v_params.y));
 #elif UI_MODE == 3
     // A box whose edges fall on pixel boundaries (or off screen) covers its quad whole:
     // only the gradient is left of the box's work.
