@@ -59,6 +59,32 @@ void BM_frame_demo_full_hud(benchmark::State& state) {
 }
 BENCHMARK(BM_frame_demo_full_hud)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 
+// The same scene under a full-screen advertisement card and its close control: what the
+// card hides should cost nothing.
+void BM_frame_ad_card_over_demo(benchmark::State& state) {
+    DemoRun run(false);
+    nf::frontend::WindowOptions wo;
+    wo.paced = false;
+    wo.audio = false;
+    wo.finish_frames = true;
+    wo.ad_overlay = [] {
+        return nf::frontend::AdOverlayState{.fullscreen = true, .title = "Ad", .format = "Interstitial",
+                                            .seconds_left = 3.0, .closable = true};
+    };
+    nf::frontend::Window window(*run.engine, wo);
+    if (!window.open()) {
+        state.SkipWithError("no window / GL context");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) window.frame(1.0 / 60.0);
+    for (auto _ : state) window.frame(1.0 / 60.0);
+    state.counters["mesh_draws"] = window.scene_stats().mesh_draw_calls;
+    state.counters["ui_quads"] = window.ui_stats().quads;
+    state.counters["hidden_quads"] = window.ui_stats().hidden_quads;
+    state.SetLabel(window.gl_renderer());
+}
+BENCHMARK(BM_frame_ad_card_over_demo)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+
 int run_window_mode(int argc, char** argv) {
     nf::frontend::WindowOptions wo;
     bool play = false;

@@ -11,6 +11,18 @@ namespace nf::frontend {
 // True when the current context is OpenGL ES (shaders then get `#version 300 es`).
 bool context_is_gles();
 
+// GLSL shared by the scene's and the UI's fragment shaders, put before a body that uses it.
+namespace glsl {
+// Coverage of a distance-atlas glyph at threshold `edge` (0.5 its outline), antialiased
+// over the pixel's footprint and widened by `soften`.
+inline const char* sdf_coverage = R"(
+float sdf_coverage(float d, float edge, float soften) {
+    float w = max(fwidth(d) * 0.7, 0.002) + soften;
+    return smoothstep(edge - w, edge + w, d);
+}
+)";
+}  // namespace glsl
+
 class GlProgram {
 public:
     GlProgram() = default;

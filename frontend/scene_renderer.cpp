@@ -1,5 +1,8 @@
 #include "frontend/scene_renderer.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/engine.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
@@ -33,11 +36,13 @@ bool SceneRenderer::init(const FontTexture* font) {
         const char *name, *vs, *fs;
     };
     using namespace scene_shader;
-    const Build builds[] = {{&m_mesh_program, "mesh", mesh_vs, mesh_fs},
-                            {&m_sky_program, "sky", sky_vs, sky_fs},
+    const std::string text_fs = std::string(glsl::sdf_coverage) + scene_shader::text_fs;
+    static_assert(max_lights == std::tuple_size_v<decltype(m_mesh_programs)>);
+    if (!mesh_program(1)) return false;  // the lone sun of most scenes
+    const Build builds[] = {{&m_sky_program, "sky", sky_vs, sky_fs},
                             {&m_shadow_program, "shadow", shadow_vs, shadow_fs},
                             {&m_sprite_program, "sprite", sprite_vs, sprite_fs},
-                            {&m_text_program, "text3d", text_vs, text_fs}};
+                            {&m_text_program, "text3d", text_vs, text_fs.c_str()}};
     for (const Build& b : builds)
         if (!b.program->build(b.name, b.vs, b.fs)) {
             m_error = b.program->error();
@@ -91,15 +96,28 @@ bool SceneRenderer::init(const FontTexture* font) {
     return true;
 }
 
-void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable) {
+GlProgram* SceneRenderer::mesh_program(int lights) {
+    GlProgram& p = m_mesh_programs[static_cast<std::size_t>(std::clamp(lights, 1, max_lights) - 1)];
+    if (!p.id()) {
+        const std::string vs = "#define LIGHTS " + std::to_string(std::clamp(lights, 1, max_lights)) + "\n" + scene_shader::mesh_vs;
+        if (!p.build("mesh", vs.c_str(), scene_shader::mesh_fs)) {
+            m_error = p.error();
+            return nullptr;
+        }
+    }
+    return &p;
+}
+
+void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable, bool hidden) {
     m_stats = {};
-    m_batches.clear();
+    m_batch_count = 0;
     m_batch_index.clear();
     m_transparent.clear();
     m_shadows.clear();
     m_sprites.clear();
     m_text.clear();
     if (++m_frames % 120 == 0) sweep_meshes();
+    if (hidden) return;
 
     glViewport(0, 0, drawable.x, drawable.y);
     glDisable(GL_BLEND);

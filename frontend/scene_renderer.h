@@ -3,6 +3,10 @@
 // objects sharing a mesh go out in one draw), blob shadows, particles and 3D text, seen
 // from the main camera. Needs a current GL 3.3 core / GLES 3.0 context.
 //
+// Opaque batches go out nearest first, and each batch's instances too, so that what
+// lies behind fails the depth test before any shading: a software rasteriser pays for
+// every pixel it shades, and the large ground pieces, whose centres lie far off, come last.
+//
 // Winding: the world is left-handed and meshes keep (b−a)×(c−a) pointing outward, which
 // after the left-handed view and projection reads clockwise on screen. Front faces are
 // therefore GL_CW; a renderer with a mirroring (negative-determinant) matrix is batched
@@ -54,8 +58,9 @@ public:
     bool init(const FontTexture* font);
     const std::string& error() const { return m_error; }
 
-    // Clears and draws the scene into the current framebuffer of `drawable` pixels.
-    void draw(Engine& engine, glm::ivec2 drawable);
+    // Clears and draws the scene into the current framebuffer of `drawable` pixels;
+    // `hidden` (an opaque layer will cover every pixel) draws nothing.
+    void draw(Engine& engine, glm::ivec2 drawable, bool hidden = false);
     const SceneStats& stats() const { return m_stats; }
     std::size_t cached_meshes() const { return m_meshes.size(); }
 
@@ -78,6 +83,8 @@ private:
         GpuMesh* mesh;
         bool mirrored;
         std::vector<Instance> instances;
+        std::vector<float> depths;  // each instance's view depth
+        float nearest;
     };
     struct Transparent {
         GpuMesh* mesh;
@@ -113,7 +120,10 @@ private:
 
     std::string m_error;
     const FontTexture* m_font = nullptr;
-    GlProgram m_mesh_program, m_sky_program, m_shadow_program, m_sprite_program, m_text_program;
+    // The mesh program for 1 + i lights, built when a scene first has that many.
+    GlProgram* mesh_program(int lights);
+    std::array<GlProgram, 4> m_mesh_programs;
+    GlProgram m_sky_program, m_shadow_program, m_sprite_program, m_text_program;
     GLuint m_empty_vao = 0;
     GLuint m_instance_vbo = 0;
     GLuint m_quad_vbo = 0;
@@ -127,10 +137,12 @@ private:
     SceneStats m_stats;
 
     // Per-frame scratch, kept to reuse capacity.
-    std::vector<Batch> m_batches;
+    std::vector<Batch> m_batches;  // the first m_batch_count are this frame's; the rest keep their capacity
+    std::size_t m_batch_count = 0;
     std::unordered_map<std::uint64_t, std::size_t> m_batch_index;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_upload;
+    std::vector<std::size_t> m_order;
     std::vector<Shadow> m_shadows;
     std::vector<Sprite> m_sprites;
     std::vector<TextVertex> m_text;

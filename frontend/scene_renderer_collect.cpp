@@ -61,6 +61,7 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
             const float det = glm::determinant(m3);
             if (std::abs(det) < 1e-12f) continue;  // flattened to nothing
             GpuMesh* gpu = upload(mr->mesh);
+            const float depth = glm::dot(centre - frame.eye, frame.forward);
             if (const auto& lods = m_lods[static_cast<std::size_t>(mesh.kind)]; lods[0].get() == &mesh) {
                 // A shared curved primitive: the fewest segments whose silhouette still
                 // reads smooth at its size on screen. The curvature that matters is the
@@ -69,7 +70,6 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
                             sz = glm::length(glm::vec3(world[2]));
                 const float round =
                     0.5f * (mesh.kind == PrimitiveKind::sphere ? std::max({sx, sy, sz}) : std::max(sx, sz));
-                const float depth = glm::dot(centre - frame.eye, frame.forward);
                 const float px = depth > 1e-3f ? round * frame.pixels_per_unit / depth : 1e9f;
                 int level = 0;
                 while (level < 3 && px <= lod_pixels[level]) ++level;
@@ -94,9 +94,20 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
                 m_transparent.push_back({gpu, mirrored, glm::length(centre - frame.eye), inst});
             } else {
                 const std::uint64_t key = reinterpret_cast<std::uintptr_t>(gpu) * 2u + (mirrored ? 1u : 0u);
-                auto [it, fresh] = m_batch_index.try_emplace(key, m_batches.size());
-                if (fresh) m_batches.push_back({gpu, mirrored, {}});
-                m_batches[it->second].instances.push_back(inst);
+                auto [it, fresh] = m_batch_index.try_emplace(key, m_batch_count);
+                if (fresh) {
+                    if (m_batches.size() <= m_batch_count) m_batches.emplace_back();
+                    Batch& b = m_batches[m_batch_count++];
+                    b.mesh = gpu;
+                    b.mirrored = mirrored;
+                    b.instances.clear();
+                    b.depths.clear();
+                    b.nearest = depth;
+                }
+                Batch& b = m_batches[it->second];
+                b.instances.push_back(inst);
+                b.depths.push_back(depth);
+                b.nearest = std::min(b.nearest, depth);
             }
         } else if (auto* bs = dynamic_cast<BlobShadow*>(c)) {
             const glm::vec3 p(world[3]);

@@ -34,7 +34,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
     }
     gpu.source = mesh;
     gpu.version = mesh->version;
-    gpu.cull = mesh->kind != PrimitiveKind::none;
+    gpu.cull = mesh->kind != PrimitiveKind::none || mesh->outward;
 
     // Interleaved position, normal, colour; missing normals point up, missing colours are white.
     const std::size_t n = mesh->positions.size();

@@ -42,25 +42,34 @@ void SceneRenderer::draw_meshes(Frame& frame) {
     // Farthest transparent object first, so nearer glass blends over it.
     std::sort(m_transparent.begin(), m_transparent.end(),
               [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    const auto batches = m_batches.begin(), batches_end = batches + static_cast<std::ptrdiff_t>(m_batch_count);
+    std::sort(batches, batches_end, [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
     m_upload.clear();
-    for (const Batch& b : m_batches) m_upload.insert(m_upload.end(), b.instances.begin(), b.instances.end());
+    for (auto b = batches; b != batches_end; ++b) {
+        m_order.resize(b->instances.size());
+        for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+        std::sort(m_order.begin(), m_order.end(), [&](std::size_t x, std::size_t y) { return b->depths[x] < b->depths[y]; });
+        for (std::size_t i : m_order) m_upload.push_back(b->instances[i]);
+    }
     for (const Transparent& t : m_transparent) m_upload.push_back(t.instance);
     if (m_upload.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_upload.size() * sizeof(Instance)), m_upload.data(),
                  GL_STREAM_DRAW);
 
-    glUseProgram(m_mesh_program.id());
-    glUniformMatrix4fv(m_mesh_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
-    glUniform3fv(m_mesh_program.uniform("u_eye"), 1, glm::value_ptr(frame.eye));
-    glUniform1i(m_mesh_program.uniform("u_light_count"), frame.light_count);
-    glUniform3fv(m_mesh_program.uniform("u_light_dir"), max_lights, glm::value_ptr(frame.light_dir[0]));
-    glUniform3fv(m_mesh_program.uniform("u_light_color"), max_lights, glm::value_ptr(frame.light_color[0]));
-    glUniform3fv(m_mesh_program.uniform("u_ambient"), 1, glm::value_ptr(frame.ambient));
-    glUniform3fv(m_mesh_program.uniform("u_sky_tint"), 1, glm::value_ptr(frame.sky_tint));
-    glUniform3fv(m_mesh_program.uniform("u_ground_tint"), 1, glm::value_ptr(frame.ground_tint));
-    glUniform3fv(m_mesh_program.uniform("u_fog_color"), 1, glm::value_ptr(frame.fog_color));
-    glUniform2fv(m_mesh_program.uniform("u_fog"), 1, glm::value_ptr(frame.fog));
+    GlProgram* program = mesh_program(frame.light_count);
+    if (!program) return;  // error() says why
+    const GlProgram& mp = *program;
+    glUseProgram(mp.id());
+    glUniformMatrix4fv(mp.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
+    glUniform3fv(mp.uniform("u_eye"), 1, glm::value_ptr(frame.eye));
+    glUniform3fv(mp.uniform("u_light_dir"), frame.light_count, glm::value_ptr(frame.light_dir[0]));
+    glUniform3fv(mp.uniform("u_light_color"), frame.light_count, glm::value_ptr(frame.light_color[0]));
+    glUniform3fv(mp.uniform("u_ambient"), 1, glm::value_ptr(frame.ambient));
+    glUniform3fv(mp.uniform("u_sky_tint"), 1, glm::value_ptr(frame.sky_tint));
+    glUniform3fv(mp.uniform("u_ground_tint"), 1, glm::value_ptr(frame.ground_tint));
+    glUniform3fv(mp.uniform("u_fog_color"), 1, glm::value_ptr(frame.fog_color));
+    glUniform2fv(mp.uniform("u_fog"), 1, glm::value_ptr(frame.fog));
 
     auto draw_one = [&](GpuMesh* mesh, bool mirrored, std::size_t first, std::size_t count) {
         if (mesh->cull) {
@@ -77,9 +86,9 @@ void SceneRenderer::draw_meshes(Frame& frame) {
         m_stats.instances += static_cast<int>(count);
     };
     std::size_t first = 0;
-    for (const Batch& b : m_batches) {
-        draw_one(b.mesh, b.mirrored, first, b.instances.size());
-        first += b.instances.size();
+    for (auto b = batches; b != batches_end; ++b) {
+        draw_one(b->mesh, b->mirrored, first, b->instances.size());
+        first += b->instances.size();
     }
     if (!m_transparent.empty()) {
         glEnable(GL_BLEND);

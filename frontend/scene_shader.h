@@ -9,6 +9,10 @@ namespace nf::frontend::scene_shader {
 // affine in the world position, so the interpolated factor is exact per pixel even
 // across the ground's few large triangles; only its clamp runs per pixel. Every varying
 // costs a software rasteriser per pixel, hence one colour, one fog value and alpha.
+// The same rasteriser shades vertices on the calling thread, where the light loop is
+// most of the frame's vertex work: the program is built per light count (LIGHTS, so the
+// loop unrolls with no test) and the highlight's power is a few products, not an
+// exponential.
 inline const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,9 +28,8 @@ layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec4 i_emission;
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
-uniform int u_light_count;
-uniform vec3 u_light_dir[4];
-uniform vec3 u_light_color[4];
+uniform vec3 u_light_dir[LIGHTS];
+uniform vec3 u_light_color[LIGHTS];
 uniform vec3 u_ambient;
 uniform vec3 u_sky_tint;
 uniform vec3 u_ground_tint;
@@ -49,12 +52,13 @@ void main() {
         // the ground's, so shapes keep their volume in the shade.
         vec3 light = u_ambient * mix(u_ground_tint, u_sky_tint, n.y * 0.5 + 0.5);
         vec3 specular = vec3(0.0);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= u_light_count) break;
+        for (int i = 0; i < LIGHTS; ++i) {
             vec3 l = -u_light_dir[i];
             float ndl = dot(n, l);
             light += u_light_color[i] * max((ndl + 0.2) / 1.2, 0.0);
-            specular += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * step(0.0, ndl);
+            float h = max(dot(n, normalize(l + v)), 0.0);
+            float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+            specular += u_light_color[i] * (h8 * h8 * h8) * 0.12 * step(0.0, ndl);  // h^24
         }
         float facing = 1.0 - max(dot(n, v), 0.0);
         lit = color.rgb * light + specular + facing * facing * facing * 0.10 * u_sky_tint + i_emission.rgb;
@@ -189,6 +193,7 @@ void main() {
 }
 )";
 
+// After glsl::sdf_coverage (gl_program.h).
 inline const char* text_fs = R"(
 in vec2 v_uv;
 in vec4 v_color;
@@ -196,9 +201,8 @@ uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
     float d = texture(u_atlas, v_uv).r;
-    float w = max(fwidth(d) * 0.7, 0.002);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    float edge = smoothstep(0.36 - w, 0.36 + w, d);
+    float fill = sdf_coverage(d, 0.5, 0.0);
+    float edge = sdf_coverage(d, 0.36, 0.0);
     vec3 c = mix(vec3(0.05, 0.05, 0.08), v_color.rgb, fill);
     float a = v_color.a * max(fill, edge * 0.65);
     if (a < 0.004) discard;

@@ -20,7 +20,25 @@ const std::vector<std::string_view> icon_list = {
     "next", "hair",  "ad",    "close", "pause", "home",    "heart",     "settings", "back",
 };
 
-constexpr float mode_box = 0.0f, mode_shadow = 1.0f, mode_glyph = 2.0f, mode_icon = 3.0f;
+constexpr float mode_box = 0.0f, mode_shadow = 1.0f, mode_glyph = 2.0f, mode_flat = 3.0f, mode_icon = 4.0f;
+// Program slots: one per mode up to flat, then one per icon.
+constexpr int program_box = 0, program_shadow = 1, program_glyph = 2, program_flat = 3, first_icon_program = 4;
+
+// The parts of `outer` outside `hole` (which lies within it), as up to four rects that
+// share their edges, so every pixel is drawn once.
+std::vector<Rect> frame_around(const Rect& outer, const Rect& hole) {
+    std::vector<Rect> parts;
+    const Rect h{glm::clamp(hole.min, outer.min, outer.max), glm::clamp(hole.max, outer.min, outer.max)};
+    if (h.max.x <= h.min.x || h.max.y <= h.min.y) return {outer};
+    auto add = [&](glm::vec2 a, glm::vec2 b) {
+        if (b.x > a.x && b.y > a.y) parts.push_back({a, b});
+    };
+    add(outer.min, {outer.max.x, h.min.y});
+    add({outer.min.x, h.max.y}, outer.max);
+    add({outer.min.x, h.min.y}, {h.min.x, h.max.y});
+    add({h.max.x, h.min.y}, {outer.max.x, h.max.y});
+    return parts;
+}
 
 Rect expand(const Rect& r, float by) { return {r.min - by, r.max + by}; }
 Rect offset(const Rect& r, glm::vec2 by) { return {r.min + by, r.max + by}; }
@@ -71,8 +89,11 @@ GlProgram* UiRenderer::program(int index) {
     auto& slot = m_programs[static_cast<std::size_t>(index)];
     if (!slot) {
         slot = std::make_unique<GlProgram>();
-        const std::string fragment = "#define ICON_ID " + std::to_string(index - 1) + "\n" + ui_shader::fragment;
-        const std::string name = index == 0 ? "ui" : "ui icon " + std::string(icon_list[static_cast<std::size_t>(index - 1)]);
+        static constexpr const char* mode_names[] = {"ui box", "ui shadow", "ui glyph", "ui flat"};
+        const int icon = index - first_icon_program;
+        const std::string fragment = "#define UI_MODE " + std::to_string(std::min(index, first_icon_program)) +
+                                     "\n#define ICON_ID " + std::to_string(icon) + "\n" + glsl::sdf_coverage + ui_shader::fragment;
+        const std::string name = icon < 0 ? mode_names[index] : "ui icon " + std::string(icon_list[static_cast<std::size_t>(icon)]);
         if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) m_error = slot->error();
     }
     return slot->id() ? slot.get() : nullptr;
@@ -80,8 +101,9 @@ GlProgram* UiRenderer::program(int index) {
 
 bool UiRenderer::init(const FontTexture* font) {
     m_font = font;
-    m_programs.resize(1 + icon_list.size());
-    if (!program(0)) return false;
+    m_programs.resize(first_icon_program + icon_list.size());
+    for (int p : {program_box, program_shadow, program_glyph, program_flat})
+        if (!program(p)) return false;
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ibo);
@@ -108,16 +130,21 @@ void UiRenderer::begin(glm::vec2 screen, glm::ivec2 drawable) {
     m_drawable = drawable;
     m_vertices.clear();
     m_segments.clear();
+    m_covers_screen = false;
     m_stats = {};
 }
 
-void UiRenderer::quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow,
-                      int program) {
-    if (m_segments.empty() || m_segments.back().program != program)
-        m_segments.push_back({program, m_vertices.size() / 4, 0});
+void UiRenderer::push_segment(int program, bool opaque) {
+    if (m_segments.empty() || m_segments.back().program != program || m_segments.back().opaque != opaque)
+        m_segments.push_back({program, opaque, m_vertices.size() / 4, 0});
     ++m_segments.back().quads;
-    const Rect q = expand(r, grow);
-    const glm::vec2 c = r.center();
+}
+
+void UiRenderer::quad(const Rect& shape, const Rect& cover, glm::vec2 half, glm::vec4 params, glm::vec4 color,
+                      glm::vec4 color2, int program, bool opaque) {
+    push_segment(program, opaque);
+    const glm::vec2 c = shape.center();
+    const Rect& q = cover;
     const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
     for (const glm::vec2& p : corners) m_vertices.push_back({p, p - c, half, params, color, color2});
     ++m_stats.quads;
@@ -128,13 +155,52 @@ void UiRenderer::rect(const Rect& r, glm::vec4 color, float radius, float outlin
     if (color.a <= 0.001f && (outline <= 0.0f || outline_color.a <= 0.001f)) return;
     const glm::vec2 half = r.size() * 0.5f;
     if (half.x <= 0.0f || half.y <= 0.0f) return;
-    quad(r, half, {std::max(radius, 0.0f), std::max(outline, 0.0f), mode_box, gradient}, color, outline_color, 1.5f);
+    const glm::vec4 params{std::max(radius, 0.0f), std::max(outline, 0.0f), mode_box, gradient};
+    if (radius <= 0.0f && outline <= 0.0f) {
+        // A square-cornered rect whose every edge lies on a pixel boundary or off screen
+        // has no antialiased fringe: its coverage is whole inside and none outside.
+        const bool pixel_exact = m_drawable.x == static_cast<int>(m_screen.x) && m_drawable.y == static_cast<int>(m_screen.y);
+        bool sharp = true;
+        // Each edge snapped to its pixel boundary (layout arithmetic leaves a little dust).
+        auto snap = [&](float edge, float screen_edge, bool low) {
+            if (low ? edge <= screen_edge : edge >= screen_edge) return screen_edge;  // off screen
+            const float whole = std::round(edge);
+            if (std::abs(edge - whole) < 1e-3f && pixel_exact) return whole;
+            sharp = false;
+            return edge;
+        };
+        const Rect cover{{snap(r.min.x, 0.0f, true), snap(r.min.y, 0.0f, true)},
+                         {snap(r.max.x, m_screen.x, false), snap(r.max.y, m_screen.y, false)}};
+        if (sharp) {
+            if (cover.max.x <= cover.min.x || cover.max.y <= cover.min.y) return;
+            const bool opaque = color.a >= 1.0f;
+            if (opaque && cover.min == glm::vec2(0.0f) && cover.max == m_screen) {
+                // Everything drawn so far lies under it.
+                m_stats.hidden_quads += static_cast<int>(m_vertices.size() / 4);
+                m_stats.quads -= static_cast<int>(m_vertices.size() / 4);
+                m_vertices.clear();
+                m_segments.clear();
+                m_covers_screen = true;
+            }
+            glm::vec4 p = params;
+            p.z = mode_flat;
+            quad(r, cover, half, p, color, outline_color, program_flat, opaque);
+            return;
+        }
+    }
+    quad(r, expand(r, 1.5f), half, params, color, outline_color, program_box);
 }
 
-void UiRenderer::soft_shadow(const Rect& r, float radius, float blur, glm::vec4 color) {
+void UiRenderer::soft_shadow(const Rect& r, float radius, float blur, glm::vec4 color, const Rect* hidden) {
     const glm::vec2 half = r.size() * 0.5f;
     if (half.x <= 0.0f || half.y <= 0.0f || color.a <= 0.001f) return;
-    quad(r, half, {radius, blur, mode_shadow, 0.0f}, color, {}, blur + 1.0f);
+    const Rect cover = expand(r, blur + 1.0f);
+    const glm::vec4 params{radius, blur, mode_shadow, 0.0f};
+    if (!hidden) {
+        quad(r, cover, half, params, color, {}, program_shadow);
+        return;
+    }
+    for (const Rect& part : frame_around(cover, *hidden)) quad(r, part, half, params, color, {}, program_shadow);
 }
 
 void UiRenderer::icon(const Rect& r, int id, glm::vec4 tint) {
@@ -143,7 +209,8 @@ void UiRenderer::icon(const Rect& r, int id, glm::vec4 tint) {
     if (side <= 0.0f || tint.a <= 0.001f) return;
     const glm::vec2 c = r.center();
     const Rect sq{c - side * 0.5f, c + side * 0.5f};
-    quad(sq, glm::vec2(side * 0.5f), {0.0f, 0.0f, mode_icon, static_cast<float>(id)}, tint, {}, 1.0f, 1 + id);
+    quad(sq, expand(sq, 1.0f), glm::vec2(side * 0.5f), {0.0f, 0.0f, mode_icon, static_cast<float>(id)}, tint, {},
+         first_icon_program + id);
 }
 
 void UiRenderer::text(std::string_view str, float size, glm::vec4 color, TextAlign align, const Rect& box, bool shadow,
@@ -152,8 +219,7 @@ void UiRenderer::text(std::string_view str, float size, glm::vec4 color, TextAli
     const TextLayout layout = m_font->font().layout(str, size, align, box, wrap);
     auto emit = [&](glm::vec2 shift, glm::vec4 c, float threshold, float softness) {
         for (const GlyphQuad& g : layout.quads) {
-            if (m_segments.empty() || m_segments.back().program != 0) m_segments.push_back({0, m_vertices.size() / 4, 0});
-            ++m_segments.back().quads;
+            push_segment(program_glyph, false);
             const glm::vec2 a = g.min + shift, b = g.max + shift;
             const glm::vec4 params{threshold, softness, mode_glyph, 0.0f};
             m_vertices.push_back({a, g.uv0, {}, params, c, {}});
@@ -295,7 +361,10 @@ void UiRenderer::draw_ad_overlay(const AdOverlayState& state) {
     rect({{0.0f, 0.0f}, m_screen}, {0.09f, 0.07f, 0.2f, 1.0f}, 0.0f, 0.0f, {}, -0.4f);
     const Rect& card = l.card;
     const float radius = 48.0f * k;
-    soft_shadow(offset(card, {0.0f, 18.0f * k}), radius, 40.0f * k, {0.0f, 0.0f, 0.0f, 0.45f});
+    // The card hides the middle of its shadow: inset past its rounded corners' reach
+    // (1 − 1/√2 of the radius) and its antialiased pixel.
+    const Rect under_card = expand(card, -(radius * 0.3f + 1.0f));
+    soft_shadow(offset(card, {0.0f, 18.0f * k}), radius, 40.0f * k, {0.0f, 0.0f, 0.0f, 0.45f}, &under_card);
     rect(card, {1.0f, 1.0f, 1.0f, 1.0f}, radius);
     const Rect header{card.min, {card.max.x, card.min.y + card.size().y * 0.45f}};
     rect(header, {0.38f, 0.32f, 0.95f, 1.0f}, radius, 0.0f, {}, 0.35f);
@@ -358,9 +427,18 @@ void UiRenderer::end() {
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     if (m_font) glBindTexture(GL_TEXTURE_2D, m_font->id());
+    bool blending = true;
     for (const Segment& seg : m_segments) {
         GlProgram* p = program(seg.program);
         if (!p) continue;
+        // Opaque quads replace what is under them: blending off spares the read of it.
+        if (seg.opaque == blending) {
+            blending = !seg.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         glUseProgram(p->id());
         glUniform2f(p->uniform("u_screen"), m_screen.x, m_screen.y);
         glUniform1i(p->uniform("u_atlas"), 0);

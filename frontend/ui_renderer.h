@@ -2,9 +2,13 @@
 // Draws the UI model over the 3D view: panels, images and procedural icons, texts,
 // buttons (raised, pressed in when held), sliders, the joystick, and the advertising
 // overlays. Everything of a frame goes into one vertex batch, drawn in order with one
-// draw call per run of quads that share a program (panels and text share one; each
-// icon has its own); shapes are signed-distance fields in the fragment shader, so edges
-// stay crisp at any size. A "circle" image on a rect that is not square draws as a pill
+// draw call per run of quads that share a program (one each for boxes, shadows, text and
+// flat rects; each icon has its own); shapes are signed-distance fields in the fragment
+// shader, so edges stay crisp at any size. Full-screen layers are drawn without waste,
+// as a software rasteriser pays for every pixel of every quad: a rect with edges on
+// pixel boundaries takes the flat program, an opaque one is drawn with blending off and
+// one that covers the screen drops everything drawn before it, and a shadow under an
+// opaque card leaves out the part the card hides. A "circle" image on a rect that is not square draws as a pill
 // (round ends), the shape casual HUDs use for long buttons and badges.
 
 #include <memory>
@@ -37,6 +41,7 @@ struct UiStats {
     int quads = 0;
     int glyphs = 0;
     int draw_calls = 0;
+    int hidden_quads = 0;  // dropped under an opaque full-screen rect
 };
 
 class UiRenderer {
@@ -56,11 +61,15 @@ public:
     void draw_ad_overlay(const AdOverlayState& state);
     void end();
     const UiStats& stats() const { return m_stats; }
+    // After the frame's draws: an opaque rect covers the whole screen, so nothing under
+    // the UI can show.
+    bool covers_screen() const { return m_covers_screen; }
 
     // Primitives, in window pixels.
     void rect(const Rect& r, glm::vec4 color, float radius, float outline = 0.0f, glm::vec4 outline_color = {},
               float gradient = 0.0f);
-    void soft_shadow(const Rect& r, float radius, float blur, glm::vec4 color);
+    // `hidden`, when given, is covered by an opaque shape drawn next: the shadow skips it.
+    void soft_shadow(const Rect& r, float radius, float blur, glm::vec4 color, const Rect* hidden = nullptr);
     void icon(const Rect& r, int id, glm::vec4 tint);
     void text(std::string_view text, float size, glm::vec4 color, TextAlign align, const Rect& box, bool shadow,
               bool wrap = true);
@@ -74,13 +83,16 @@ private:
         glm::vec4 color;
         glm::vec4 color2;   // outline colour
     };
-    // Consecutive quads drawn by one program: 0 the basic one, 1 + id an icon's.
+    // Consecutive quads drawn by one program (see ui_program), opaque ones with blending off.
     struct Segment {
         int program;
+        bool opaque;
         std::size_t first_quad, quads;
     };
-    void quad(const Rect& r, glm::vec2 half, glm::vec4 params, glm::vec4 color, glm::vec4 color2, float grow,
-              int program = 0);
+    // The quad `cover` of the shape `shape` (its local coordinates run from the shape's centre).
+    void quad(const Rect& shape, const Rect& cover, glm::vec2 half, glm::vec4 params, glm::vec4 color,
+              glm::vec4 color2, int program, bool opaque = false);
+    void push_segment(int program, bool opaque);
     void draw_element(Engine& engine, GameObject& object);
     GlProgram* program(int index);  // built on first use
 
@@ -93,6 +105,7 @@ private:
     std::vector<Vertex> m_vertices;
     glm::vec2 m_screen{1.0f};
     glm::ivec2 m_drawable{1};
+    bool m_covers_screen = false;
     UiStats m_stats;
 };
 

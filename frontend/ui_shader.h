@@ -1,10 +1,11 @@
 #pragma once
-// Shader sources of the UI batch. The fragment source builds one program per icon
-// (ICON_ID defined to its id; a software rasteriser runs every branch of a shader for
-// every pixel, so one shader holding all icons would cost all of them everywhere) and
-// one basic program (ICON_ID −1) for mode 0 box (rect, rounded, pill) with outline and a
-// top-lit gradient, 1 soft shadow and 2 glyph from the distance atlas.
-// Icon ids follow icon_names() in ui_renderer.cpp.
+// Shader sources of the UI batch. The fragment source builds one program per way of
+// drawing (UI_MODE: 0 box (rect, rounded, pill) with outline and a top-lit gradient, 1
+// soft shadow, 2 glyph from the distance atlas, 3 flat rect, 4 icon) and, for icons, one
+// per icon (ICON_ID). A software rasteriser runs every branch of a shader for every
+// pixel, so one shader holding all of them would cost all of them everywhere, and a
+// full-screen quad pays for the most expensive one. Icon ids follow icon_names() in
+// ui_renderer.cpp.
 
 namespace nf::frontend::ui_shader {
 
@@ -31,6 +32,7 @@ void main() {
 }
 )";
 
+// After glsl::sdf_coverage (gl_program.h).
 inline const char* fragment = R"(
 in vec2 v_local;
 in vec2 v_half;
@@ -200,27 +202,28 @@ vec4 icon(vec2 p) {
 
 void main() {
     vec4 c;
-#if ICON_ID < 0
-    int mode = int(v_params.z + 0.5);
-    if (mode == 0) {
-        float d = sd_round_box(v_local, v_half, v_params.x);
-        float shade = 1.0 + v_params.w * clamp(-v_local.y / max(v_half.y, 1.0), -1.0, 1.0) * 0.5;
-        vec3 fill = clamp(v_color.rgb * shade, 0.0, 1.0);
-        if (v_params.y > 0.0) {
-            c = layer(vec4(0.0), v_color2.rgb, v_color2.a * cov(d));
-            c = layer(c, fill, v_color.a * cov(d + v_params.y));
-        } else {
-            c = layer(vec4(0.0), fill, v_color.a * cov(d));
-        }
-    } else if (mode == 1) {
-        float blur = max(v_params.y, 1.0);
-        float d = sd_round_box(v_local, v_half, v_params.x);
-        c = layer(vec4(0.0), v_color.rgb, v_color.a * (1.0 - smoothstep(-blur, blur, d)));
+#if UI_MODE == 0
+    float d = sd_round_box(v_local, v_half, v_params.x);
+    float shade = 1.0 + v_params.w * clamp(-v_local.y / max(v_half.y, 1.0), -1.0, 1.0) * 0.5;
+    vec3 fill = clamp(v_color.rgb * shade, 0.0, 1.0);
+    if (v_params.y > 0.0) {
+        c = layer(vec4(0.0), v_color2.rgb, v_color2.a * cov(d));
+        c = layer(c, fill, v_color.a * cov(d + v_params.y));
     } else {
-        float d = texture(u_atlas, v_local).r;
-        float w = max(fwidth(d) * 0.7, 0.002) + v_params.y;
-        c = layer(vec4(0.0), v_color.rgb, v_color.a * smoothstep(v_params.x - w, v_params.x + w, d));
+        c = layer(vec4(0.0), fill, v_color.a * cov(d));
     }
+#elif UI_MODE == 1
+    float blur = max(v_params.y, 1.0);
+    float d = sd_round_box(v_local, v_half, v_params.x);
+    c = layer(vec4(0.0), v_color.rgb, v_color.a * (1.0 - smoothstep(-blur, blur, d)));
+#elif UI_MODE == 2
+    float d = texture(u_atlas, v_local).r;
+    c = layer(vec4(0.0), v_color.rgb, v_color.a * sdf_coverage(d, v_params.x, v_params.y));
+#elif UI_MODE == 3
+    // A box whose edges fall on pixel boundaries (or off screen) covers its quad whole:
+    // only the gradient is left of the box's work.
+    float shade = 1.0 + v_params.w * clamp(-v_local.y / max(v_half.y, 1.0), -1.0, 1.0) * 0.5;
+    c = vec4(clamp(v_color.rgb * shade, 0.0, 1.0) * v_color.a, v_color.a);
 #else
     g_px = min(v_half.x, v_half.y);
     vec2 p = v_local / g_px;

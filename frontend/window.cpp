@@ -190,10 +190,11 @@ void Window::handle_events() {
 void Window::render() {
     m_drawn = true;
     const glm::ivec2 drawable = drawable_size();
-    m_scene->draw(m_engine, drawable);
     m_ui->begin(window_size(), drawable);
     m_ui->draw_canvas(m_engine);
     m_ui->draw_ad_overlay(m_overlay);
+    // Under an opaque full-screen layer (an ad card) none of the scene would show.
+    m_scene->draw(m_engine, drawable, m_ui->covers_screen());
     m_ui->end();
     if (!m_ui->error().empty() && !m_ui_error_logged) {
         m_ui_error_logged = true;  // an icon whose program failed stays undrawn; say so once

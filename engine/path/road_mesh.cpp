@@ -82,6 +82,7 @@ RoadBand build_road_band(const VertexPath& path, const RoadSettings& settings) {
         add_strip(m, tr, br, right, plain);
     });
     m.recompute_bounds();
+    m.outward = true;  // the ends are open, but only a band's thickness: no inside to see
     m.version = 1;
     return band;
 }

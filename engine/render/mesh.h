@@ -23,6 +23,9 @@ struct Mesh {
     glm::vec3 bounds_min{0.0f};
     glm::vec3 bounds_max{0.0f};
     std::uint64_t version = 0;  // bumped by code that edits a built mesh, so GPU copies refresh
+    // Set by code that builds a closed shape with every triangle facing out: its back
+    // faces never show, so the renderer may skip them (primitives always may).
+    bool outward = false;
 
     void recompute_bounds();
     void recompute_normals();  // flat-ish: averaged per shared vertex

@@ -1,5 +1,6 @@
 // What the UI pass draws: texts where their rects are, procedural icons, sliders, the
 // joystick, and the advertising overlays with their close control.
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -160,6 +161,78 @@ TEST_F(UiDrawing, ShapesAndTintFollowTheImage) {
         EXPECT_LT(centre.g, 15);
         const glm::u8vec4 k = shot.at(static_cast<int>(corner.x), static_cast<int>(corner.y));
         EXPECT_EQ(k.r > 240 && k.g < 15, c.corner_filled) << static_cast<int>(c.shape);
+    }
+}
+
+TEST_F(UiDrawing, SquareRectsCoverExactlyTheirPixels) {
+    // Rects on whole pixels take the flat program (and opaque ones no blending); the rest
+    // keep their antialiased edge. Either way the pixels must be the ones the rect covers.
+    // Canvas units are half a pixel here, so an odd canvas size puts an edge mid-pixel.
+    GameObject* g = element("Panel", {540, 960}, {600, 300});
+    auto* img = g->add_component<UiImage>();
+    img->shape = UiShape::rect;
+    open({.audio = false});
+    struct Case {
+        const char* name;
+        glm::vec2 size;  // canvas units
+        float alpha;
+        bool sharp;  // the edges fall on pixel boundaries
+    } cases[] = {
+        {"opaque on pixels", {600, 300}, 1.0f, true},
+        {"translucent on pixels", {600, 300}, 0.5f, true},
+        {"opaque mid-pixel", {602, 300}, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->get_component<UiRect>()->place({0, 0}, {540, 960}, c.size);
+        img->color = {1, 0, 0, c.alpha};
+        const Image shot = capture();
+        const glm::u8vec4 bg = shot.at(2, 2);
+        const Rect r = screen_rect(*g);
+        const int y = static_cast<int>(r.center().y);
+        const int left = static_cast<int>(std::floor(r.min.x)), right = static_cast<int>(std::floor(r.max.x));
+        const int red = static_cast<int>(std::lround(255.0 * c.alpha + bg.r * (1.0 - c.alpha)));
+        EXPECT_EQ(shot.at(left - 1, y), bg);
+        EXPECT_NEAR(shot.at(left + 1, y).r, red, 2);
+        EXPECT_NEAR(shot.at(right - 1, y).r, red, 2);
+        for (int x : {left, right}) {
+            SCOPED_TRACE(x);
+            if (c.sharp) {
+                EXPECT_EQ(shot.at(x, y), x == left ? glm::u8vec4(shot.at(left + 1, y)) : bg);
+            } else {
+                // Half covered: between the fill and the background.
+                EXPECT_GT(shot.at(x, y).r, bg.r + 20);
+                EXPECT_LT(shot.at(x, y).r, 235);
+            }
+        }
+    }
+}
+
+TEST_F(UiDrawing, OpaqueFullScreenLayerHidesWhatLiesUnder) {
+    // Under an opaque layer over the whole screen nothing is drawn, the scene included;
+    // a translucent one lets both show through.
+    DemoScene scene;
+    build_demo_scene(engine, {.runners = 2, .props = 10, .hud = true, .animate = false}, scene);
+    canvas->get_component<UiCanvas>()->sort_order = 1;  // over the scene's HUD
+    GameObject* layer = element("Layer", {540, 960}, {1080, 1920});
+    layer->get_component<UiRect>()->stretch();
+    auto* img = layer->add_component<UiImage>();
+    img->shape = UiShape::rect;
+    open({.audio = false});
+    struct Case {
+        float alpha;
+        bool hides;
+    } cases[] = {{1.0f, true}, {0.6f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        img->color = {0.2f, 0.1f, 0.4f, c.alpha};
+        const Image shot = capture();
+        EXPECT_EQ(window->ui_stats().hidden_quads > 0, c.hides);
+        EXPECT_EQ(window->scene_stats().mesh_draw_calls == 0, c.hides);
+        EXPECT_EQ(image_stats(shot).distinct_colors == 1u, c.hides);
+        if (c.hides) {
+            EXPECT_EQ(shot.at(270, 480), glm::u8vec4(51, 26, 102, 255));
+        }
     }
 }
 

@@ -148,6 +148,56 @@ TEST_F(WindowTest, MirroredAndCustomMeshesAreDrawnFromBothSidesCorrectly) {
     }
 }
 
+TEST_F(WindowTest, ClosedMeshesHideTheirBackFaces) {
+    // Seen from inside, a custom box shows its inner faces unless it says it is closed
+    // and wound outward, when they are skipped like a primitive's.
+    engine.render_settings().sky = nullptr;
+    GameObject* cam = engine.create_object("Camera");
+    cam->add_component<Camera>()->clear_color = {0, 0, 0, 1};
+    auto white = Material::make("White", {1, 1, 1, 1});
+    white->unlit = true;
+    GameObject* box = engine.create_object("Box");
+    box->transform().set_local_scale(glm::vec3(4.0f));
+    auto* r = box->add_component<MeshRenderer>();
+    r->set_shared_material(white);
+    open({.audio = false});
+    struct Case {
+        bool outward;
+        bool inside_shows;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        auto mesh = std::make_shared<Mesh>(*primitives::cube());
+        mesh->kind = PrimitiveKind::none;  // built by game code
+        mesh->outward = c.outward;
+        r->mesh = mesh;
+        const Image img = capture();
+        EXPECT_EQ(test::luminance(img.at(270, 480)) > 200.0, c.inside_shows) << c.outward;
+    }
+}
+
+TEST_F(WindowTest, MeshesTakeEveryLightOfTheScene) {
+    // One program per light count: each added light brightens the lit face.
+    engine.render_settings().sky = nullptr;
+    GameObject* cam = engine.create_object("Camera");
+    cam->transform().set_position({0, 0, -5});
+    cam->add_component<Camera>()->clear_color = {0, 0, 0, 1};
+    GameObject* cube = engine.create_object("Cube");
+    auto* r = cube->add_component<MeshRenderer>();
+    r->mesh = primitives::cube();
+    r->set_shared_material(Material::make("Grey", {0.4f, 0.4f, 0.4f, 1}));
+    open({.audio = false});
+    double previous = 0.0;
+    for (int lights = 1; lights <= 4; ++lights) {
+        SCOPED_TRACE(lights);
+        // Travelling along +Z, from the camera onto the cube's front.
+        engine.create_object("Sun")->add_component<Light>()->intensity = 0.3f;
+        const double lum = test::luminance(capture().at(270, 480));
+        EXPECT_GT(lum, previous + 3.0);
+        previous = lum;
+    }
+    for (const auto& line : engine.log().captured_texts()) EXPECT_EQ(line.find("shader"), std::string::npos) << line;
+}
+
 TEST_F(WindowTest, EveryShaderBuildsAndDrawsOnOpenGlEs) {
     // The renderer keeps to the GLES 3.0 subset so it can move to phones and browsers.
     DemoScene scene;
