@@ -27,8 +27,9 @@ echo "headless levels (levels_bench, medians of its repetitions)..." >&2
 printf '%-6s %-14s %10s %10s %10s | %8s %8s %8s\n' level name "p50 ms" "p99 ms" "game x" \
     "win p50" "win p95" "win p99"
 for level in 1 2 3 4 5 6 7 8 9; do
-    # the fall level's win bot leaves it at once; its lose bot stays on the course
-    mode=win; [[ $level == 5 ]] && mode=lose
+    # the fall and boss levels' win bots leave them at once (the boss level then loads
+    # level 1); their lose bots stay on the level
+    mode=win; [[ $level == 5 || $level == 9 ]] && mode=lose
     : >"$tmp/w"
     for _ in $(seq "$rounds"); do window "$level" "$mode" >>"$tmp/w"; done
     read -r name p50 p99 gx < <(python3 - "$tmp/levels.json" "$level" <<'PY'
@@ -47,17 +48,20 @@ PY
         "$(cut -d' ' -f3 "$tmp/w" | median)"
 done
 
-: >"$tmp/first"; : >"$tmp/head"; : >"$tmp/rss"
+: >"$tmp/head"; : >"$tmp/rss_none"; : >"$tmp/rss_dummy"
 for _ in $(seq "$rounds"); do
-    xvfb-run -a -s "-screen 0 540x960x24" /usr/bin/time -f %e -o "$tmp/t" "$bin" \
-        --data-dir "$tmp/s" --bench-frames 1 >/dev/null 2>&1; cat "$tmp/t" >>"$tmp/first"
     /usr/bin/time -f %e -o "$tmp/t" "$bin" --headless --data-dir "$tmp/s" --level 1 \
         --seconds 0.02 >/dev/null 2>&1; cat "$tmp/t" >>"$tmp/head"
-    xvfb-run -a -s "-screen 0 540x960x24" /usr/bin/time -f %M -o "$tmp/t" "$bin" \
-        --data-dir "$tmp/s" --level 1 --autoplay --bench-frames 600 >/dev/null 2>&1
-    awk '{print $1 / 1024}' "$tmp/t" >>"$tmp/rss"
+    for audio in none dummy; do  # no sound device, and a device that pulls the mix
+        env $([[ $audio == dummy ]] && echo SDL_AUDIODRIVER=dummy) LP_NUM_THREADS=2 \
+            xvfb-run -a -s "-screen 0 540x960x24" /usr/bin/time -f %M -o "$tmp/t" "$bin" \
+            --data-dir "$tmp/s" --level 1 --autoplay --bench-frames 600 >/dev/null 2>&1
+        awk '{print $1 / 1024}' "$tmp/t" >>"$tmp/rss_$audio"
+    done
 done
 echo
-echo "exec -> first window frame                : $(median <"$tmp/first") s"
+xvfb-run -a -s "-screen 0 540x960x24" tools/first_frame/first_frame.py -n "$rounds" "$bin" |
+    sed 's/.*: exec to first frame median \([0-9]*\) ms.*/exec -> first window frame on screen:       \1 ms/'
 echo "headless exec -> level 1 built:                $(median <"$tmp/head") s"
-echo "window peak RSS, level 1:                      $(median <"$tmp/rss") MB"
+echo "window peak RSS, level 1, no sound device:     $(median <"$tmp/rss_none") MB"
+echo "window peak RSS, level 1, with a device:       $(median <"$tmp/rss_dummy") MB"
