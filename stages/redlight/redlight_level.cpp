@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_surface.h"
+#include "stages/redlight/redlight_navmesh.h"
 #include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -351,6 +352,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
     build_field(b, world);
+    offer_baked_nav(e);
     nf::AudioSource* music = build_music(b, world);
     nf::GameObject* guards = build_guards(b, world, options.guards);
     Detector* detector = build_watcher(b, world, guards, options.timer);
