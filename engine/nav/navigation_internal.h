@@ -60,6 +60,19 @@ struct NavigationSystem::Impl {
     std::vector<BakedMesh> baked;
     bool from_scratch = false;  // the next build ignores the baked and cached meshes
 
+    // While the crowd update runs only the agents' own objects move, so the matrices of
+    // the objects they hang under are worked out once per update, not twice per agent.
+    struct ParentSpace {
+        const GameObject* parent = nullptr;
+        bool still = false;  // neither it nor an object above it carries an agent
+        glm::mat4 to_world{1.0f}, to_local{1.0f};
+    };
+    std::vector<ParentSpace> spaces;
+    bool updating = false;  // inside frame_update: spaces may be used
+    const ParentSpace* space_of(const GameObject* parent);
+    glm::vec3 position_of(const NavMeshAgent& a);
+    void move_to(NavMeshAgent& a, const glm::vec3& world);
+
     // Queries on the built mesh: navigation.cpp.
     bool ready();
     dtPolyRef nearest(const glm::vec3& p, const float* extents, float* out) const;

@@ -170,6 +170,33 @@ TEST_F(NavigationTest, MovedObjectTakesItsAgentAlong) {
     EXPECT_LT(flat_distance(a->transform().position(), {5, 0, 25}), 0.3f);
 }
 
+// Agents hanging under other objects: a turned and shifted group (one frame of
+// reference for the lot), and an agent carried by another agent's object, whose place
+// moves within the update itself. Each walks to its goal in world space.
+TEST_F(NavigationTest, AgentsUnderOtherObjectsWalkInWorldSpace) {
+    field();
+    GameObject* group = engine().create_object("Group");
+    group->transform().set_position({2, 0, 3});
+    group->transform().set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    NavMeshAgent* carrier = agent("Carrier", {-4, 0, 2});
+    NavMeshAgent* grouped = agent("Grouped", {4, 0, 2});
+    NavMeshAgent* carried = agent("Carried", {-4, 0, 6});
+    grouped->game_object().set_parent(group, true);
+    carried->game_object().set_parent(&carrier->game_object(), true);
+    h.run_frames(2);
+    struct Case {
+        NavMeshAgent* agent;
+        glm::vec3 goal;
+    } cases[] = {{carrier, {-4, 0, 20}}, {grouped, {4, 0, 22}}, {carried, {-6, 0, 26}}};
+    for (auto& c : cases) ASSERT_TRUE(c.agent->set_destination(c.goal));
+    h.run_for(12.0);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.agent->name());
+        EXPECT_LT(flat_distance(c.agent->transform().position(), c.goal), 0.3f);
+        EXPECT_NEAR(c.agent->transform().position().y, 0.0f, 0.05f) << "on the ground";
+    }
+}
+
 TEST_F(NavigationTest, DestinationsOffTheMeshAreRefused) {
     field();
     NavMeshAgent* a = agent("Runner", {0, 0, 0});
