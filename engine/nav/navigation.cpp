@@ -43,6 +43,26 @@ void NavigationSystem::mark_dirty() {
     m->failed = false;
 }
 
+void NavigationSystem::add_baked(std::uint64_t key, std::span<const unsigned char> data) {
+    for (const Impl::BakedMesh& b : m->baked)
+        if (b.key == key) return;
+    m->baked.push_back({key, std::vector<unsigned char>(data.begin(), data.end())});
+}
+
+std::uint64_t NavigationSystem::layout_key() { return m->current_key(); }
+
+std::vector<unsigned char> NavigationSystem::tile_data() {
+    if (!m->ready()) return {};
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m->nav)->getTile(0);
+    if (!tile || !tile->data) return {};
+    return {tile->data, tile->data + tile->dataSize};
+}
+
+bool NavigationSystem::rebuild_from_scratch() {
+    m->from_scratch = true;
+    return rebuild();
+}
+
 bool NavigationSystem::has_navmesh() { return m->ready(); }
 
 int NavigationSystem::polygon_count() {

@@ -13,8 +13,10 @@
 // towards where it is going. An object that game code moved since the last frame
 // takes its agent with it (the agent is placed on the mesh nearest to it).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -55,6 +57,18 @@ public:
     bool rebuild();
     // The mesh is rebuilt at its next use.
     void mark_dirty();
+
+    // Meshes made ahead of time for known layouts, so a level's first load skips the
+    // Recast build. `data` is what tile_data() gave after a build of that layout; a
+    // build whose surfaces and settings give `key` (see layout_key) loads it instead.
+    // Data this Detour cannot load is ignored and the mesh is built as usual.
+    void add_baked(std::uint64_t key, std::span<const unsigned char> data);
+    // The key of the layout the scene's active surfaces make now, with the settings.
+    std::uint64_t layout_key();
+    // The current mesh's tile, as add_baked takes it; empty without a mesh.
+    std::vector<unsigned char> tile_data();
+    // Builds now with Recast, past the baked and remembered meshes (to check a bake).
+    bool rebuild_from_scratch();
     bool has_navmesh();
     int polygon_count();
 

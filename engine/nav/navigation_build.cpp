@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <DetourCommon.h>
@@ -171,15 +172,28 @@ bool NavigationSystem::Impl::build() {
     if (nt == 0) return fail("there is no NavSurface in the scene");
     static_assert(std::is_trivially_copyable_v<NavMeshSettings> && sizeof(NavMeshSettings) == 12 * sizeof(float),
                   "CachedMesh::matches compares the settings byte for byte");
-    for (auto it = cache.begin(); it != cache.end(); ++it)
+    const bool scratch = std::exchange(from_scratch, false);
+    for (auto it = cache.begin(); it != cache.end() && !scratch; ++it)
         if (matches(**it, soup, settings)) {
             const CachedMesh& c = **it;
-            if (!load(c.data.data(), static_cast<int>(c.data.size()), c.polys)) return false;
+            if (!load(c.data.data(), static_cast<int>(c.data.size()))) return fail("the Detour mesh could not be loaded");
             ++reused;
             std::rotate(it, it + 1, cache.end());  // most recently used last
             engine.log().info("Navigation mesh reused: {} polygons", polys);
             return true;
         }
+    if (!scratch && !baked.empty()) {
+        const std::uint64_t key = key_of(soup, settings);
+        for (const BakedMesh& b : baked)
+            if (b.key == key) {
+                if (load(b.data.data(), static_cast<int>(b.data.size()))) {
+                    engine.log().info("Navigation mesh baked: {} polygons", polys);
+                    return true;
+                }
+                engine.log().error("Navigation mesh baked for this layout does not load; building it");
+                break;
+            }
+    }
 
     const NavMeshSettings& s = settings;
     rcContext ctx(false);
@@ -296,21 +310,52 @@ bool NavigationSystem::Impl::build() {
     return true;
 }
 
-// A Detour mesh from tile data made by an earlier build (copied: Detour owns what it loads).
-bool NavigationSystem::Impl::load(const unsigned char* data, int size, int poly_count) {
+// A Detour mesh from tile data made by an earlier build (copied: Detour owns what it
+// loads). False, with nothing loaded, when Detour refuses it.
+bool NavigationSystem::Impl::load(const unsigned char* data, int size) {
+    if (size < static_cast<int>(sizeof(dtMeshHeader))) return false;
     auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
-    if (!copy) return fail("the Detour mesh could not be made");
+    if (!copy) return false;
     std::memcpy(copy, data, static_cast<std::size_t>(size));
     nav = dtAllocNavMesh();
     if (!nav || dtStatusFailed(nav->init(copy, size, DT_TILE_FREE_DATA))) {
-        dtFree(copy);
-        return fail("the Detour mesh could not be loaded");
+        dtFree(copy);  // a mesh that refused the data has not taken it
+        free_all();
+        return false;
     }
     query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");
-    polys = poly_count;
+    if (!query || dtStatusFailed(query->init(nav, 2048))) {
+        free_all();
+        return false;
+    }
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(nav)->getTile(0);
+    polys = tile && tile->header ? tile->header->polyCount : 0;
     failed = false;
     return true;
+}
+
+std::uint64_t NavigationSystem::Impl::current_key() { return key_of(gather(), settings); }
+
+// FNV-1a over everything a build reads: the gathered triangles and the settings.
+std::uint64_t NavigationSystem::Impl::key_of(const Soup& soup, const NavMeshSettings& s) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    const std::uint64_t counts[2] = {soup.verts.size(), soup.tris.size()};
+    mix(counts, sizeof counts);
+    mix(soup.verts.data(), soup.verts.size() * sizeof(float));
+    mix(soup.tris.data(), soup.tris.size() * sizeof(int));
+    for (bool o : soup.obstacle) {
+        const unsigned char c = o ? 1 : 0;
+        mix(&c, 1);
+    }
+    mix(&s, sizeof s);
+    return h;
 }
 
 bool NavigationSystem::Impl::fail(const char* why) {

@@ -18,6 +18,40 @@ constexpr int initial_capacity = 64;
 
 }  // namespace
 
+const NavigationSystem::Impl::ParentSpace* NavigationSystem::Impl::space_of(const GameObject* parent) {
+    if (!updating || !parent) return nullptr;
+    for (const ParentSpace& s : spaces)
+        if (s.parent == parent) return s.still ? &s : nullptr;
+    ParentSpace s;
+    s.parent = parent;
+    s.still = true;
+    for (const GameObject* p = parent; p && s.still; p = p->parent())
+        for (const NavMeshAgent* a : agents)
+            if (&a->game_object() == p) s.still = false;
+    if (s.still) {
+        // The very sums Transform::position and set_position do, once.
+        s.to_world = parent->transform().local_to_world();
+        s.to_local = parent->transform().world_to_local();
+    }
+    spaces.push_back(s);
+    return s.still ? &spaces.back() : nullptr;
+}
+
+glm::vec3 NavigationSystem::Impl::position_of(const NavMeshAgent& a) {
+    const Transform& t = a.transform();
+    if (const ParentSpace* s = space_of(a.game_object().parent()))
+        return glm::vec3(s->to_world * glm::vec4(t.local_position(), 1.0f));
+    return t.position();
+}
+
+void NavigationSystem::Impl::move_to(NavMeshAgent& a, const glm::vec3& world) {
+    Transform& t = a.transform();
+    if (const ParentSpace* s = space_of(a.game_object().parent()))
+        t.set_local_position(glm::vec3(s->to_local * glm::vec4(world, 1.0f)));
+    else
+        t.set_position(world);
+}
+
 void NavigationSystem::Impl::free_crowd() {
     if (crowd) dtFreeCrowd(crowd);
     crowd = nullptr;
@@ -100,7 +134,7 @@ bool NavigationSystem::Impl::params_changed(const NavMeshAgent& a, const dtCrowd
 bool NavigationSystem::Impl::place(NavMeshAgent& a) {
     if (!crowd) return false;
     float pos[3];
-    const glm::vec3 at = a.transform().position();
+    const glm::vec3 at = position_of(a);
     if (!nearest(at, placement_extents, pos)) return false;
     const dtCrowdAgentParams p = params_of(a, nullptr);
     const int idx = crowd->addAgent(pos, &p);
@@ -148,7 +182,7 @@ void NavigationSystem::Impl::still(dtCrowdAgent& ag) {
 
 void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
     if (a.m_index < 0) return;
-    const glm::vec3 at = a.transform().position();
+    const glm::vec3 at = position_of(a);
     if (glm::distance(at, a.m_written) > 1e-4f) {
         // Moved by game code: the agent goes with it.
         unplace(a);
@@ -169,8 +203,8 @@ void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
     if (!ag || !ag->active) return;
     if (a.speed <= 0.0f) still(*ag);
     Transform& t = a.transform();
-    t.set_position({ag->npos[0], ag->npos[1], ag->npos[2]});
-    a.m_written = t.position();
+    move_to(a, {ag->npos[0], ag->npos[1], ag->npos[2]});
+    a.m_written = position_of(a);
     const glm::vec2 v{ag->vel[0], ag->vel[2]};
     if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
         const glm::vec3 f = t.forward();
@@ -221,9 +255,12 @@ void NavigationSystem::frame_update(double dt) {
     if (!m->ready()) return;
     m->place_all();
     if (!m->crowd) return;
+    m->spaces.clear();
+    m->updating = true;
     for (NavMeshAgent* a : m->agents) m->sync_in(*a);
     if (dt > 0.0) m->crowd->update(static_cast<float>(dt), nullptr);
     for (NavMeshAgent* a : m->agents) m->sync_out(*a, static_cast<float>(dt));
+    m->updating = false;
 }
 
 void NavigationSystem::add(NavMeshAgent& a) {

@@ -2,6 +2,7 @@
 // The navigation system's private records, shared by the navigation*.cpp files and by
 // nothing else: Recast and Detour stay out of the public header.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,25 @@ struct NavigationSystem::Impl {
     };
     std::vector<std::unique_ptr<CachedMesh>> cache;
     int reused = 0;  // builds answered from the cache
+    struct BakedMesh {
+        std::uint64_t key = 0;
+        std::vector<unsigned char> data;
+    };
+    std::vector<BakedMesh> baked;
+    bool from_scratch = false;  // the next build ignores the baked and cached meshes
+
+    // While the crowd update runs only the agents' own objects move, so the matrices of
+    // the objects they hang under are worked out once per update, not twice per agent.
+    struct ParentSpace {
+        const GameObject* parent = nullptr;
+        bool still = false;  // neither it nor an object above it carries an agent
+        glm::mat4 to_world{1.0f}, to_local{1.0f};
+    };
+    std::vector<ParentSpace> spaces;
+    bool updating = false;  // inside frame_update: spaces may be used
+    const ParentSpace* space_of(const GameObject* parent);
+    glm::vec3 position_of(const NavMeshAgent& a);
+    void move_to(NavMeshAgent& a, const glm::vec3& world);
 
     // Queries on the built mesh: navigation.cpp.
     bool ready();
@@ -62,7 +82,9 @@ struct NavigationSystem::Impl {
     nav_detail::Soup gather();
     bool build();
     bool fail(const char* why);
-    bool load(const unsigned char* data, int size, int poly_count);
+    bool load(const unsigned char* data, int size);
+    std::uint64_t current_key();
+    static std::uint64_t key_of(const nav_detail::Soup& soup, const NavMeshSettings& s);
     static bool matches(const CachedMesh& c, const nav_detail::Soup& soup, const NavMeshSettings& s);
 
     // The Detour crowd that moves the agents: navigation_crowd.cpp.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -102,10 +104,63 @@ const Limbs rest{};
 
 using Shape = Limbs (*)(const ClipSample&);
 
+// The runners of a crowd start their clips on the same frame and play them in step, so
+// one clip at one time poses many figures alike: a few recent poses are remembered (per
+// thread, as engines may run side by side) and copied instead of worked out again.
+// A shape reads only the time and length, so those and the channels make the key.
+class PoseMemo {
+public:
+    bool find(Shape shape, const ClipSample& s, const Ch& c, Pose& p) {
+        for (const Entry& e : m_entries)
+            if (e.shape == shape && bits(e.time) == bits(s.time) && bits(e.length) == bits(s.length) && same(e.ch, c)) {
+                write(e, c, p);
+                return true;
+            }
+        return false;
+    }
+    void keep(Shape shape, const ClipSample& s, const Ch& c, const Pose& p) {
+        Entry& e = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        e.shape = shape;
+        e.time = s.time;
+        e.length = s.length;
+        e.ch = c;
+        const std::array<std::size_t, 11> at = order(c);
+        for (std::size_t i = 0; i < at.size(); ++i) e.rotation[i] = p[at[i]].rotation;
+        e.hips_offset = p[c.hips].offset;
+    }
+
+private:
+    struct Entry {
+        Shape shape = nullptr;
+        float time = 0.0f, length = 0.0f;
+        Ch ch{};
+        std::array<glm::quat, 11> rotation{};
+        glm::vec3 hips_offset{0.0f};
+    };
+    static std::array<std::size_t, 11> order(const Ch& c) {
+        return {c.hips, c.spine, c.head, c.ual, c.lal, c.uar, c.lar, c.ull, c.lll, c.ulr, c.llr};
+    }
+    static bool same(const Ch& a, const Ch& b) { return order(a) == order(b); }
+    static std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+    // Exactly the fields Limbs::apply writes.
+    static void write(const Entry& e, const Ch& c, Pose& p) {
+        const std::array<std::size_t, 11> at = order(c);
+        for (std::size_t i = 0; i < at.size(); ++i) p[at[i]].rotation = e.rotation[i];
+        p[c.hips].offset = e.hips_offset;
+    }
+    std::array<Entry, 8> m_entries{};
+    std::size_t m_next = 0;
+};
+
 AnimationClip clip(std::string_view name, float length, bool loop, const Ch& c, Shape shape,
                    std::vector<nf::ClipEvent> events = {}) {
-    return {std::string(name), length, loop, std::move(events),
-            [c, shape](const ClipSample& s, Pose& p) { shape(s).apply(c, p); }};
+    return {std::string(name), length, loop, std::move(events), [c, shape](const ClipSample& s, Pose& p) {
+                thread_local PoseMemo memo;
+                if (memo.find(shape, s, c, p)) return;
+                shape(s).apply(c, p);
+                memo.keep(shape, s, c, p);
+            }};
 }
 
 // ---- the clips ----

@@ -36,8 +36,10 @@ void Alert(Gamemanager& gm) {
         const auto i = static_cast<std::size_t>(random.range(0, static_cast<int>(enemiesList.size())));
         nf::Handle<enemies> picked = enemiesList[i];
         gm.DummyList.push_back(picked);
-        if (auto* r = picked.get())
+        if (auto* r = picked.get()) {
             if (auto* marker = r->alert.get()) marker->set_active(true);
+            r->Bench();
+        }
         enemiesList.erase(enemiesList.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

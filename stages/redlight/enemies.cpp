@@ -44,7 +44,7 @@ void enemies::update() {
     const bool level_started = gm && gm->startLevel;
     auto* point = movePos.get();
 
-    if (!canRun && level_started && point)
+    if (!canRun && !benched && level_started && point)
         if (auto* a = agent.get()) a->set_destination(point->transform().position());
 
     if (!reached && point && !isDead &&
@@ -102,6 +102,14 @@ void enemies::Die() {
     if (auto* a = anim.get()) a->set_enabled(false);
     AddForce(false, timing::runner_push);
     if (auto* a = agent.get()) a->speed = 0.0f;
+}
+
+// A marked runner is off the running list for good. Its crowd agent stays, standing in
+// the others' way, but following a path it will never walk again is the crowd's dearest
+// work for nothing.
+void enemies::Bench() {
+    benched = true;
+    if (auto* a = agent.get()) a->reset_path();
 }
 
 void enemies::AddForce(bool kinematic, float force) { rbs.set_all(kinematic, transform(), force); }

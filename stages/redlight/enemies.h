@@ -39,6 +39,7 @@ public:
     std::vector<std::shared_ptr<const nf::AudioClip>> clips;  // death cries
     nf::Handle<nf::AudioSource> audio;             // plays the death cry
     bool startrun = false;                         // sent off when the level started
+    bool benched = false;                          // marked: out of the running for good, path dropped
 
     // ---- engine hooks ----
     void start() override;
@@ -50,6 +51,7 @@ public:
     void StopRun();
     void Die();
     void AddForce(bool kinematic, float force);  // this class's ragdoll switch
+    void Bench();  // marked: it never runs again, so it keeps no path (it still stands in others' way)
 };
 
 }  // namespace redlight

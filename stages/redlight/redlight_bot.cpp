@@ -21,7 +21,7 @@ public:
 
         bool hold = true;
         if (m_goal == game::AutoplayGoal::win) {
-            const auto* watcher = engine.find_component<Detector>();
+            const Detector* watcher = find_watcher(engine);
             // The head starts turning in the frame turnhead rises and is back (flag
             // lowered) in the frame it falls.
             hold = !(watcher && watcher->turnhead);
@@ -35,7 +35,17 @@ public:
     }
 
 private:
+    // The level has one watcher: it is looked for again only once it is gone or out of
+    // the scene, not through the whole tree every frame.
+    const Detector* find_watcher(nf::Engine& engine) {
+        if (Detector* w = m_watcher.get(); w && w->game_object().active_in_hierarchy()) return w;
+        Detector* w = engine.find_component<Detector>();
+        m_watcher = w;
+        return w;
+    }
+
     game::AutoplayGoal m_goal;
+    nf::Handle<Detector> m_watcher;
 };
 
 }  // namespace

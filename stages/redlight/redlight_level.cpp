@@ -27,6 +27,7 @@
 #include "stages/common/caught_marker.h"
 #include "stages/common/feedback_hud.h"
 #include "stages/redlight/detector.h"
+#include "stages/redlight/redlight_navmesh.h"
 #include "stages/redlight/enemies.h"
 #include "stages/common/player_lvl1.h"
 #include "stages/redlight/redlight_figures.h"
@@ -351,6 +352,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
     build_field(b, world);
+    offer_baked_nav(e);
     nf::AudioSource* music = build_music(b, world);
     nf::GameObject* guards = build_guards(b, world, options.guards);
     Detector* detector = build_watcher(b, world, guards, options.timer);

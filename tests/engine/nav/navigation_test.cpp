@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -169,6 +170,33 @@ TEST_F(NavigationTest, MovedObjectTakesItsAgentAlong) {
     EXPECT_LT(flat_distance(a->transform().position(), {5, 0, 25}), 0.3f);
 }
 
+// Agents hanging under other objects: a turned and shifted group (one frame of
+// reference for the lot), and an agent carried by another agent's object, whose place
+// moves within the update itself. Each walks to its goal in world space.
+TEST_F(NavigationTest, AgentsUnderOtherObjectsWalkInWorldSpace) {
+    field();
+    GameObject* group = engine().create_object("Group");
+    group->transform().set_position({2, 0, 3});
+    group->transform().set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    NavMeshAgent* carrier = agent("Carrier", {-4, 0, 2});
+    NavMeshAgent* grouped = agent("Grouped", {4, 0, 2});
+    NavMeshAgent* carried = agent("Carried", {-4, 0, 6});
+    grouped->game_object().set_parent(group, true);
+    carried->game_object().set_parent(&carrier->game_object(), true);
+    h.run_frames(2);
+    struct Case {
+        NavMeshAgent* agent;
+        glm::vec3 goal;
+    } cases[] = {{carrier, {-4, 0, 20}}, {grouped, {4, 0, 22}}, {carried, {-6, 0, 26}}};
+    for (auto& c : cases) ASSERT_TRUE(c.agent->set_destination(c.goal));
+    h.run_for(12.0);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.agent->name());
+        EXPECT_LT(flat_distance(c.agent->transform().position(), c.goal), 0.3f);
+        EXPECT_NEAR(c.agent->transform().position().y, 0.0f, 0.05f) << "on the ground";
+    }
+}
+
 TEST_F(NavigationTest, DestinationsOffTheMeshAreRefused) {
     field();
     NavMeshAgent* a = agent("Runner", {0, 0, 0});
@@ -318,6 +346,60 @@ TEST(NavigationCache, ALevelLoadedAgainReusesItsMeshAndFindsTheSamePaths) {
     h.load(right);
     EXPECT_EQ(nav.find_path(from, to).size(), first.size());
     EXPECT_EQ(h.log().count("Navigation mesh reused: " + std::to_string(polygons) + " polygons"), 2u);
+}
+
+// A mesh baked for a layout stands in for its build; a bake that does not load, or one
+// for another layout, leaves the build to Recast. Each case starts a fresh engine.
+TEST(NavigationBake, ABakedMeshIsLoadedOnlyForItsOwnLayoutAndOnlyWhenItLoads) {
+    const glm::vec3 from{-5, 0, 2}, to{-5, 0, 22};
+    std::uint64_t key = 0;
+    std::vector<unsigned char> tile;
+    std::vector<glm::vec3> built_path;
+    int polygons = 0;
+    {
+        Harness h;
+        walled_field(h.engine(), true);
+        auto& nav = h.engine().system<NavigationSystem>();
+        key = nav.layout_key();
+        built_path = nav.find_path(from, to);
+        polygons = nav.polygon_count();
+        tile = nav.tile_data();
+        ASSERT_GE(built_path.size(), 3u);
+        ASSERT_FALSE(tile.empty());
+        walled_field(h.engine(), false);
+        EXPECT_NE(nav.layout_key(), key) << "more surfaces, another key";
+    }
+    std::vector<unsigned char> broken = tile;
+    broken[0] ^= 0xff;  // the tile's magic number
+    struct Case {
+        const char* what;
+        bool gap_right;
+        std::uint64_t key;
+        std::vector<unsigned char> data;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"its own layout", true, key, tile, true},
+        {"another layout", false, key, tile, false},
+        {"its layout, data Detour refuses", true, key, broken, false},
+        {"its layout, another key", true, key + 1, tile, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        auto& nav = h.engine().system<NavigationSystem>();
+        nav.add_baked(c.key, c.data);
+        walled_field(h.engine(), c.gap_right);
+        const auto path = nav.find_path(from, to);
+        ASSERT_TRUE(nav.has_navmesh());
+        const int n = nav.polygon_count();
+        EXPECT_EQ(h.log().count("Navigation mesh baked: " + std::to_string(n) + " polygons"), c.loads ? 1u : 0u);
+        EXPECT_EQ(h.log().count("Navigation mesh built: " + std::to_string(n) + " polygons"), c.loads ? 0u : 1u);
+        if (!c.gap_right) continue;
+        EXPECT_EQ(n, polygons);
+        ASSERT_EQ(path.size(), built_path.size());
+        for (std::size_t i = 0; i < path.size(); ++i) EXPECT_EQ(path[i], built_path[i]);
+    }
 }
 
 }  // namespace

@@ -118,6 +118,31 @@ TEST_F(RedLight, MarkingWhenFewerRunnersRemainThanMarks) {
     EXPECT_EQ(gm().DummyList, last);
 }
 
+// A marked runner leaves the running for good: its crowd path goes, but its agent stays
+// on the mesh, standing in the others' way, and the next start leaves it where it is.
+TEST_F(RedLight, AMarkedRunnerDropsItsPathButStaysInTheCrowd) {
+    enter();
+    start_level();
+    watcher().buzztimer = -1.0f;
+    h.run_for(1.0);
+    gm().StopAI();
+    gm().Alert();
+    ASSERT_FALSE(gm().DummyList.empty());
+    redlight::enemies* marked = gm().DummyList.front().get();
+    redlight::enemies* running = gm().enemiesList.front().get();
+    EXPECT_FALSE(marked->agent->has_path());
+    EXPECT_TRUE(running->agent->has_path()) << "a runner still in the race keeps its way";
+    const glm::vec3 stood = marked->transform().position();
+    const glm::vec3 was = running->transform().position();
+    gm().StartAI(0.0f);
+    h.run_for(1.0);
+    EXPECT_FALSE(marked->agent->has_path()) << "not sent off again";
+    EXPECT_TRUE(marked->agent->is_on_navmesh()) << "still an obstacle to the crowd";
+    EXPECT_FLOAT_EQ(marked->agent->speed, 0.0f);
+    EXPECT_LT(glm::distance(marked->transform().position(), stood), 0.3f) << "at most nudged";
+    EXPECT_GT(running->transform().position().z, was.z + 1.0f) << "the others run on";
+}
+
 TEST_F(RedLight, TheLastMarkedRunnersAreSparedAndStayTargets) {
     enter();
     start_level();
