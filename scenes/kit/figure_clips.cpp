@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "scenes/kit/kit_names.h"
@@ -142,7 +142,11 @@ private:
         return {c.hips, c.spine, c.head, c.ual, c.lal, c.uar, c.lar, c.ull, c.lll, c.ulr, c.llr};
     }
     static bool same(const Ch& a, const Ch& b) { return order(a) == order(b); }
-    static std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+    static std::uint32_t bits(float f) {
+        std::uint32_t u;  // the browser build's library has no std::bit_cast
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
     // Exactly the fields Limbs::apply writes.
     static void write(const Entry& e, const Ch& c, Pose& p) {
         const std::array<std::size_t, 11> at = order(c);
