@@ -39,6 +39,9 @@ std::shared_ptr<const AudioClip> by_name(std::string_view name);
 // A fresh clip of this name with its samples made now, on this thread, shared with
 // nothing (nullptr when by_name knows no such clip): what the lazy clip must equal.
 std::shared_ptr<const AudioClip> made_now(std::string_view name);
+// The float samples the clip of this name is made from, before they are stored as 16-bit
+// (empty when by_name knows no such clip).
+std::vector<float> synthesised(std::string_view name);
 // Every clip name by_name knows.
 const std::vector<std::string_view>& names();
 
