@@ -89,8 +89,9 @@ void AudioSystem::mix(float* out, int frames) {
         const auto n = static_cast<double>(v.clip->frames());
         const std::vector<AudioClip::Sample>* made = v.clip->samples_if_made();
         if (!made) {
-            v.cursor += frames;
-            if (v.loop) v.cursor = std::fmod(v.cursor, n);
+            // A one-shot keeps its time, so it ends when it would have; a loop (music)
+            // waits at its start, so it is heard from its first note once made.
+            if (!v.loop) v.cursor += frames;
             continue;
         }
         const auto& s = *made;

@@ -574,6 +574,13 @@ std::vector<Warmup::Lane> Warmup::every_clip() {
     return {std::move(music), std::move(short_clips)};
 }
 
+std::vector<Warmup::Lane> Warmup::needed_clips() {
+    auto lanes = every_clip();
+    // A copy here and the one kept by music(): any more is a source's.
+    std::erase_if(lanes.front(), [](const std::shared_ptr<const AudioClip>& clip) { return clip.use_count() <= 2; });
+    return lanes;
+}
+
 Warmup::Warmup(std::vector<Lane> lanes) {
     for (Lane& lane : lanes)
         m_workers.emplace_back([this, clips = std::move(lane)] {

@@ -56,6 +56,11 @@ public:
     explicit Warmup(std::vector<Lane> lanes);
     // Every clip by_name knows: the music on one lane, the short clips on another.
     static std::vector<Lane> every_clip();
+    // What a window run makes ahead: every short clip, but only the music tracks some
+    // source already holds (the loaded level's). A track is a megabyte or more, and most
+    // runs play one; a track no one held yet is made on its first play, and its loop
+    // starts once made (a few tens of milliseconds late, from its first note).
+    static std::vector<Lane> needed_clips();
     ~Warmup();
     Warmup(const Warmup&) = delete;
     Warmup& operator=(const Warmup&) = delete;

@@ -120,6 +120,26 @@ TEST(LazyClip, TheDeviceNeverWaitsForAClipBeingMade) {
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_FLOAT_EQ(after[i], AudioClip::to_float(s[512 + i]) * 0.8f) << i;
 }
 
+TEST(LazyClip, ALoopPlayedBeforeItIsMadeStartsFromItsFirstSampleOnceMade) {
+    std::latch release(1);
+    std::atomic<bool> started{false};
+    auto slow = std::make_shared<const AudioClip>("slow_loop", tone_frames, [&] {
+        started = true;
+        release.wait();
+        return tone();
+    });
+    AudioSystem a;
+    a.set_device_driven(true);
+    const auto id = a.play(slow, 1.0f, true, "Music", 0.0);
+    while (!started) std::this_thread::yield();
+    for (float v : mixed(a, 5000)) EXPECT_EQ(v, 0.0f);  // longer than the clip: still waiting
+    EXPECT_TRUE(a.is_playing(id));
+    release.count_down();
+    const auto& s = slow->samples();
+    const auto after = mixed(a, 256);
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_FLOAT_EQ(after[i], AudioClip::to_float(s[i]) * 0.8f) << i;
+}
+
 TEST(LazyClip, ConcurrentFirstPlaysMakeTheSamplesOnce) {
     std::atomic<int> runs{0};
     auto clip = counted(runs);
@@ -210,6 +230,21 @@ TEST(ClipWarmup, StoppingStartsNoFurtherClip) {
     EXPECT_TRUE(blocker->made());  // the clip being made is finished, never cut
     EXPECT_FALSE(after->made());
     EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(ClipWarmup, AheadOfNeedMeansEveryShortClipAndOnlyTheMusicASourceHolds) {
+    const auto held = synth::music(2);  // as a level's music source would
+    const auto lanes = synth::Warmup::needed_clips();
+    std::vector<std::string> music, short_clips;
+    for (const auto& lane : lanes)
+        for (const auto& clip : lane) (clip->name.starts_with("music_") ? music : short_clips).push_back(clip->name);
+    EXPECT_EQ(music, std::vector<std::string>{"music_2"});
+    std::vector<std::string> known;
+    for (std::string_view name : synth::names())
+        if (!name.starts_with("music_")) known.emplace_back(name);
+    std::sort(short_clips.begin(), short_clips.end());
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(short_clips, known);
 }
 
 TEST(ClipWarmup, EveryClipIsInOneLaneWithTheMusicFirst) {
