@@ -46,6 +46,9 @@ function(nf_no_unity sources)
   endforeach()
 endfunction()
 
+# Files built as their own loadable module on the desktop, never into a layer's library.
+set(NF_OWN_MODULE sdk/remoteconfig/http_get.cpp)
+
 # nf_library(name folder...): a static library of every .cpp below the folders.
 function(nf_library name)
   set(sources "")
@@ -53,6 +56,11 @@ function(nf_library name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  if(NOT NINEFOLD_WEB)
+    foreach(own ${NF_OWN_MODULE})
+      list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${own})
+    endforeach()
+  endif()
   if(NOT sources)
     # An empty layer still links: the folders fill in as the game grows.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
@@ -104,4 +112,27 @@ function(nf_font_atlas target ttf symbol)
     DEPENDS nf_font_bake ${ttf}
     COMMENT "Baking the font atlas from ${ttf}")
   target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# nf_http_client(target): how the target reaches the HTTP client. The browser build links it
+# in; the desktop builds it as a module next to the executables, loaded by the first http
+# fetch (sdk/remoteconfig/http_get.h), so a run that never fetches over http never maps the
+# client nor the TLS and compression libraries it pulls in.
+function(nf_http_client target)
+  if(NINEFOLD_WEB)
+    target_link_libraries(${target} PUBLIC httplib)
+    target_compile_definitions(${target} PRIVATE NF_HTTP_LINKED)
+    return()
+  endif()
+  if(NOT TARGET nf_http)
+    add_library(nf_http MODULE ${PROJECT_SOURCE_DIR}/sdk/remoteconfig/http_get.cpp)
+    target_include_directories(nf_http PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(nf_http PRIVATE httplib)
+    set_target_properties(nf_http PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    nf_warnings(nf_http)
+  endif()
+  add_dependencies(${target} nf_http)
+  target_link_libraries(${target} PUBLIC ${CMAKE_DL_LIBS})
+  target_compile_definitions(${target} PRIVATE
+    NF_HTTP_MODULE_PATH="$<TARGET_FILE:nf_http>" NF_HTTP_MODULE_NAME="$<TARGET_FILE_NAME:nf_http>")
 endfunction()

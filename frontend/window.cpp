@@ -127,10 +127,10 @@ void Window::after_first_frame() {
     m_audio = std::make_unique<AudioOutput>(m_engine.audio(), m_engine.log());
     // Sound clips make their samples once per process, when first asked: the music alone
     // is about 100 ms, which would land in a level's first frame, or leave its first notes
-    // silent while a worker makes them, so workers make them all from now on (each clip
-    // under its own once-only guard: a clip asked for meanwhile is made once). Without a
-    // device nothing ever mixes, so nothing is made.
-    if (m_audio->open()) m_warmup = std::make_unique<synth::Warmup>(synth::Warmup::every_clip());
+    // silent while a worker makes them, so workers make what the level needs from now on
+    // (each clip under its own once-only guard: a clip asked for meanwhile is made once).
+    // Without a device nothing ever mixes, so nothing is made.
+    if (m_audio->open()) m_warmup = std::make_unique<synth::Warmup>(synth::Warmup::needed_clips());
 }
 
 std::uint32_t Window::window_id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }

@@ -12,8 +12,18 @@ AudioSystem::~AudioSystem() {
         if (maker.joinable()) maker.join();
 }
 
-AudioClip::AudioClip(std::string name_, std::vector<float> samples)
-    : name(std::move(name_)), m_frames(samples.size()), m_samples(std::move(samples)) {
+AudioClip::Sample AudioClip::to_sample(float v) {
+    return static_cast<Sample>(std::lround(std::clamp(v, -1.0f, 1.0f) * full_scale));
+}
+
+std::vector<AudioClip::Sample> AudioClip::to_samples(const std::vector<float>& v) {
+    std::vector<Sample> out(v.size());
+    std::transform(v.begin(), v.end(), out.begin(), to_sample);
+    return out;
+}
+
+AudioClip::AudioClip(std::string name_, const std::vector<float>& samples)
+    : name(std::move(name_)), m_frames(samples.size()), m_samples(to_samples(samples)) {
     std::call_once(m_once, [] {});
     m_made.store(true, std::memory_order_release);
 }
@@ -21,17 +31,18 @@ AudioClip::AudioClip(std::string name_, std::vector<float> samples)
 AudioClip::AudioClip(std::string name_, std::size_t frames, Recipe recipe)
     : name(std::move(name_)), m_frames(frames), m_recipe(std::move(recipe)) {}
 
-const std::vector<float>& AudioClip::samples() const {
+const std::vector<AudioClip::Sample>& AudioClip::samples() const {
     std::call_once(m_once, [this] {
-        m_samples = m_recipe ? m_recipe() : std::vector<float>();
-        m_samples.resize(m_frames, 0.0f);
+        std::vector<float> made = m_recipe ? m_recipe() : std::vector<float>();
+        made.resize(m_frames, 0.0f);
+        m_samples = to_samples(made);
         m_recipe = nullptr;  // frees whatever the recipe captured
         m_made.store(true, std::memory_order_release);
     });
     return m_samples;
 }
 
-const std::vector<float>* AudioClip::samples_if_made() const { return made() ? &m_samples : nullptr; }
+const std::vector<AudioClip::Sample>* AudioClip::samples_if_made() const { return made() ? &m_samples : nullptr; }
 
 bool AudioClip::claim_prefetch() const { return !made() && !m_claimed.exchange(true, std::memory_order_acq_rel); }
 
@@ -76,10 +87,11 @@ void AudioSystem::mix(float* out, int frames) {
     const float gain = m_muted ? 0.0f : m_master;
     for (auto& v : m_voices) {
         const auto n = static_cast<double>(v.clip->frames());
-        const std::vector<float>* made = v.clip->samples_if_made();
+        const std::vector<AudioClip::Sample>* made = v.clip->samples_if_made();
         if (!made) {
-            v.cursor += frames;
-            if (v.loop) v.cursor = std::fmod(v.cursor, n);
+            // A one-shot keeps its time, so it ends when it would have; a loop (music)
+            // waits at its start, so it is heard from its first note once made.
+            if (!v.loop) v.cursor += frames;
             continue;
         }
         const auto& s = *made;
@@ -88,7 +100,7 @@ void AudioSystem::mix(float* out, int frames) {
                 if (!v.loop) break;
                 v.cursor = 0.0;
             }
-            out[i] += s[static_cast<std::size_t>(v.cursor)] * v.volume * gain;
+            out[i] += AudioClip::to_float(s[static_cast<std::size_t>(v.cursor)]) * v.volume * gain;
             v.cursor += 1.0;
         }
     }

@@ -25,12 +25,21 @@ namespace nf {
 // voice can play, loop and end on time without them (a headless run never synthesises),
 // and the samples are made once, on the first call of samples(), whichever thread asks
 // first; a recipe that depends on nothing but itself gives the same samples every time.
+// Recipes synthesise in float; the clip keeps 16-bit samples (half the memory of floats,
+// and below what a phone speaker can tell apart), which the mixer turns back into floats.
 class AudioClip {
 public:
     static constexpr int sample_rate = 44100;
+    using Sample = std::int16_t;
     using Recipe = std::function<std::vector<float>()>;
+    static constexpr float full_scale = 32767.0f;
 
-    AudioClip(std::string name, std::vector<float> samples);
+    // Clamped to [-1, 1], then rounded to the nearest step.
+    static Sample to_sample(float v);
+    static float to_float(Sample s) { return static_cast<float>(s) * (1.0f / full_scale); }
+    static std::vector<Sample> to_samples(const std::vector<float>& v);
+
+    AudioClip(std::string name, const std::vector<float>& samples);
     // The recipe's result is cut or padded with silence to `frames`, so the length a
     // voice played by stays the length of the samples.
     AudioClip(std::string name, std::size_t frames, Recipe recipe);
@@ -42,9 +51,9 @@ public:
     std::size_t frames() const { return m_frames; }
     double length() const { return static_cast<double>(m_frames) / sample_rate; }
     // Makes the samples on the first call (other callers wait for that one).
-    const std::vector<float>& samples() const;
+    const std::vector<Sample>& samples() const;
     // The samples if already made, else nullptr; never waits, never makes them.
-    const std::vector<float>* samples_if_made() const;
+    const std::vector<Sample>* samples_if_made() const;
     bool made() const { return m_made.load(std::memory_order_acquire); }
     // True for the one caller that should make the samples ahead of need (a worker).
     bool claim_prefetch() const;
@@ -52,7 +61,7 @@ public:
 private:
     std::size_t m_frames;
     mutable Recipe m_recipe;
-    mutable std::vector<float> m_samples;
+    mutable std::vector<Sample> m_samples;
     mutable std::once_flag m_once;
     mutable std::atomic<bool> m_made{false};
     mutable std::atomic<bool> m_claimed{false};

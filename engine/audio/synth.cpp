@@ -533,25 +533,27 @@ std::shared_ptr<const AudioClip> by_name(std::string_view name) {
     return nullptr;
 }
 
-std::shared_ptr<const AudioClip> made_now(std::string_view name) {
-    auto shared = by_name(name);
-    if (!shared) return nullptr;
+std::vector<float> synthesised(std::string_view name) {
     const std::string n(name);
-    std::vector<float> s;
-    if (n.starts_with("music_")) s = make_music(n.back() - '0');
-    else if (n.starts_with("cry_")) s = make_cry(n.back() - '0');
-    else if (n == "shot") s = make_shot();
-    else if (n == "buzzer") s = make_buzzer();
-    else if (n == "glass_break") s = make_glass_break();
-    else if (n == "crack") s = make_crack();
-    else if (n == "cheer") s = make_cheer();
-    else if (n == "click") s = make_click();
-    else if (n == "coin") s = make_coin();
-    else if (n == "doll_song") s = make_doll_song();
-    else if (n == "chime") s = make_chime();
-    else if (n == "pop") s = make_pop();
-    else if (n == "footsteps") s = make_footsteps();
-    return std::make_shared<const AudioClip>(n, std::move(s));
+    if (n.starts_with("music_")) return make_music(n.back() - '0');
+    if (n.starts_with("cry_")) return make_cry(n.back() - '0');
+    if (n == "shot") return make_shot();
+    if (n == "buzzer") return make_buzzer();
+    if (n == "glass_break") return make_glass_break();
+    if (n == "crack") return make_crack();
+    if (n == "cheer") return make_cheer();
+    if (n == "click") return make_click();
+    if (n == "coin") return make_coin();
+    if (n == "doll_song") return make_doll_song();
+    if (n == "chime") return make_chime();
+    if (n == "pop") return make_pop();
+    if (n == "footsteps") return make_footsteps();
+    return {};
+}
+
+std::shared_ptr<const AudioClip> made_now(std::string_view name) {
+    if (!by_name(name)) return nullptr;
+    return std::make_shared<const AudioClip>(std::string(name), synthesised(name));
 }
 
 const std::vector<std::string_view>& names() {
@@ -570,6 +572,13 @@ std::vector<Warmup::Lane> Warmup::every_clip() {
     for (std::string_view name : names())
         if (name.substr(0, 6) != "music_") short_clips.push_back(by_name(name));
     return {std::move(music), std::move(short_clips)};
+}
+
+std::vector<Warmup::Lane> Warmup::needed_clips() {
+    auto lanes = every_clip();
+    // A copy here and the one kept by music(): any more is a source's.
+    std::erase_if(lanes.front(), [](const std::shared_ptr<const AudioClip>& clip) { return clip.use_count() <= 2; });
+    return lanes;
 }
 
 Warmup::Warmup(std::vector<Lane> lanes) {

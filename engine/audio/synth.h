@@ -39,6 +39,9 @@ std::shared_ptr<const AudioClip> by_name(std::string_view name);
 // A fresh clip of this name with its samples made now, on this thread, shared with
 // nothing (nullptr when by_name knows no such clip): what the lazy clip must equal.
 std::shared_ptr<const AudioClip> made_now(std::string_view name);
+// The float samples the clip of this name is made from, before they are stored as 16-bit
+// (empty when by_name knows no such clip).
+std::vector<float> synthesised(std::string_view name);
 // Every clip name by_name knows.
 const std::vector<std::string_view>& names();
 
@@ -53,6 +56,11 @@ public:
     explicit Warmup(std::vector<Lane> lanes);
     // Every clip by_name knows: the music on one lane, the short clips on another.
     static std::vector<Lane> every_clip();
+    // What a window run makes ahead: every short clip, but only the music tracks some
+    // source already holds (the loaded level's). A track is a megabyte or more, and most
+    // runs play one; a track no one held yet is made on its first play, and its loop
+    // starts once made (a few tens of milliseconds late, from its first note).
+    static std::vector<Lane> needed_clips();
     ~Warmup();
     Warmup(const Warmup&) = delete;
     Warmup& operator=(const Warmup&) = delete;

@@ -9,8 +9,17 @@
 #include <mutex>
 #include <thread>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include "sdk/remoteconfig/http_get.h"
+
+#ifndef NF_HTTP_LINKED
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+#endif
 
 namespace nf::remoteconfig {
 namespace {
@@ -109,6 +118,42 @@ std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& erro
     return target;
 }
 
+#ifndef NF_HTTP_LINKED
+// The module is looked for next to the executable, then where the build put it, then on
+// the loader's own path. Loaded once and kept: the fetch workers may still be using it.
+detail::HttpGetFn load_http_get(std::string& error) {
+    static std::mutex mutex;
+    static detail::HttpGetFn loaded = nullptr;
+    static std::string failure;
+    std::lock_guard lock(mutex);
+    if (loaded) return loaded;
+    if (!failure.empty()) {
+        error = failure;
+        return nullptr;
+    }
+    std::vector<std::string> candidates;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back((exe.parent_path() / NF_HTTP_MODULE_NAME).string());
+    candidates.emplace_back(NF_HTTP_MODULE_PATH);
+    candidates.emplace_back(NF_HTTP_MODULE_NAME);
+    std::string why;
+    for (const std::string& path : candidates) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            if (const char* e = dlerror()) why = e;
+            continue;
+        }
+        if (auto fn = reinterpret_cast<detail::HttpGetFn>(dlsym(module, "nf_http_get"))) return loaded = fn;
+        why = path + " has no nf_http_get";
+        dlclose(module);
+    }
+    failure = "the HTTP client module " NF_HTTP_MODULE_NAME " cannot be loaded (" + why + ")";
+    error = failure;
+    return nullptr;
+}
+#endif
+
 FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout,
                        std::chrono::steady_clock::time_point deadline) {
     FetchResult result;
@@ -118,54 +163,31 @@ FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout
         result.error = error;
         return result;
     }
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    httplib::Client client((target->tls ? "https://" : "http://") + target->host + ":" + std::to_string(target->port));
+#ifdef NF_HTTP_LINKED
+    const detail::HttpGetFn get = &nf_http_get;
 #else
-    if (target->tls) {
-        result.error = url + ": https is not supported by this build; serve the document over http or use a file";
+    const detail::HttpGetFn get = load_http_get(error);
+    if (!get) {
+        result.error = url + ": " + error;
         return result;
     }
-    httplib::Client client(target->host, target->port);
 #endif
-    client.set_connection_timeout(timeout);
-    client.set_read_timeout(timeout);
-    client.set_write_timeout(timeout);
-    std::string body;
-    bool too_big = false;
-    bool late = false;
-    auto response = client.Get(target->path, [&](const char* data, std::size_t length) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            late = true;
-            return false;
-        }
-        if (body.size() + length > max_document_bytes) {
-            too_big = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
-    });
-    if (too_big) {
-        result.error = url + ": the document is larger than " + std::to_string(max_document_bytes) + " bytes";
-    } else if (late) {
-        result.error = url + ": timed out after " + std::to_string(timeout.count()) + " ms";
-    } else if (!response) {
-        const auto code = response.error();
-        const std::string ms = std::to_string(timeout.count()) + " ms";
-        std::string why;
-        switch (code) {
-            case httplib::Error::Connection: why = "cannot connect (nothing answers at that address)"; break;
-            case httplib::Error::ConnectionTimeout: why = "timed out after " + ms + " while connecting"; break;
-            case httplib::Error::Read: why = "timed out after " + ms + " waiting for the answer, or the server hung up"; break;
-            default: why = "request failed"; break;
-        }
-        result.error = url + ": " + why + " (" + httplib::to_string(code) + ")";
-    } else if (response->status != 200) {
-        result.error = url + ": the server answered HTTP " + std::to_string(response->status);
-    } else {
-        result = parse_result(body, url);
+    detail::HttpRequest request;
+    request.tls = target->tls;
+    request.host = target->host;
+    request.port = target->port;
+    request.path = target->path;
+    request.url = url;
+    request.timeout = timeout;
+    request.deadline = deadline;
+    request.max_bytes = max_document_bytes;
+    detail::HttpAnswer answer;
+    get(request, answer);
+    if (!answer.ok) {
+        result.error = std::move(answer.error);
+        return result;
     }
-    return result;
+    return parse_result(answer.body, url);
 }
 
 FetchResult fetch_source(const std::string& source, std::chrono::milliseconds timeout,

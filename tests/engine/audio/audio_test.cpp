@@ -89,7 +89,7 @@ TEST_F(AudioTest, MutingSilencesTheMixButTheCallsAreStillMadeAndRecorded) {
     e.audio().set_muted(false);
     e.audio().set_master_volume(1.0f);
     e.audio().mix(out.data(), static_cast<int>(out.size()));
-    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[0], AudioClip::to_float(AudioClip::to_sample(0.5f)));  // the stored 16-bit step nearest 0.5
 }
 
 TEST_F(AudioTest, VoicesEndWithTheirClipUnlessTheyLoop) {

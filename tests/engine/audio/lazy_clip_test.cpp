@@ -115,9 +115,29 @@ TEST(LazyClip, TheDeviceNeverWaitsForAClipBeingMade) {
     for (float v : mixed(a, 512)) EXPECT_EQ(v, 0.0f);
     EXPECT_FALSE(slow->made());
     release.count_down();
-    const std::vector<float>& s = slow->samples();
+    const auto& s = slow->samples();
     const auto after = mixed(a, 256);
-    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_FLOAT_EQ(after[i], s[512 + i] * 0.8f) << i;
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_FLOAT_EQ(after[i], AudioClip::to_float(s[512 + i]) * 0.8f) << i;
+}
+
+TEST(LazyClip, ALoopPlayedBeforeItIsMadeStartsFromItsFirstSampleOnceMade) {
+    std::latch release(1);
+    std::atomic<bool> started{false};
+    auto slow = std::make_shared<const AudioClip>("slow_loop", tone_frames, [&] {
+        started = true;
+        release.wait();
+        return tone();
+    });
+    AudioSystem a;
+    a.set_device_driven(true);
+    const auto id = a.play(slow, 1.0f, true, "Music", 0.0);
+    while (!started) std::this_thread::yield();
+    for (float v : mixed(a, 5000)) EXPECT_EQ(v, 0.0f);  // longer than the clip: still waiting
+    EXPECT_TRUE(a.is_playing(id));
+    release.count_down();
+    const auto& s = slow->samples();
+    const auto after = mixed(a, 256);
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_FLOAT_EQ(after[i], AudioClip::to_float(s[i]) * 0.8f) << i;
 }
 
 TEST(LazyClip, ConcurrentFirstPlaysMakeTheSamplesOnce) {
@@ -127,7 +147,7 @@ TEST(LazyClip, ConcurrentFirstPlaysMakeTheSamplesOnce) {
     a.set_device_driven(true);
     constexpr int players = 8;
     std::latch go(players);
-    std::vector<const std::vector<float>*> seen(players);
+    std::vector<const std::vector<AudioClip::Sample>*> seen(players);
     {
         std::vector<std::jthread> threads;
         for (int t = 0; t < players; ++t)
@@ -141,7 +161,7 @@ TEST(LazyClip, ConcurrentFirstPlaysMakeTheSamplesOnce) {
     }
     EXPECT_EQ(runs.load(), 1);
     for (const auto* s : seen) EXPECT_EQ(s, &clip->samples());
-    EXPECT_EQ(clip->samples(), tone());
+    EXPECT_EQ(clip->samples(), AudioClip::to_samples(tone()));
 }
 
 TEST(LazyClip, ARecipeOfTheWrongLengthIsFittedToTheLengthPromised) {
@@ -149,8 +169,25 @@ TEST(LazyClip, ARecipeOfTheWrongLengthIsFittedToTheLengthPromised) {
     auto shorter = std::make_shared<const AudioClip>("short", 100, [] { return std::vector<float>(40, 0.25f); });
     EXPECT_EQ(longer->samples().size(), 100u);
     ASSERT_EQ(shorter->samples().size(), 100u);
-    EXPECT_EQ(shorter->samples()[39], 0.25f);
-    EXPECT_EQ(shorter->samples()[40], 0.0f);
+    EXPECT_EQ(shorter->samples()[39], AudioClip::to_sample(0.25f));
+    EXPECT_EQ(shorter->samples()[40], 0);
+}
+
+TEST(ClipSamples, FloatsAreClampedAndRoundedToTheNearest16BitStep) {
+    struct Case {
+        float in;
+        AudioClip::Sample out;
+    } const cases[] = {
+        {0.0f, 0},         {1.0f, 32767},    {-1.0f, -32767},           {1.5f, 32767},
+        {-3.0f, -32767},   {0.5f, 16384},    {-0.5f, -16384},           {0.4f / 32767.0f, 0},
+        {0.6f / 32767.0f, 1}, {-0.6f / 32767.0f, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AudioClip::to_sample(c.in), c.out) << c.in;
+        if (std::abs(c.in) <= 1.0f) {
+            EXPECT_LE(std::abs(AudioClip::to_float(c.out) - c.in), 0.5f / AudioClip::full_scale + 1e-7f) << c.in;
+        }
+    }
 }
 
 TEST(LazyClip, AClipGivenItsSamplesIsMadeAlready) {
@@ -168,7 +205,7 @@ TEST(ClipWarmup, MakesEveryLaneAheadOfNeedOnce) {
     warmup.wait();
     for (const auto& clip : {a1, a2, b1}) {
         EXPECT_TRUE(clip->made()) << clip->name;
-        EXPECT_EQ(clip->samples(), tone()) << clip->name;
+        EXPECT_EQ(clip->samples(), AudioClip::to_samples(tone())) << clip->name;
     }
     EXPECT_EQ(runs.load(), 3);  // asking again after the warm-up makes nothing more
 }
@@ -193,6 +230,21 @@ TEST(ClipWarmup, StoppingStartsNoFurtherClip) {
     EXPECT_TRUE(blocker->made());  // the clip being made is finished, never cut
     EXPECT_FALSE(after->made());
     EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(ClipWarmup, AheadOfNeedMeansEveryShortClipAndOnlyTheMusicASourceHolds) {
+    const auto held = synth::music(2);  // as a level's music source would
+    const auto lanes = synth::Warmup::needed_clips();
+    std::vector<std::string> music, short_clips;
+    for (const auto& lane : lanes)
+        for (const auto& clip : lane) (clip->name.starts_with("music_") ? music : short_clips).push_back(clip->name);
+    EXPECT_EQ(music, std::vector<std::string>{"music_2"});
+    std::vector<std::string> known;
+    for (std::string_view name : synth::names())
+        if (!name.starts_with("music_")) known.emplace_back(name);
+    std::sort(short_clips.begin(), short_clips.end());
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(short_clips, known);
 }
 
 TEST(ClipWarmup, EveryClipIsInOneLaneWithTheMusicFirst) {

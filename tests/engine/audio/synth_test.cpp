@@ -18,8 +18,11 @@ TEST_P(SynthClip, IsAudibleAndWithinFullScale) {
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name, GetParam());
     ASSERT_FALSE(clip->samples().empty());
+    // The float samples before rounding: a stored clip is clamped to full scale anyway.
+    const std::vector<float> made = synth::synthesised(GetParam());
+    ASSERT_EQ(made.size(), clip->frames());
     float peak = 0.0f;
-    for (float s : clip->samples()) {
+    for (float s : made) {
         ASSERT_TRUE(std::isfinite(s));
         ASSERT_LE(std::abs(s), 1.0f);
         peak = std::max(peak, std::abs(s));
@@ -29,6 +32,18 @@ TEST_P(SynthClip, IsAudibleAndWithinFullScale) {
     EXPECT_LT(peak, 0.99f);
     EXPECT_GT(clip->length(), 0.03);
     EXPECT_LT(clip->length(), 12.0);
+}
+
+TEST_P(SynthClip, StoredSamplesAreTheSynthesisedOnesToTheNearest16BitStep) {
+    const auto clip = synth::by_name(GetParam());
+    const std::vector<float> made = synth::synthesised(GetParam());
+    const auto& stored = clip->samples();
+    ASSERT_EQ(stored.size(), made.size());
+    // Half a step, plus float rounding in the step itself.
+    const float tolerance = 0.5f / AudioClip::full_scale + 1e-7f;
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < made.size(); ++i) worst = std::max(worst, std::abs(AudioClip::to_float(stored[i]) - made[i]));
+    EXPECT_LE(worst, tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SynthClip, ::testing::ValuesIn(synth::names()),
@@ -59,8 +74,8 @@ TEST(Synth, OneShotsEndInSilence) {
     for (std::string_view name : synth::names()) {
         if (name.starts_with("music") || name == "footsteps") continue;
         auto clip = synth::by_name(name);
-        EXPECT_LT(std::abs(clip->samples().back()), 0.01f) << name;
-        EXPECT_LT(std::abs(clip->samples().front()), 0.05f) << name;
+        EXPECT_LT(std::abs(AudioClip::to_float(clip->samples().back())), 0.01f) << name;
+        EXPECT_LT(std::abs(AudioClip::to_float(clip->samples().front())), 0.05f) << name;
     }
 }
 
@@ -69,7 +84,7 @@ TEST(Synth, LoopsJoinWithoutAJump) {
     // largest step between neighbours.
     for (auto clip : {synth::music(0), synth::music(1), synth::music(2), synth::footsteps()}) {
         const auto& s = clip->samples();
-        float biggest = 0.0f;
+        int biggest = 0;
         for (std::size_t i = 1; i < s.size(); ++i) biggest = std::max(biggest, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.front() - s.back()), biggest) << clip->name;
     }

@@ -213,6 +213,31 @@ TEST_F(RemoteConfigTest, AnHttpFetchFromALocalServerActivates) {
     EXPECT_TRUE(log.contains("[remoteconfig] activated 2 keys from " + server.url("/config")));
 }
 
+// Whether the HTTP client module is mapped into this process (each test runs in its own).
+bool http_module_loaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libnf_http") != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(RemoteConfigTest, TheHttpClientIsLoadedOnlyByTheFirstHttpFetch) {
+    LocalServer server;
+    RemoteConfig config(log, dispatcher);
+    config.set_defaults_from_bundle();
+    const auto file = dir.write("remote.json", R"({"config_level_open": "2,1"})");
+    const auto from_file = fetch(config, file.string());
+    EXPECT_TRUE(from_file.ok) << from_file.error;
+    EXPECT_FALSE(http_module_loaded());
+    const auto from_server = fetch(config, server.url("/config"));
+    EXPECT_TRUE(from_server.ok) << from_server.error;
+    EXPECT_TRUE(http_module_loaded());
+    // Once loaded it serves every later fetch.
+    const auto again = fetch(config, server.url("/config"));
+    EXPECT_TRUE(again.ok) << again.error;
+}
+
 TEST_F(RemoteConfigTest, FailedFetchesKeepTheLastActivatedValues) {
     LocalServer server;
     SilentServer silent;
