@@ -404,6 +404,14 @@ bool NavigationSystem::rebuild() {
     return ok;
 }
 
+// The page's Recast module builds every layout itself and keeps its meshes per layout
+// for reloads; a Detour tile baked by the window build is not data it loads, so offered
+// bakes are left unused here and the page has no tiles to hand out.
+void NavigationSystem::add_baked(std::uint64_t, std::span<const unsigned char>) {}
+std::uint64_t NavigationSystem::layout_key() { return 0; }
+std::vector<unsigned char> NavigationSystem::tile_data() { return {}; }
+bool NavigationSystem::rebuild_from_scratch() { return rebuild(); }
+
 void NavigationSystem::mark_dirty() {
     m->dirty = true;
     m->failed = false;
