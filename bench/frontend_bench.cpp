@@ -5,7 +5,8 @@
 //   frontend_bench --bench-frames N         the window's own bench mode: prints the median
 //   frontend_bench --screenshot F [--at S]  saves the demo scene at game time S (default 3)
 //   frontend_bench --play [--seconds S]     opens the demo for a person to try
-// Add --primitives P to change the scene size (default 300), --no-hud to leave the HUD out.
+// Add --primitives P to change the scene size (default 300), --no-hud to leave the HUD out,
+// --ad-card to cover it with a full-screen advertisement card and a banner.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,7 @@ void BM_frame_demo_full_hud(benchmark::State& state) {
     state.counters["primitives"] = run.scene.primitives;
     state.counters["mesh_draws"] = window.scene_stats().mesh_draw_calls;
     state.counters["ui_quads"] = window.ui_stats().quads;
+    state.counters["ui_draws"] = window.ui_stats().draw_calls;
     state.SetLabel(window.gl_renderer());
 }
 BENCHMARK(BM_frame_demo_full_hud)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
@@ -81,6 +83,7 @@ void BM_frame_ad_card_over_demo(benchmark::State& state) {
     state.counters["mesh_draws"] = window.scene_stats().mesh_draw_calls;
     state.counters["ui_quads"] = window.ui_stats().quads;
     state.counters["hidden_quads"] = window.ui_stats().hidden_quads;
+    state.counters["ui_draws"] = window.ui_stats().draw_calls;
     state.SetLabel(window.gl_renderer());
 }
 BENCHMARK(BM_frame_ad_card_over_demo)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
@@ -98,6 +101,11 @@ int run_window_mode(int argc, char** argv) {
         else if (a == "--primitives") g_primitives = std::atoi(next());
         else if (a == "--play") play = true;
         else if (a == "--no-hud") g_hud = false;
+        else if (a == "--ad-card")
+            wo.ad_overlay = [] {
+                return nf::frontend::AdOverlayState{.fullscreen = true, .title = "Ad", .format = "Interstitial",
+                                                    .seconds_left = 3.0, .closable = true, .banner = true};
+            };
     }
     if (!wo.screenshot_path.empty() && wo.screenshot_at <= 0.0) wo.screenshot_at = 3.0;
     if (!play) {

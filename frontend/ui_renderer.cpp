@@ -94,7 +94,15 @@ GlProgram* UiRenderer::program(int index) {
         const std::string fragment = "#define UI_MODE " + std::to_string(std::min(index, first_icon_program)) +
                                      "\n#define ICON_ID " + std::to_string(icon) + "\n" + glsl::sdf_coverage + ui_shader::fragment;
         const std::string name = icon < 0 ? mode_names[index] : "ui icon " + std::string(icon_list[static_cast<std::size_t>(icon)]);
-        if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) m_error = slot->error();
+        if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) {
+            m_error = slot->error();
+        } else {
+            // The atlas sits on unit 0 for every program, once and for all.
+            glUseProgram(slot->id());
+            glUniform1i(slot->uniform("u_atlas"), 0);
+            glUseProgram(0);
+            m_screen_uniform[static_cast<std::size_t>(index)] = slot->uniform("u_screen");
+        }
     }
     return slot->id() ? slot.get() : nullptr;
 }
@@ -102,6 +110,8 @@ GlProgram* UiRenderer::program(int index) {
 bool UiRenderer::init(const FontTexture* font) {
     m_font = font;
     m_programs.resize(first_icon_program + icon_list.size());
+    m_screen_uniform.assign(m_programs.size(), -1);
+    m_screen_set.assign(m_programs.size(), glm::vec2(-1.0f));
     for (int p : {program_box, program_shadow, program_glyph, program_flat})
         if (!program(p)) return false;
     glGenVertexArrays(1, &m_vao);
@@ -130,19 +140,49 @@ void UiRenderer::begin(glm::vec2 screen, glm::ivec2 drawable) {
     m_drawable = drawable;
     m_vertices.clear();
     m_segments.clear();
+    m_quad_segment.clear();
     m_covers_screen = false;
     m_stats = {};
 }
 
-void UiRenderer::push_segment(int program, bool opaque) {
-    if (m_segments.empty() || m_segments.back().program != program || m_segments.back().opaque != opaque)
-        m_segments.push_back({program, opaque, m_vertices.size() / 4, 0});
-    ++m_segments.back().quads;
+namespace {
+
+// Half a pixel of slack, so that rounding on the way to the screen cannot make two quads
+// that only touch share a pixel.
+bool overlaps(const Rect& a, const Rect& b) {
+    constexpr float slack = 0.5f;
+    return a.min.x < b.max.x + slack && b.min.x < a.max.x + slack && a.min.y < b.max.y + slack &&
+           b.min.y < a.max.y + slack;
+}
+
+Rect merged(const Rect& a, const Rect& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
+
+}  // namespace
+
+void UiRenderer::push_segment(int program, bool opaque, const Rect& bounds) {
+    // Back through the groups: the latest one of this program that nothing overlapping
+    // the quad was drawn after takes it.
+    std::size_t into = m_segments.size();
+    for (std::size_t i = m_segments.size(); i-- > 0;) {
+        const Segment& s = m_segments[i];
+        if (s.program == program && s.opaque == opaque) {
+            into = i;
+            break;
+        }
+        if (overlaps(s.bounds, bounds)) break;
+    }
+    if (into == m_segments.size()) {
+        m_segments.push_back({program, opaque, bounds, 0, 0});
+    } else {
+        m_segments[into].bounds = merged(m_segments[into].bounds, bounds);
+    }
+    ++m_segments[into].quads;
+    m_quad_segment.push_back(static_cast<std::uint32_t>(into));
 }
 
 void UiRenderer::quad(const Rect& shape, const Rect& cover, glm::vec2 half, glm::vec4 params, glm::vec4 color,
                       glm::vec4 color2, int program, bool opaque) {
-    push_segment(program, opaque);
+    push_segment(program, opaque, cover);
     const glm::vec2 c = shape.center();
     const Rect& q = cover;
     const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
@@ -180,6 +220,7 @@ void UiRenderer::rect(const Rect& r, glm::vec4 color, float radius, float outlin
                 m_stats.quads -= static_cast<int>(m_vertices.size() / 4);
                 m_vertices.clear();
                 m_segments.clear();
+                m_quad_segment.clear();
                 m_covers_screen = true;
             }
             glm::vec4 p = params;
@@ -219,8 +260,8 @@ void UiRenderer::text(std::string_view str, float size, glm::vec4 color, TextAli
     const TextLayout layout = m_font->font().layout(str, size, align, box, wrap);
     auto emit = [&](glm::vec2 shift, glm::vec4 c, float threshold, float softness) {
         for (const GlyphQuad& g : layout.quads) {
-            push_segment(program_glyph, false);
             const glm::vec2 a = g.min + shift, b = g.max + shift;
+            push_segment(program_glyph, false, {a, b});
             const glm::vec4 params{threshold, softness, mode_glyph, 0.0f};
             m_vertices.push_back({a, g.uv0, {}, params, c, {}});
             m_vertices.push_back({{b.x, a.y}, {g.uv1.x, g.uv0.y}, {}, params, c, {}});
@@ -403,6 +444,20 @@ void UiRenderer::draw_ad_overlay(const AdOverlayState& state) {
 void UiRenderer::end() {
     if (m_vertices.empty()) return;
     const std::size_t quads = m_vertices.size() / 4;
+    // The quads regrouped: each group's in the order they were asked.
+    m_cursor.resize(m_segments.size());
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        m_segments[i].first_quad = m_cursor[i] = first;
+        first += m_segments[i].quads;
+    }
+    m_ordered.resize(m_vertices.size());
+    for (std::size_t q = 0; q < quads; ++q) {
+        const std::size_t to = m_cursor[m_quad_segment[q]]++;
+        std::copy_n(m_vertices.begin() + static_cast<std::ptrdiff_t>(q * 4), 4,
+                    m_ordered.begin() + static_cast<std::ptrdiff_t>(to * 4));
+    }
+
     glBindVertexArray(m_vao);
     if (quads > m_ibo_quads) {
         m_ibo_quads = std::max(quads, m_ibo_quads * 2);
@@ -417,36 +472,44 @@ void UiRenderer::end() {
                      GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_ordered.size() * sizeof(Vertex)), m_ordered.data(),
                  GL_STREAM_DRAW);
 
     glViewport(0, 0, m_drawable.x, m_drawable.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // the y-down projection flips winding
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    if (m_font) glBindTexture(GL_TEXTURE_2D, m_font->id());
-    bool blending = true;
+    if (m_font && std::any_of(m_segments.begin(), m_segments.end(), [](const Segment& s) { return s.program == program_glyph; })) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_font->id());
+    }
+    int blending = -1;  // not set yet
+    GLuint used = 0;
     for (const Segment& seg : m_segments) {
         GlProgram* p = program(seg.program);
         if (!p) continue;
         // Opaque quads replace what is under them: blending off spares the read of it.
-        if (seg.opaque == blending) {
-            blending = !seg.opaque;
+        if (blending != (seg.opaque ? 0 : 1)) {
+            blending = seg.opaque ? 0 : 1;
             if (blending)
                 glEnable(GL_BLEND);
             else
                 glDisable(GL_BLEND);
         }
-        glUseProgram(p->id());
-        glUniform2f(p->uniform("u_screen"), m_screen.x, m_screen.y);
-        glUniform1i(p->uniform("u_atlas"), 0);
+        if (p->id() != used) {
+            used = p->id();
+            glUseProgram(used);
+        }
+        const auto slot = static_cast<std::size_t>(seg.program);
+        if (m_screen_set[slot] != m_screen) {
+            m_screen_set[slot] = m_screen;
+            glUniform2f(m_screen_uniform[slot], m_screen.x, m_screen.y);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(seg.quads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(seg.first_quad * 6 * sizeof(std::uint32_t)));
         ++m_stats.draw_calls;
     }
-    glDisable(GL_BLEND);
+    if (blending == 1) glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 

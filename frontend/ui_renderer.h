@@ -1,9 +1,14 @@
 #pragma once
 // Draws the UI model over the 3D view: panels, images and procedural icons, texts,
 // buttons (raised, pressed in when held), sliders, the joystick, and the advertising
-// overlays. Everything of a frame goes into one vertex batch, drawn in order with one
-// draw call per run of quads that share a program (one each for boxes, shadows, text and
-// flat rects; each icon has its own); shapes are signed-distance fields in the fragment
+// overlays. Everything of a frame goes into one vertex upload, drawn with one draw call
+// per group of quads that share a program (one each for boxes, shadows, text and flat
+// rects; each icon has its own). A quad joins an earlier group of its program when
+// nothing drawn since overlaps it, so texts, panels and icons that lie side by side go
+// out together; where quads overlap, the order they were asked in is kept, and so the
+// blended pixels are the same. In a browser every GL call is validated and sent to
+// another process: a frame's calls cost more there than its pixels do natively, so
+// state and uniforms are only set when they change. Shapes are signed-distance fields in the fragment
 // shader, so edges stay crisp at any size. Full-screen layers are drawn without waste,
 // as a software rasteriser pays for every pixel of every quad: a rect with edges on
 // pixel boundaries takes the flat program, an opaque one is drawn with blending off and
@@ -11,6 +16,7 @@
 // opaque card leaves out the part the card hides. A "circle" image on a rect that is not square draws as a pill
 // (round ends), the shape casual HUDs use for long buttons and badges.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -83,26 +89,35 @@ private:
         glm::vec4 color;
         glm::vec4 color2;   // outline colour
     };
-    // Consecutive quads drawn by one program (see ui_program), opaque ones with blending off.
+    // Quads drawn by one program in one call, opaque ones with blending off; `bounds`
+    // holds all of them (what a later quad must not overlap to join an earlier group).
     struct Segment {
         int program;
         bool opaque;
+        Rect bounds;
         std::size_t first_quad, quads;
     };
     // The quad `cover` of the shape `shape` (its local coordinates run from the shape's centre).
     void quad(const Rect& shape, const Rect& cover, glm::vec2 half, glm::vec4 params, glm::vec4 color,
               glm::vec4 color2, int program, bool opaque = false);
-    void push_segment(int program, bool opaque);
+    // The group the next quad (covering `bounds`) goes into.
+    void push_segment(int program, bool opaque, const Rect& bounds);
     void draw_element(Engine& engine, GameObject& object);
     GlProgram* program(int index);  // built on first use
 
     std::string m_error;
     const FontTexture* m_font = nullptr;
     std::vector<std::unique_ptr<GlProgram>> m_programs;
+    // Per program: u_screen's location and the value it was last given.
+    std::vector<GLint> m_screen_uniform;
+    std::vector<glm::vec2> m_screen_set;
     std::vector<Segment> m_segments;
+    std::vector<std::uint32_t> m_quad_segment;  // each quad's group, in the order asked
+    std::vector<std::size_t> m_cursor;           // end() scratch
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0;
     std::size_t m_ibo_quads = 0;
-    std::vector<Vertex> m_vertices;
+    std::vector<Vertex> m_vertices;   // in the order asked
+    std::vector<Vertex> m_ordered;    // grouped, as uploaded
     glm::vec2 m_screen{1.0f};
     glm::ivec2 m_drawable{1};
     bool m_covers_screen = false;

@@ -1,8 +1,9 @@
 // The browser page's program: the same services, scenes and stages as the command line's
 // window run (app/game_app.cpp), driven by the page's animation frames instead of a loop,
 // with the store on IndexedDB. The page's address chooses what the command line's options
-// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1 (and
-// ?nav=straight, read by shell.html, leaves the Recast/Detour module out).
+// would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1, and
+// ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back);
+// ?nav=straight, read by shell.html, leaves the Recast/Detour module out.
 
 #include <algorithm>
 #include <chrono>
@@ -195,6 +196,7 @@ void start() {
     }
 
     nf::frontend::WebWindowOptions wo;
+    wo.keep_drawing = query("keep").has_value();
     nf::ads::AdNetwork* network = p.ads.get();
     wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };

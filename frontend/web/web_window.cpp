@@ -185,10 +185,12 @@ void WebWindow::set_background(bool background) {
 
 void WebWindow::render() {
     m_drawn = true;
-    m_scene->draw(m_engine, m_pixels);
+    // The UI is gathered first: under an opaque full-screen layer (an ad card, a result
+    // backdrop) none of the scene would show, so none of it is drawn.
     m_ui->begin(m_css, m_pixels);
     m_ui->draw_canvas(m_engine);
     m_ui->draw_ad_overlay(m_overlay);
+    m_scene->draw(m_engine, m_pixels, m_ui->covers_screen());
     m_ui->end();
 }
 

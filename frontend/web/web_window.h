@@ -27,7 +27,9 @@ class UiRenderer;
 
 struct WebWindowOptions {
     std::string canvas = "#canvas";
-    bool keep_drawing = true;  // the canvas keeps its pixels after the frame (read back by tests)
+    // The canvas keeps its pixels after the frame, for tests that read it back later; it
+    // costs the browser a copy of the whole canvas every frame instead of a swap.
+    bool keep_drawing = false;
     std::function<AdOverlayState()> ad_overlay;
     std::function<void()> ad_close, ad_click, banner_click;
 };

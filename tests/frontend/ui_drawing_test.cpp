@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "engine/render/render.h"
 #include "frontend/demo_scene.h"
@@ -233,6 +234,68 @@ TEST_F(UiDrawing, OpaqueFullScreenLayerHidesWhatLiesUnder) {
         if (c.hides) {
             EXPECT_EQ(shot.at(270, 480), glm::u8vec4(51, 26, 102, 255));
         }
+    }
+}
+
+TEST_F(UiDrawing, QuadsApartShareDrawsAndOverlappingOnesKeepTheirOrder) {
+    // Quads of one program go out in one draw when nothing drawn between them overlaps
+    // them; where a later element covers an earlier one's text, the text stays hidden.
+    struct Part {
+        glm::vec2 centre, size;
+        glm::vec4 color;
+        const char* text;  // nullptr: none
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;  // in drawing order
+        int draw_calls;
+        int covered;  // the part whose centre must show its own fill alone, or -1
+    } cases[] = {
+        {"four labelled boxes in a row: one draw for the boxes, one for the texts",
+         {{{150, 960}, {200, 120}, {0.8f, 0.2f, 0.2f, 1}, "AB"},
+          {{400, 960}, {200, 120}, {0.2f, 0.8f, 0.2f, 1}, "CD"},
+          {{650, 960}, {200, 120}, {0.2f, 0.2f, 0.8f, 1}, "EF"},
+          {{900, 960}, {200, 120}, {0.8f, 0.8f, 0.2f, 1}, "GH"}},
+         2, -1},
+        {"a box over a labelled box: the label cannot wait for the second box",
+         {{{540, 960}, {500, 240}, {0.8f, 0.2f, 0.2f, 1}, "TEXT"}, {{540, 960}, {500, 240}, {0.1f, 0.2f, 0.7f, 1}, nullptr}},
+         3, 1},
+    };
+    open({.audio = false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> made;
+        for (const Part& part : c.parts) {
+            GameObject* g = element("Part", part.centre, part.size);
+            auto* img = g->add_component<UiImage>();
+            img->shape = UiShape::rounded;
+            img->corner_radius = 20;
+            img->color = part.color;
+            if (part.text) {
+                auto* t = g->add_component<UiText>();
+                t->text = part.text;
+                t->font_size = 70;
+                t->color = {1, 1, 1, 1};
+            }
+            made.push_back(g);
+        }
+        const Image shot = capture();
+        EXPECT_EQ(window->ui_stats().draw_calls, c.draw_calls);
+        if (c.covered >= 0) {
+            const GameObject& top = *made[static_cast<std::size_t>(c.covered)];
+            const Rect r = screen_rect(top);
+            const Rect inner{r.min + 30.0f, r.max - 30.0f};
+            const glm::vec4 fill = c.parts[static_cast<std::size_t>(c.covered)].color;
+            const glm::u8vec4 expect{glm::round(glm::vec3(fill) * 255.0f), 255};
+            EXPECT_EQ(test::region_stats(shot, inner, expect, 8).inked, 0) << "the text under the top box shows";
+        } else {
+            // Every label still inks its box.
+            for (const GameObject* g : made) {
+                const Rect r = screen_rect(*g);
+                EXPECT_GT(test::region_stats(shot, r, background()).inked, 100);
+            }
+        }
+        for (GameObject* g : made) engine.destroy(g);
     }
 }
 

@@ -57,7 +57,7 @@ async function until(what, test, ms = 20000) {
   check(false, what, "timed out; last status " + JSON.stringify(s));
   return s;
 }
-// Distinct colours on the canvas, read back from the page (the context keeps its buffer).
+// Distinct colours on the canvas, read back from the page (?keep=1: the context keeps its buffer).
 const colours = () => page.evaluate(() => {
   const c = document.getElementById("canvas");
   const probe = document.createElement("canvas");
@@ -84,7 +84,7 @@ async function shot(name) {
 
 try {
   // ---- load, first frame, the loading scene drawn ----
-  await page.goto(base + "?ads=nofill&seed=5");
+  await page.goto(base + "?keep=1&ads=nofill&seed=5");
   let s = await until("first frame", (x) => x.frames >= 1);
   const load = await page.evaluate(() => Module.nfFirstFrame);
   check(load > 0, "page load to first frame", `${load.toFixed(0)} ms`);
@@ -96,12 +96,12 @@ try {
   await shot("loading.png");
 
   // ---- the remote configuration, fetched through the browser from the local server ----
-  await page.goto(base + "?ads=nofill&seed=5&remote=" + encodeURIComponent(base + "remote-config.json"));
+  await page.goto(base + "?keep=1&ads=nofill&seed=5&remote=" + encodeURIComponent(base + "remote-config.json"));
   s = await until("remote configuration fetched and activated", (x) => x.remote_activated, 10000);
   check((s.remote_keys || []).includes("config_level_open"), "the remote document's keys", JSON.stringify(s.remote_keys));
 
   // ---- level 1: a hold makes the player run; a hidden page pauses ----
-  await page.goto(base + "?level=1&ads=nofill&seed=11");
+  await page.goto(base + "?keep=1&level=1&ads=nofill&seed=11");
   s = await until("level 1 loaded", (x) => x.scene === 1 && x.player);
   let w = await walks();
   const end = w.ahead[w.ahead.length - 1] || [NaN, NaN, NaN];
@@ -142,7 +142,7 @@ try {
   check(s.frames > f0, "frames kept coming");
 
   // ---- a win reaches the store and IndexedDB; a reload keeps the cash ----
-  await page.goto(base + "?level=1&ads=nofill&seed=3&autoplay=win");
+  await page.goto(base + "?keep=1&level=1&ads=nofill&seed=3&autoplay=win");
   // Meanwhile the runners' crowd keeps them apart (radius 0.4 m each: touching at 0.8 m;
   // the straight fallback lets them run through each other).
   let gap = Infinity, samples = 0;
@@ -164,13 +164,13 @@ try {
   const synced = await page.evaluate(() => Module.nfSyncs || 0);
   check(synced > 0, "store synced to IndexedDB", `${synced} syncs`);
   const cash = s.cash, levelshow = s.levelshow;
-  await page.goto(base + "?ads=nofill&seed=5");
+  await page.goto(base + "?keep=1&ads=nofill&seed=5");
   s = await until("reloaded", (x) => x.frames >= 1);
   check(s.cash === cash && s.levelshow === levelshow, "a reload keeps cash and level",
         `cash ${s.cash} (was ${cash}), levelshow ${s.levelshow} (was ${levelshow})`);
 
   // ---- without the Recast/Detour module: the straight-line fallback, and the level runs ----
-  await page.goto(base + "?level=1&ads=nofill&seed=11&nav=straight");
+  await page.goto(base + "?keep=1&level=1&ads=nofill&seed=11&nav=straight");
   s = await until("level 1 loaded without the navigation module", (x) => x.scene === 1 && x.player);
   w = await walks();
   check(!w.module && w.off.length === 2, "the fallback walks straight, even off the ground", JSON.stringify(w.off));
