@@ -128,6 +128,7 @@ void PhysicsWorld::Impl::park(Ragdoll& r) {
 void PhysicsWorld::Impl::unpark_entry(Entry& e) {
     if (!e.parked) return;
     e.parked = false;
+    e.settled = 0;
     btRigidBody& rb = *e.rb;
     // Back at the current pose, standing still: the first step after derives its
     // velocity from here, as for a body that had been asleep.
