@@ -41,26 +41,10 @@ glm::vec3 euler_from_quat(const glm::quat& qin) {
     return deg;
 }
 
-// translate(I, p) * mat4_cast(q), then scale(s), without the full 4x4 products: every
-// world matrix and pose walk goes through here. Bit for bit the same as those products,
-// zeros' signs included: there each entry is a sum of four terms of which three are a
-// zero times something, and such a sum is -0 only when all four terms are -0.
 glm::mat4 Transform::local_matrix() const {
-    const glm::mat3 r = glm::mat3_cast(m_local_rotation);
-    // translate() adds +0 to each coordinate (a -0 becomes +0).
-    const glm::vec3 t = m_local_position + glm::vec3(0.0f);
-    glm::mat4 m(1.0f);
-    for (int i = 0; i < 3; ++i) {
-        const bool all_negative = std::signbit(r[i][0]) && std::signbit(r[i][1]) && std::signbit(r[i][2]);
-        for (int j = 0; j < 3; ++j) {
-            float v = r[i][j];
-            if (v == 0.0f) v = all_negative && std::signbit(t[j]) ? -0.0f : 0.0f;
-            m[i][j] = v * m_local_scale[i];
-        }
-        m[i][3] = 0.0f * m_local_scale[i];
-    }
-    m[3] = glm::vec4(t, 1.0f);
-    return m;
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_local_position);
+    m *= glm::mat4_cast(m_local_rotation);
+    return glm::scale(m, m_local_scale);
 }
 
 glm::mat4 Transform::local_to_world() const {
@@ -103,6 +87,20 @@ void Transform::set_rotation(const glm::quat& world) {
         return;
     }
     m_local_rotation = glm::normalize(glm::inverse(m_owner->parent()->transform().rotation()) * world);
+    changed();
+}
+
+Transform::ParentFrame Transform::frame_of(const Transform& parent) {
+    return {glm::inverse(parent.rotation()), parent.world_to_local()};
+}
+
+void Transform::set_position(const glm::vec3& world, const ParentFrame& parent) {
+    m_local_position = glm::vec3(parent.world_to_local * glm::vec4(world, 1.0f));
+    changed();
+}
+
+void Transform::set_rotation(const glm::quat& world, const ParentFrame& parent) {
+    m_local_rotation = glm::normalize(parent.inverse_rotation * world);
     changed();
 }
 

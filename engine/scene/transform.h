@@ -54,6 +54,16 @@ public:
     void set_position(const glm::vec3& world);
     void set_rotation(const glm::quat& world);
     void set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+    // What set_position / set_rotation work out from the parent, for a writer that places
+    // several children of one parent in turn (the physics step writing a ragdoll back);
+    // the results are the same as theirs.
+    struct ParentFrame {
+        glm::quat inverse_rotation;
+        glm::mat4 world_to_local;
+    };
+    static ParentFrame frame_of(const Transform& parent);
+    void set_position(const glm::vec3& world, const ParentFrame& parent);
+    void set_rotation(const glm::quat& world, const ParentFrame& parent);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 #include <glm/gtc/epsilon.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
 
@@ -117,46 +115,6 @@ TEST(TransformTest, EveryChangeAndOnlyAChangeMovesTheVersionOn) {
         c.act(*g, *other);
         EXPECT_EQ(g->transform().version() > before, c.changes);
         if (c.changes) EXPECT_EQ(g->transform().version(), Transform::latest_version());
-    }
-}
-
-TEST(TransformTest, TheLocalMatrixIsTheProductOfTranslationRotationAndScaleBitForBit) {
-    // Bits, not closeness: physics reads poses back through these matrices and compares
-    // them exactly, so a different rounding or a zero of another sign would change play.
-    struct Case {
-        const char* what;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    } cases[] = {
-        {"identity", {0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}},
-        {"negative zeros", {-0.0f, -0.0f, -0.0f}, {1, -0.0f, -0.0f, -0.0f}, {1, 1, 1}},
-        {"negative position, identity", {-3, -2, -1}, {1, 0, 0, 0}, {1, 1, 1}},
-        {"negative position and zero parts", {-3, 0.5f, -0.0f}, {1, -0.0f, 0, -0.0f}, {2, 2, 2}},
-        {"a quarter turn about y", {-1, 2, -3}, quat_from_euler({0, 90, 0}), {1, 1, 1}},
-        {"a half turn about x", {4, -5, -6}, quat_from_euler({180, 0, 0}), {1, 3, 1}},
-        {"a quarter turn about z, mirrored", {-1, -1, -1}, quat_from_euler({0, 0, 270}), {-1, 1, 1}},
-        {"any turn, uneven scale", {0.25f, -7.5f, 12.0f}, quat_from_euler({17, 203, 311}), {0.5f, -2, 1.25f}},
-        {"a zero scale", {-1, 2, -3}, quat_from_euler({0, 90, 0}), {0, -0.0f, 1}},
-    };
-    Engine e;
-    GameObject* g = e.create_object("g");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        g->transform().set_local_position(c.position);
-        g->transform().set_local_rotation(c.rotation);
-        g->transform().set_local_scale(c.scale);
-        glm::mat4 want = glm::translate(glm::mat4(1.0f), g->transform().local_position());
-        want *= glm::mat4_cast(g->transform().local_rotation());
-        want = glm::scale(want, g->transform().local_scale());
-        const glm::mat4 got = g->transform().local_matrix();
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) {
-                std::uint32_t a, b;
-                std::memcpy(&a, &got[i][j], 4);
-                std::memcpy(&b, &want[i][j], 4);
-                EXPECT_EQ(a, b) << "[" << i << "][" << j << "]: " << got[i][j] << " vs " << want[i][j];
-            }
     }
 }
 
