@@ -218,6 +218,9 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.built) continue;
+        // A parked body is put back at its pose when it returns; only fixed colliders
+        // on its object (a trigger on a bone) still follow it.
+        if (e.parked && e.solos.empty()) continue;
         // Most entries are pieces nobody touched since the last sync: skip building their
         // poses. A sleeping kinematic body stays settled only while it still sleeps (a
         // wake from elsewhere is put back to sleep below, as before).
@@ -226,9 +229,7 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             (!kinematic || e.rb->getActivationState() == ISLAND_SLEEPING))
             continue;
         e.settled = 0;
-        // A parked body is put back at its pose when it returns; only fixed colliders
-        // on its object (a trigger on a bone) still follow it.
-        if (e.parked && e.solos.empty()) continue;
+        bool settles = !kinematic;
         Pose p = poses(*e.object);
         if (e.parked) {
             for (auto& s : e.solos) {
@@ -261,6 +262,9 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             // step its object moves. Pairs with an awake side (triggers, dynamic bodies)
             // are still tested, and ray casts see sleeping bodies alike.
             const bool moving = moved(e, p);
+            // Settled: standing still and asleep (the step after a move still has to put
+            // it to sleep; a ray cast leaves that to the next step).
+            settles = !moving && (!for_query || e.rb->getActivationState() == ISLAND_SLEEPING);
             const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
             if (for_query) {
                 // Bullet derives a kinematic body's velocity from its interpolation
@@ -290,9 +294,8 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             s->object->setWorldTransform(tf);
             world.updateSingleAabb(s->object.get());
         }
-        // Settled: fixed colliders at the pose, a body at its known pose; a kinematic one
-        // also asleep, since the step after a move still has to put it to sleep.
-        if (!kinematic || (!moved(e, p) && e.rb->getActivationState() == ISLAND_SLEEPING)) e.settled = now;
+        // Settled: fixed colliders at the pose, a dynamic body at its known pose.
+        if (settles) e.settled = now;
     }
 }
 
