@@ -348,6 +348,14 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pending;  // new pairs to deliver
     std::uint64_t steps = 0;
     physics_detail::PoseCache poses;  // world poses within one sync_transforms
+    // write_back's lists, kept between steps so a step allocates nothing for them.
+    struct ParentMemo {
+        const GameObject* parent;
+        std::uint64_t version;  // Transform::latest_version() when the frame was worked out
+        Transform::ParentFrame frame;
+    };
+    std::vector<Entry*> moving_bodies;
+    std::vector<ParentMemo> parent_frames;
     std::vector<Ragdoll> ragdolls;
     bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
 

@@ -25,19 +25,16 @@ void PhysicsWorld::Impl::pre_step(float dt) {
 }
 
 void PhysicsWorld::Impl::write_back() {
-    std::vector<Entry*> moving;
+    std::vector<Entry*>& moving = moving_bodies;
+    moving.clear();
     for (auto& e : entries)
         if (e->rb && !e->body->m_kinematic && e->rb->isActive()) moving.push_back(e.get());
     // Parents first: a child's world pose is set after its parent has moved.
     std::stable_sort(moving.begin(), moving.end(), [](Entry* a, Entry* b) { return a->depth < b->depth; });
     // The bones of a figure share parents: a parent's frame is worked out once, and
     // again only if a transform up its chain was written since.
-    struct Frame {
-        const GameObject* parent;
-        std::uint64_t version;
-        Transform::ParentFrame frame;
-    };
-    std::vector<Frame> frames;
+    std::vector<ParentMemo>& frames = parent_frames;
+    frames.clear();
     for (Entry* e : moving) {
         const btTransform& tf = e->rb->getWorldTransform();
         const glm::quat rot = glm::normalize(to_glm(tf.getRotation()));
@@ -48,7 +45,7 @@ void PhysicsWorld::Impl::write_back() {
             t.set_position(to_glm(tf.getOrigin()) - rot * e->com);
             continue;
         }
-        auto it = std::find_if(frames.begin(), frames.end(), [&](const Frame& f) { return f.parent == parent; });
+        auto it = std::find_if(frames.begin(), frames.end(), [&](const ParentMemo& f) { return f.parent == parent; });
         if (it == frames.end()) {
             frames.push_back({parent, 0, {}});
             it = frames.end() - 1;

@@ -114,7 +114,9 @@ TEST(TransformTest, EveryChangeAndOnlyAChangeMovesTheVersionOn) {
         EXPECT_LE(before, Transform::latest_version());
         c.act(*g, *other);
         EXPECT_EQ(g->transform().version() > before, c.changes);
-        if (c.changes) EXPECT_EQ(g->transform().version(), Transform::latest_version());
+        if (c.changes) {
+            EXPECT_EQ(g->transform().version(), Transform::latest_version());
+        }
     }
 }
 
