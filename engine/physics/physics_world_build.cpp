@@ -13,6 +13,7 @@ using namespace physics_detail;
 
 void PhysicsWorld::Impl::build(Entry& e) {
     teardown(e);
+    e.settled = 0;
     e.dirty = false;
     e.built = true;
     GameObject& g = *e.object;
@@ -128,6 +129,7 @@ void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
     RigidBody& b = *e.body;
     if (in_world && !e.parked) world.removeRigidBody(&rb);
     e.parked = false;
+    e.settled = 0;
     ragdolls_dirty = true;
     const Pose p = pose_of(*e.object);
     const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
@@ -212,12 +214,22 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
     // Nothing here moves an object, so the poses read stay valid through the loop.
     poses.clear(entries.size() * 2);  // the entries and about as many ancestors
     if (!for_query) update_parking();
+    const std::uint64_t now = Transform::latest_version();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.built) continue;
         // A parked body is put back at its pose when it returns; only fixed colliders
         // on its object (a trigger on a bone) still follow it.
         if (e.parked && e.solos.empty()) continue;
+        // Most entries are pieces nobody touched since the last sync: skip building their
+        // poses. A sleeping kinematic body stays settled only while it still sleeps (a
+        // wake from elsewhere is put back to sleep below, as before).
+        const bool kinematic = e.rb && e.body->m_kinematic && !e.parked;
+        if (e.settled && unchanged_since(*e.object, e.settled) &&
+            (!kinematic || e.rb->getActivationState() == ISLAND_SLEEPING))
+            continue;
+        e.settled = 0;
+        bool settles = !kinematic;
         Pose p = poses(*e.object);
         if (e.parked) {
             for (auto& s : e.solos) {
@@ -226,6 +238,7 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
                 s->object->setWorldTransform(tf);
                 world.updateSingleAabb(s->object.get());
             }
+            e.settled = now;
             continue;
         }
         if (!same_scale(p.scale, e.scale)) {
@@ -249,6 +262,9 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             // step its object moves. Pairs with an awake side (triggers, dynamic bodies)
             // are still tested, and ray casts see sleeping bodies alike.
             const bool moving = moved(e, p);
+            // Settled: standing still and asleep (the step after a move still has to put
+            // it to sleep; a ray cast leaves that to the next step).
+            settles = !moving && (!for_query || e.rb->getActivationState() == ISLAND_SLEEPING);
             const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
             if (for_query) {
                 // Bullet derives a kinematic body's velocity from its interpolation
@@ -278,6 +294,8 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             s->object->setWorldTransform(tf);
             world.updateSingleAabb(s->object.get());
         }
+        // Settled: fixed colliders at the pose, a dynamic body at its known pose.
+        if (settles) e.settled = now;
     }
 }
 

@@ -200,10 +200,27 @@ private:
     void use_rows();
 };
 
+// Bullet's pools start at 4096 contact manifolds and as many collision algorithms,
+// megabytes that a level never fills; past a pool's end Bullet takes from the heap, so
+// a smaller pool only costs the rare busy scene a few allocations.
+inline btDefaultCollisionConstructionInfo small_pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 inline bool same_scale(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 d = glm::abs(a - b);
     return d.x <= 1e-5f * std::max(1.0f, a.x) && d.y <= 1e-5f * std::max(1.0f, a.y) &&
            d.z <= 1e-5f * std::max(1.0f, a.z);
+}
+
+// No transform of the object or its ancestors changed after `version`.
+inline bool unchanged_since(const GameObject& g, std::uint64_t version) {
+    for (const GameObject* p = &g; p; p = p->parent())
+        if (p->transform().version() > version) return false;
+    return true;
 }
 
 inline bool same_tf(const btTransform& a, const btTransform& b) {
@@ -267,6 +284,10 @@ struct PhysicsWorld::Impl {
         // A kinematic body of a parked ragdoll (see Ragdoll): built, but out of Bullet's
         // world, so no step syncs it, refreshes its box or derives its velocity.
         bool parked = false;
+        // Transform::latest_version() when a sync last left this entry with nothing more
+        // to do for its pose (0: not since it was built, switched or unparked). While no
+        // transform up its chain changed since, the next sync would do nothing either.
+        std::uint64_t settled = 0;
     };
 
     // The kinematic bodies hanging from one owner (ragdoll_owner). While every one of
@@ -311,7 +332,7 @@ struct PhysicsWorld::Impl {
 
     Engine& engine;
     // Declared first so they are destroyed last.
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_detail::small_pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     physics_detail::RowSolver solver;
@@ -327,6 +348,14 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Handle<Collider>, Handle<Collider>>> pending;  // new pairs to deliver
     std::uint64_t steps = 0;
     physics_detail::PoseCache poses;  // world poses within one sync_transforms
+    // write_back's lists, kept between steps so a step allocates nothing for them.
+    struct ParentMemo {
+        const GameObject* parent;
+        std::uint64_t version;  // Transform::latest_version() when the frame was worked out
+        Transform::ParentFrame frame;
+    };
+    std::vector<Entry*> moving_bodies;
+    std::vector<ParentMemo> parent_frames;
     std::vector<Ragdoll> ragdolls;
     bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
 

@@ -8,7 +8,9 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/physics_world_internal.h"
 
@@ -30,36 +32,80 @@ constexpr int recheck_steps = 8;
 
 void PhysicsWorld::Impl::regroup_ragdolls() {
     ragdolls_dirty = false;
-    // Keep what is parked parked across the regroup: bodies of a ragdoll that is no
-    // longer parkable come back below.
-    std::unordered_map<const GameObject*, std::size_t> at;
-    std::vector<Ragdoll> next;
+    // Runs whenever a body comes or goes (a level that spawns and clears pieces: often),
+    // so sorted arrays instead of hash maps. The ragdolls come out in the order their
+    // first bodies were created, each with its bodies in creation order.
+    struct Member {
+        const GameObject* owner;
+        Entry* entry;
+        std::size_t rank;  // creation order among the bodies
+    };
+    std::vector<Member> members;
+    members.reserve(entries.size());
+    for (auto& e : entries)
+        if (e->built && e->rb && e->body) members.push_back({e->owner, e.get(), members.size()});
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        return std::less<const GameObject*>()(a.owner, b.owner);
+    });
+    struct Group {
+        std::size_t begin, end;  // in members
+        std::size_t first;       // creation rank of its first body
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < members.size();) {
+        std::size_t j = i + 1;
+        while (j < members.size() && members[j].owner == members[i].owner) ++j;
+        groups.push_back({i, j, members[i].rank});
+        i = j;
+    }
+    // Owner order (as sorted) to the ragdoll's place in `next`.
+    std::vector<std::size_t> place(groups.size());
+    {
+        std::vector<std::size_t> by_first(groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) by_first[g] = g;
+        std::sort(by_first.begin(), by_first.end(),
+                  [&](std::size_t a, std::size_t b) { return groups[a].first < groups[b].first; });
+        for (std::size_t k = 0; k < by_first.size(); ++k) place[by_first[k]] = k;
+    }
     // The reach seen so far stays with the ragdoll (while its first body is the same): a
     // parked ragdoll is not measured again.
-    std::unordered_map<const GameObject*, std::pair<const Entry*, float>> reach;
-    for (const Ragdoll& r : ragdolls) reach.emplace(r.owner, std::make_pair(r.bodies.front(), r.radius));
-    for (auto& e : entries) {
-        if (!e->built || !e->rb || !e->body) continue;
-        auto [it, fresh] = at.emplace(e->owner, next.size());
-        if (fresh) {
-            next.emplace_back();
-            next.back().owner = e->owner;
-            next.back().parkable = true;
-            if (auto known = reach.find(e->owner); known != reach.end() && known->second.first == e.get())
-                next.back().radius = known->second.second;
+    std::vector<const Ragdoll*> old;
+    old.reserve(ragdolls.size());
+    for (const Ragdoll& r : ragdolls) old.push_back(&r);
+    std::sort(old.begin(), old.end(), [](const Ragdoll* a, const Ragdoll* b) {
+        return std::less<const GameObject*>()(a->owner, b->owner);
+    });
+    std::vector<Ragdoll> next(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        Ragdoll& r = next[place[g]];
+        r.owner = members[groups[g].begin].owner;
+        r.parkable = true;
+        auto known = std::lower_bound(old.begin(), old.end(), r.owner, [](const Ragdoll* a, const GameObject* o) {
+            return std::less<const GameObject*>()(a->owner, o);
+        });
+        if (known != old.end() && (*known)->owner == r.owner && (*known)->bodies.front() == members[groups[g].begin].entry)
+            r.radius = (*known)->radius;
+        r.bodies.reserve(groups[g].end - groups[g].begin);
+        for (std::size_t i = groups[g].begin; i < groups[g].end; ++i) {
+            Entry* e = members[i].entry;
+            r.bodies.push_back(e);
+            if (!e->body->m_kinematic) r.parkable = false;
+            if (e->parked) r.parked = true;
         }
-        Ragdoll& r = next[it->second];
-        r.bodies.push_back(e.get());
-        if (!e->body->m_kinematic) r.parkable = false;
-        if (e->parked) r.parked = true;
     }
+    auto ragdoll_of = [&](const GameObject* owner) -> Ragdoll* {
+        auto it = std::lower_bound(groups.begin(), groups.end(), owner, [&](const Group& g, const GameObject* o) {
+            return std::less<const GameObject*>()(members[g.begin].owner, o);
+        });
+        if (it == groups.end() || members[it->begin].owner != owner) return nullptr;
+        return &next[place[static_cast<std::size_t>(it - groups.begin())]];
+    };
     // A working joint (one side dynamic) needs both bodies in the world.
     for (auto& j : joints) {
         if (!j->constraint || !j->constraint->isEnabled()) continue;
         for (Entry* side : {j->a, j->b}) {
             if (!side) continue;
-            auto it = at.find(side->owner);
-            if (it != at.end()) next[it->second].parkable = false;
+            if (Ragdoll* r = ragdoll_of(side->owner)) r->parkable = false;
         }
     }
     for (Ragdoll& r : next) {
@@ -128,6 +174,7 @@ void PhysicsWorld::Impl::park(Ragdoll& r) {
 void PhysicsWorld::Impl::unpark_entry(Entry& e) {
     if (!e.parked) return;
     e.parked = false;
+    e.settled = 0;
     btRigidBody& rb = *e.rb;
     // Back at the current pose, standing still: the first step after derives its
     // velocity from here, as for a body that had been asleep.

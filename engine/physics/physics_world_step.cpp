@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -24,17 +25,37 @@ void PhysicsWorld::Impl::pre_step(float dt) {
 }
 
 void PhysicsWorld::Impl::write_back() {
-    std::vector<Entry*> moving;
+    std::vector<Entry*>& moving = moving_bodies;
+    moving.clear();
     for (auto& e : entries)
         if (e->rb && !e->body->m_kinematic && e->rb->isActive()) moving.push_back(e.get());
     // Parents first: a child's world pose is set after its parent has moved.
     std::stable_sort(moving.begin(), moving.end(), [](Entry* a, Entry* b) { return a->depth < b->depth; });
+    // The bones of a figure share parents: a parent's frame is worked out once, and
+    // again only if a transform up its chain was written since.
+    std::vector<ParentMemo>& frames = parent_frames;
+    frames.clear();
     for (Entry* e : moving) {
         const btTransform& tf = e->rb->getWorldTransform();
         const glm::quat rot = glm::normalize(to_glm(tf.getRotation()));
         Transform& t = e->object->transform();
-        t.set_rotation(rot);
-        t.set_position(to_glm(tf.getOrigin()) - rot * e->com);
+        const GameObject* parent = e->object->parent();
+        if (!parent) {
+            t.set_rotation(rot);
+            t.set_position(to_glm(tf.getOrigin()) - rot * e->com);
+            continue;
+        }
+        auto it = std::find_if(frames.begin(), frames.end(), [&](const ParentMemo& f) { return f.parent == parent; });
+        if (it == frames.end()) {
+            frames.push_back({parent, 0, {}});
+            it = frames.end() - 1;
+        }
+        if (it->version == 0 || !unchanged_since(*parent, it->version)) {
+            it->frame = Transform::frame_of(parent->transform());
+            it->version = Transform::latest_version();
+        }
+        t.set_rotation(rot, it->frame);
+        t.set_position(to_glm(tf.getOrigin()) - rot * e->com, it->frame);
     }
     // Read back after every write: a child's pose also moves when its parent does. Read
     // the way the next step reads poses, so a body nobody moved is seen as not moved.

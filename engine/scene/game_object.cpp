@@ -122,6 +122,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
             break;
         }
     m_parent = parent;
+    m_transform.changed();  // a new chain of ancestors, even where no local value changes
     (parent ? parent->m_children : m_engine->m_roots).push_back(std::move(self));
 
     if (keep_world) {

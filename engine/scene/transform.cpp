@@ -73,17 +73,35 @@ glm::vec3 Transform::lossy_scale() const {
 void Transform::set_position(const glm::vec3& world) {
     if (!m_owner->parent()) {
         m_local_position = world;
+        changed();
         return;
     }
     m_local_position = glm::vec3(m_owner->parent()->transform().world_to_local() * glm::vec4(world, 1.0f));
+    changed();
 }
 
 void Transform::set_rotation(const glm::quat& world) {
     if (!m_owner->parent()) {
         m_local_rotation = glm::normalize(world);
+        changed();
         return;
     }
     m_local_rotation = glm::normalize(glm::inverse(m_owner->parent()->transform().rotation()) * world);
+    changed();
+}
+
+Transform::ParentFrame Transform::frame_of(const Transform& parent) {
+    return {glm::inverse(parent.rotation()), parent.world_to_local()};
+}
+
+void Transform::set_position(const glm::vec3& world, const ParentFrame& parent) {
+    m_local_position = glm::vec3(parent.world_to_local * glm::vec4(world, 1.0f));
+    changed();
+}
+
+void Transform::set_rotation(const glm::quat& world, const ParentFrame& parent) {
+    m_local_rotation = glm::normalize(parent.inverse_rotation * world);
+    changed();
 }
 
 void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {

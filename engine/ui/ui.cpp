@@ -47,6 +47,22 @@ void UiButton::click() {
     for (auto& l : listeners) l();
 }
 
+// ---- UiCanvas ----
+
+namespace {
+std::vector<UiCanvas*>& canvas_registry() {
+    static std::vector<UiCanvas*> all;
+    return all;
+}
+}  // namespace
+
+UiCanvas::UiCanvas() { canvas_registry().push_back(this); }
+UiCanvas::UiCanvas(const UiCanvas& other) : Component(other), sort_order(other.sort_order) {
+    canvas_registry().push_back(this);
+}
+UiCanvas::~UiCanvas() { std::erase(canvas_registry(), this); }
+const std::vector<UiCanvas*>& UiCanvas::all() { return canvas_registry(); }
+
 // ---- UiSystem ----
 
 glm::vec2 UiSystem::canvas_size(glm::vec2 screen) {
@@ -67,10 +83,51 @@ void walk(GameObject& g, std::vector<GameObject*>& out) {
     if (g.get_component<UiRect>()) out.push_back(&g);
     for (std::size_t i = 0; i < g.child_count(); ++i) walk(*g.child(i), out);
 }
+
+
+// Where an object stands in the scene's walk (roots in order, then each object before
+// its children in order), as the child index at each level from the root; false when
+// the object is not in this engine's scene (a graveyard object, a detached copy).
+bool scene_path(const Engine& engine, const GameObject& g, std::vector<std::size_t>& path) {
+    path.clear();
+    const GameObject* o = &g;
+    for (; o->parent(); o = o->parent()) {
+        const GameObject& p = *o->parent();
+        std::size_t i = 0;
+        while (i < p.child_count() && p.child(i) != o) ++i;
+        if (i == p.child_count()) return false;
+        path.push_back(i);
+    }
+    const auto& roots = engine.roots();
+    std::size_t i = 0;
+    while (i < roots.size() && roots[i].get() != o) ++i;
+    if (i == roots.size()) return false;
+    path.push_back(i);
+    std::reverse(path.begin(), path.end());
+    return true;
+}
 }  // namespace
 
 std::vector<GameObject*> UiSystem::draw_list(const Engine& engine) const {
-    auto canvases = engine.find_components<UiCanvas>();
+    // The canvases Engine::find_components would find (live, on objects active in this
+    // engine's scene), in its order: the scene's walk.
+    std::vector<std::pair<std::vector<std::size_t>, UiCanvas*>> found;
+    std::vector<std::size_t> path;
+    for (UiCanvas* c : UiCanvas::all()) {
+        if (!c->alive()) continue;  // made only by add_component, so it has an owner
+        const GameObject& g = c->game_object();
+        if (&g.engine() != &engine || !g.active_in_hierarchy()) continue;
+        if (!scene_path(engine, g, path)) continue;
+        // Two canvases on one object: in the object's component order.
+        std::size_t k = 0;
+        while (k < g.components().size() && g.components()[k].get() != c) ++k;
+        path.push_back(k);
+        found.emplace_back(path, c);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<UiCanvas*> canvases;
+    canvases.reserve(found.size());
+    for (auto& f : found) canvases.push_back(f.second);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const UiCanvas* a, const UiCanvas* b) { return a->sort_order < b->sort_order; });
     std::vector<GameObject*> out;

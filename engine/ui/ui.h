@@ -29,6 +29,14 @@ class UiCanvas final : public Component {
 public:
     static constexpr glm::vec2 reference{1080.0f, 1920.0f};
     int sort_order = 0;  // higher draws on top
+
+    // Every canvas that exists, in no order: the hit test runs on every pointer event and
+    // finds its few canvases here instead of walking the whole scene.
+    UiCanvas();
+    UiCanvas(const UiCanvas& other);
+    UiCanvas& operator=(const UiCanvas&) = default;
+    ~UiCanvas() override;
+    static const std::vector<UiCanvas*>& all();
 };
 
 class UiRect final : public Component {

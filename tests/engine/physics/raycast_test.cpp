@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/render/render.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -80,6 +82,40 @@ TEST_F(RaycastTest, RaySeesMovedObjectsBeforeTheNextStep) {
     hit = world().raycast_from_screen(*cam, screen_centre());
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, target);
+}
+
+TEST_F(RaycastTest, FixedCollidersFollowWhatMovesTheirAncestors) {
+    // Between steps nothing of the wall's own transform changes: only its parent's, or
+    // its place in the hierarchy. Rays (before a step, and after steps) see it follow.
+    Camera* cam = camera();
+    GameObject* rig = engine().create_object("Rig");
+    rig->transform().set_position({5, 0, 0});
+    GameObject* wall = box("Wall", {0, 0, 0}, glm::vec3(1.0f), false);
+    wall->set_parent(rig, false);
+    wall->transform().set_local_position({0, 1, 0});
+    GameObject* aside = engine().create_object("Aside");
+    aside->transform().set_position({-5, 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool hit;
+    } cases[] = {
+        {"beside the ray", [] {}, false},
+        {"its parent moved in front", [&] { rig->transform().set_position({0, 0, 0}); }, true},
+        {"hung under another parent", [&] { wall->set_parent(aside, false); }, false},
+        {"that parent moved in front", [&] { aside->transform().set_position({0, 0, 0}); }, true},
+        {"its grandparent moved away", [&] {
+             aside->set_parent(rig, false);
+             rig->transform().set_position({0, 0, 30});
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(world().raycast_from_screen(*cam, screen_centre(), 25.0f).has_value(), c.hit) << "before a step";
+        steps(2);
+        EXPECT_EQ(world().raycast_from_screen(*cam, screen_centre(), 25.0f).has_value(), c.hit) << "after steps";
+    }
 }
 
 TEST_F(RaycastTest, CompoundBodyReportsThePartThatWasHit) {

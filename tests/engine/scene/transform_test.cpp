@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/engine.h"
@@ -76,6 +78,46 @@ TEST(TransformTest, WorldPlacementGoesThroughEveryParent) {
     EXPECT_TRUE(near(child->transform().local_euler_angles(), {0, 270, 0}, 1e-2f));
     child->transform().translate({1, 0, 0});
     EXPECT_TRUE(near(child->transform().position(), {1, 0, 0}));
+}
+
+TEST(TransformTest, EveryChangeAndOnlyAChangeMovesTheVersionOn) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& g, GameObject& other)> act;
+        bool changes;
+    } cases[] = {
+        {"local position", [](GameObject& g, GameObject&) { g.transform().set_local_position({1, 2, 3}); }, true},
+        {"local rotation", [](GameObject& g, GameObject&) { g.transform().set_local_rotation(quat_from_euler({0, 30, 0})); }, true},
+        {"local scale", [](GameObject& g, GameObject&) { g.transform().set_local_scale({2, 2, 2}); }, true},
+        {"local euler angles", [](GameObject& g, GameObject&) { g.transform().set_local_euler_angles({10, 0, 0}); }, true},
+        {"world position", [](GameObject& g, GameObject&) { g.transform().set_position({0, 5, 0}); }, true},
+        {"world rotation", [](GameObject& g, GameObject&) { g.transform().set_rotation(quat_from_euler({0, 0, 45})); }, true},
+        {"rotate", [](GameObject& g, GameObject&) { g.transform().rotate({0, 15, 0}); }, true},
+        {"translate", [](GameObject& g, GameObject&) { g.transform().translate({1, 0, 0}); }, true},
+        {"look at", [](GameObject& g, GameObject&) { g.transform().look_at({4, 0, 4}); }, true},
+        {"a new parent, keeping local values", [](GameObject& g, GameObject& o) { g.set_parent(&o, false); }, true},
+        {"a new parent, keeping the world pose", [](GameObject& g, GameObject& o) { g.set_parent(&o); }, true},
+        {"reads", [](GameObject& g, GameObject&) {
+             (void)g.transform().position();
+             (void)g.transform().local_to_world();
+             (void)g.transform().lossy_scale();
+         }, false},
+        {"another object's change", [](GameObject&, GameObject& o) { o.transform().set_local_position({9, 9, 9}); }, false},
+    };
+    Engine e;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* g = e.create_object("g");
+        GameObject* other = e.create_object("other");
+        g->transform().set_local_position({0, 0, 1});
+        const std::uint64_t before = g->transform().version();
+        EXPECT_LE(before, Transform::latest_version());
+        c.act(*g, *other);
+        EXPECT_EQ(g->transform().version() > before, c.changes);
+        if (c.changes) {
+            EXPECT_EQ(g->transform().version(), Transform::latest_version());
+        }
+    }
 }
 
 TEST(TransformTest, LookAtTurnsForwardTowardsThePoint) {

@@ -220,6 +220,23 @@ TEST_F(UiTest, WhatLiesAboveDecidesWhetherAButtonIsReached) {
          [](UiTest& t, UiButton&) { t.panel("Popup", t.make_canvas("Top", 5), true); }, 0},
         {"a canvas drawn below does not",
          [](UiTest& t, UiButton&) { t.panel("Floor", t.make_canvas("Bottom", -5), true); }, 1},
+        {"a canvas of the same order later in the scene is drawn on top",
+         [](UiTest& t, UiButton&) { t.panel("Cover", t.make_canvas("Later", 0), true); }, 0},
+        {"an inactive canvas on top does not",
+         [](UiTest& t, UiButton&) {
+             GameObject* top = t.make_canvas("Off", 5);
+             t.panel("Cover", top, true);
+             top->set_active(false);
+         },
+         1},
+        {"a destroyed canvas on top does not",
+         [](UiTest& t, UiButton&) {
+             GameObject* top = t.make_canvas("Gone", 5);
+             t.panel("Cover", top, true);
+             t.e.destroy(top);
+             t.h.run_frames(1);
+         },
+         1},
         {"a button that is not interactable", [](UiTest&, UiButton& b) { b.interactable = false; }, 0},
         {"a disabled button", [](UiTest&, UiButton& b) { b.set_enabled(false); }, 0},
         {"a hidden button", [](UiTest&, UiButton& b) { b.game_object().set_active(false); }, 0},
