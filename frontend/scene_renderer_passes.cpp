@@ -31,10 +31,8 @@ void SceneRenderer::draw_sky(Engine& engine, const Camera* camera, glm::ivec2 dr
     glUniform3fv(m_sky_program.uniform("u_horizon"), 1, glm::value_ptr(sky->horizon));
     glUniform3fv(m_sky_program.uniform("u_bottom"), 1, glm::value_ptr(sky->bottom));
     glUniform1f(m_sky_program.uniform("u_has_camera"), camera ? 1.0f : 0.0f);
-    glUniform2f(m_sky_program.uniform("u_cells"), static_cast<float>(scene_shader::sky_columns),
-                static_cast<float>(scene_shader::sky_rows));
     glBindVertexArray(m_empty_vao);
-    glDrawArrays(GL_TRIANGLES, 0, scene_shader::sky_columns * scene_shader::sky_rows * 6);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
 }
 

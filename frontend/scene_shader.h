@@ -83,44 +83,36 @@ void main() {
 }
 )";
 
-// The sky: a grid of screen cells at the far plane, drawn after the opaque meshes so
-// only the pixels they leave uncovered pay for it. The gradient is worked out at the
-// grid's corners and interpolated, so a pixel costs a software rasteriser no more than a
-// flat colour; the rows are fine enough that the bend at the horizon reads smooth. The
-// view ray is linear in screen position, so the corners' rays are exact.
-inline constexpr int sky_columns = 4;
-inline constexpr int sky_rows = 48;
+// The sky: one triangle over the whole screen at the far plane, drawn after the opaque
+// meshes so the pixels they cover fail the depth test before any shading. A single
+// large triangle lets a software rasteriser take whole blocks at once (a grid of thin
+// cells cut every block, so every pixel paid the partial-coverage path, covered or
+// not), and only the pixels left uncovered work out the gradient. The view ray is
+// linear in screen position, so interpolating it unnormalised is exact.
 inline const char* sky_vs = R"(
 uniform mat3 u_basis;      // camera right, up, forward
 uniform vec2 u_ray_scale;  // tan(fov / 2) × aspect, tan(fov / 2)
-uniform vec2 u_cells;      // columns, rows
-uniform vec3 u_top;
-uniform vec3 u_horizon;
-uniform vec3 u_bottom;
 uniform float u_has_camera;
-out vec3 v_color;
+out vec3 v_ray;
 void main() {
-    int cell = gl_VertexID / 6;
-    int corner = gl_VertexID - cell * 6;
-    // Two triangles per cell: (0,0) (1,0) (0,1) and (0,1) (1,0) (1,1).
-    vec2 offset = vec2(corner == 1 || corner == 4 || corner == 5 ? 1.0 : 0.0,
-                       corner == 2 || corner == 3 || corner == 5 ? 1.0 : 0.0);
-    int columns = int(u_cells.x);
-    vec2 grid = vec2(float(cell - (cell / columns) * columns), float(cell / columns)) + offset;
-    vec2 p = grid / u_cells * 2.0 - 1.0;
-    vec3 ray = u_basis * vec3(p * u_ray_scale, 1.0);
-    float y = u_has_camera > 0.5 ? normalize(ray).y : p.y * 0.5;
-    v_color = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
-                      : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ray = u_has_camera > 0.5 ? u_basis * vec3(p * u_ray_scale, 1.0) : vec3(0.0, p.y * 0.5, 0.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* sky_fs = R"(
-in vec3 v_color;
+in vec3 v_ray;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+uniform float u_has_camera;
 out vec4 o_color;
 void main() {
-    o_color = vec4(v_color, 1.0);
+    float y = u_has_camera > 0.5 ? v_ray.y * inversesqrt(dot(v_ray, v_ray)) : v_ray.y;
+    vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
+                     : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
+    o_color = vec4(c, 1.0);
 }
 )";
 

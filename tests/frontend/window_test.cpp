@@ -148,6 +148,49 @@ TEST_F(WindowTest, MirroredAndCustomMeshesAreDrawnFromBothSidesCorrectly) {
     }
 }
 
+TEST_F(WindowTest, SkyGradesFromHorizonAndLeavesTheSceneAlone) {
+    // A level camera: the middle row looks at the horizon, rows above turn to the top
+    // colour and rows below to the bottom's, and an opaque cube in front keeps its own.
+    auto& sky = *engine.render_settings().sky;
+    sky.top = {0, 0, 1};
+    sky.horizon = {1, 0, 0};
+    sky.bottom = {0, 1, 0};
+    GameObject* cam = engine.create_object("Camera");
+    cam->transform().set_position({0, 0, -5});
+    cam->add_component<Camera>();
+    auto white = Material::make("White", {1, 1, 1, 1});
+    white->unlit = true;
+    GameObject* cube = engine.create_object("Cube");
+    auto* r = cube->add_component<MeshRenderer>();
+    r->mesh = primitives::cube();
+    r->set_shared_material(white);
+    open({.audio = false});
+    const Image img = capture();
+    const int x = 10, mid = img.height / 2;
+    const auto px = [&](int y) { return img.at(x, y); };
+    EXPECT_GT(px(mid).r, 240) << "horizon";
+    EXPECT_LT(px(mid).b, 20) << "horizon";
+    EXPECT_LT(px(mid).g, 20) << "horizon";
+    EXPECT_GT(px(0).b, px(0).r) << "top";
+    EXPECT_EQ(px(0).g, 0) << "top";
+    EXPECT_GT(px(img.height - 1).g, px(img.height - 1).r) << "bottom";
+    EXPECT_EQ(px(img.height - 1).b, 0) << "bottom";
+    // Smooth: each colour moves one way from the horizon outwards, in small steps.
+    for (int y = mid - 2; y >= 0; --y) {  // the horizon falls between rows mid - 1 and mid
+        EXPECT_GE(px(y).b, px(y + 1).b) << y;
+        EXPECT_LE(px(y).r, px(y + 1).r) << y;
+        EXPECT_LE(px(y).b - px(y + 1).b, 24) << y;
+    }
+    for (int y = mid + 1; y < img.height; ++y) {
+        EXPECT_GE(px(y).g, px(y - 1).g) << y;
+        EXPECT_LE(px(y).g - px(y - 1).g, 24) << y;
+    }
+    const auto centre = img.at(img.width / 2, mid);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_GT(centre.b, 200);
+}
+
 TEST_F(WindowTest, ClosedMeshesHideTheirBackFaces) {
     // Seen from inside, a custom box shows its inner faces unless it says it is closed
     // and wound outward, when they are skipped like a primitive's.
