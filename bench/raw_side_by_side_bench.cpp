@@ -92,30 +92,11 @@ double mean(const std::vector<double>& v) {
     return v.empty() ? 0.0 : s / static_cast<double>(v.size());
 }
 
-// The engine keeps its Bullet world and Detour crowd behind private records; a bench
-// that copies them exactly reads those records through explicit instantiations (which
-// are exempt from access checks), so the engine's interface stays as it is.
-template <auto Member, typename Tag>
-struct Reach {
-    friend auto member_of(Tag) { return Member; }
-};
-struct PhysicsRecords {
-    friend auto member_of(PhysicsRecords);
-};
-struct NavRecords {
-    friend auto member_of(NavRecords);
-};
-struct AgentIndex {
-    friend auto member_of(AgentIndex);
-};
-template struct Reach<&nf::PhysicsWorld::m, PhysicsRecords>;
-template struct Reach<&nf::NavigationSystem::m, NavRecords>;
-template struct Reach<&nf::NavMeshAgent::m_index, AgentIndex>;
-
-auto& records(nf::PhysicsWorld& w) { return *(w.*member_of(PhysicsRecords{})); }
-auto& records(nf::NavigationSystem& n) { return *(n.*member_of(NavRecords{})); }
-int crowd_index(const nf::NavMeshAgent& a) { return a.*member_of(AgentIndex{}); }
-// The records' types, named through the functions above.
+// The engine's Bullet world and Detour crowd, through the accessors its internal headers
+// give benchmarks.
+auto& records(nf::PhysicsWorld& w) { return nf::PhysicsWorldInternals::of(w); }
+auto& records(nf::NavigationSystem& n) { return nf::NavigationInternals::of(n); }
+int crowd_index(const nf::NavMeshAgent& a) { return nf::NavigationInternals::crowd_index(a); }
 using PhysicsImpl = std::remove_reference_t<decltype(records(std::declval<nf::PhysicsWorld&>()))>;
 using NavImpl = std::remove_reference_t<decltype(records(std::declval<nf::NavigationSystem&>()))>;
 

@@ -58,6 +58,7 @@ public:
 
 private:
     friend class NavigationSystem;
+    friend struct NavigationInternals;
     NavLink m_link;
     glm::vec3 m_destination{0.0f};
     bool m_has_destination = false;

@@ -84,6 +84,7 @@ public:
 
 private:
     friend class NavMeshAgent;
+    friend struct NavigationInternals;  // benchmarks that mirror the Detour crowd
     struct Impl;
     void add(NavMeshAgent& a);
     void remove(NavMeshAgent& a);

@@ -103,4 +103,11 @@ struct NavigationSystem::Impl {
     float remaining_of(const NavMeshAgent& a) const;
 };
 
+// The crowd's Detour records and an agent's slot, for benchmarks that copy them into a
+// plain Detour crowd.
+struct NavigationInternals {
+    static NavigationSystem::Impl& of(NavigationSystem& n) { return *n.m; }
+    static int crowd_index(const NavMeshAgent& a) { return a.m_index; }
+};
+
 }  // namespace nf

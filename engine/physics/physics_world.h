@@ -107,6 +107,7 @@ private:
     friend class Collider;
     friend class RigidBody;
     friend class Joint;
+    friend struct PhysicsWorldInternals;  // benchmarks that mirror the Bullet world
     struct Impl;
 
     void add(Collider& c);

@@ -403,4 +403,9 @@ struct PhysicsWorld::Impl {
     void deliver(const Handle<Collider>& a, const Handle<Collider>& b);
 };
 
+// The world's Bullet records, for benchmarks that copy them into a plain Bullet world.
+struct PhysicsWorldInternals {
+    static PhysicsWorld::Impl& of(PhysicsWorld& w) { return *w.m; }
+};
+
 }  // namespace nf
