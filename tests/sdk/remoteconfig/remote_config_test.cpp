@@ -213,7 +213,8 @@ TEST_F(RemoteConfigTest, AnHttpFetchFromALocalServerActivates) {
     EXPECT_TRUE(log.contains("[remoteconfig] activated 2 keys from " + server.url("/config")));
 }
 
-// Whether the HTTP client module is mapped into this process (each test runs in its own).
+// Whether the HTTP client module is mapped into this process. Under ctest each test runs
+// in a process of its own; a whole-suite run (the thread sanitizer's) has loaded it earlier.
 bool http_module_loaded() {
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -223,6 +224,7 @@ bool http_module_loaded() {
 }
 
 TEST_F(RemoteConfigTest, TheHttpClientIsLoadedOnlyByTheFirstHttpFetch) {
+    if (http_module_loaded()) GTEST_SKIP() << "an earlier test in this process fetched over http";
     LocalServer server;
     RemoteConfig config(log, dispatcher);
     config.set_defaults_from_bundle();
