@@ -11,6 +11,20 @@ namespace nf {
 
 using namespace physics_detail;
 
+void PhysicsWorld::Impl::place_still(Entry& e, const physics_detail::Pose& p) {
+    btRigidBody& rb = *e.rb;
+    const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
+    e.known_position = p.position;
+    e.known_rotation = p.rotation;
+    rb.setWorldTransform(tf);
+    rb.setInterpolationWorldTransform(tf);
+    e.motion->setWorldTransform(tf);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+}
+
 void PhysicsWorld::Impl::build(Entry& e) {
     teardown(e);
     e.settled = 0;
@@ -131,17 +145,7 @@ void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
     e.parked = false;
     e.settled = 0;
     ragdolls_dirty = true;
-    const Pose p = pose_of(*e.object);
-    const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-    e.known_position = p.position;
-    e.known_rotation = p.rotation;
-    rb.setWorldTransform(tf);
-    rb.setInterpolationWorldTransform(tf);
-    e.motion->setWorldTransform(tf);
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    place_still(e, pose_of(*e.object));
     rb.clearForces();
     if (b.m_kinematic) {
         rb.setMassProps(0.0f, btVector3(0, 0, 0));

@@ -389,6 +389,8 @@ struct PhysicsWorld::Impl {
     void unpark(Ragdoll& r);
     void unpark_all();
     void unpark_entry(Entry& e);
+    // Puts the body at the pose, standing still (its next step derives velocity from here).
+    static void place_still(Entry& e, const physics_detail::Pose& p);
     bool anything_near(const Ragdoll& r, const glm::vec3& center, float half) const;
 
     // Joints: physics_world_joints.cpp.

@@ -178,17 +178,7 @@ void PhysicsWorld::Impl::unpark_entry(Entry& e) {
     btRigidBody& rb = *e.rb;
     // Back at the current pose, standing still: the first step after derives its
     // velocity from here, as for a body that had been asleep.
-    const Pose p = poses(*e.object);
-    const btTransform tf = make_tf(p.position + p.rotation * e.com, p.rotation);
-    e.known_position = p.position;
-    e.known_rotation = p.rotation;
-    rb.setWorldTransform(tf);
-    rb.setInterpolationWorldTransform(tf);
-    e.motion->setWorldTransform(tf);
-    rb.setLinearVelocity(btVector3(0, 0, 0));
-    rb.setAngularVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    place_still(e, poses(*e.object));
     world.addRigidBody(&rb, e.body_group, mask_of(e.body_group));
     rb.forceActivationState(DISABLE_DEACTIVATION);
 }
