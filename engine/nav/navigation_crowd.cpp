@@ -32,6 +32,9 @@ const NavigationSystem::Impl::ParentSpace* NavigationSystem::Impl::space_of(cons
         // The very sums Transform::position and set_position do, once.
         s.to_world = parent->transform().local_to_world();
         s.to_local = parent->transform().world_to_local();
+        s.upright = true;
+        for (const GameObject* p = parent; p && s.upright; p = p->parent())
+            s.upright = p->transform().local_rotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
     spaces.push_back(s);
     return s.still ? &spaces.back() : nullptr;
@@ -50,6 +53,41 @@ void NavigationSystem::Impl::move_to(NavMeshAgent& a, const glm::vec3& world) {
         t.set_local_position(glm::vec3(s->to_local * glm::vec4(world, 1.0f)));
     else
         t.set_position(world);
+}
+
+// The object is where the crowd last left it: no transform up its chain changed since.
+bool NavigationSystem::Impl::untouched(const NavMeshAgent& a) {
+    if (a.m_written_version == 0) return false;
+    for (const GameObject* p = &a.game_object(); p; p = p->parent())
+        if (p->transform().version() > a.m_written_version) return false;
+    return true;
+}
+
+// Turns the object towards its heading, at most its angular speed this frame.
+void NavigationSystem::Impl::turn(NavMeshAgent& a, const glm::vec2& v, float dt) {
+    Transform& t = a.transform();
+    const GameObject* parent = a.game_object().parent();
+    const ParentSpace* s = space_of(parent);
+    // Under objects that do not turn, the local turn is the world turn: no walk up the
+    // chain for it, read or written.
+    const bool upright = !parent || (s && s->upright);
+    const glm::vec3 f = upright ? t.local_rotation() * glm::vec3(0, 0, 1) : t.forward();
+    const float current = glm::degrees(std::atan2(f.x, f.z));
+    const float wanted = glm::degrees(std::atan2(v.x, v.y));
+    // Both headings lie in [-180, 180], so this is std::remainder(d, 360) (the
+    // subtractions are exact) without its library call.
+    float delta = wanted - current;
+    if (delta > 180.0f)
+        delta -= 360.0f;
+    else if (delta < -180.0f)
+        delta += 360.0f;
+    const float step = a.angular_speed * dt;
+    delta = std::clamp(delta, -step, step);
+    const glm::quat q = glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0));
+    if (upright)
+        t.set_local_rotation(q);
+    else
+        t.set_rotation(q);
 }
 
 void NavigationSystem::Impl::free_crowd() {
@@ -141,6 +179,7 @@ bool NavigationSystem::Impl::place(NavMeshAgent& a) {
     if (idx < 0) return false;
     a.m_index = idx;
     a.m_written = at;
+    a.m_written_version = 0;
     a.m_requested = false;
     return true;
 }
@@ -182,8 +221,7 @@ void NavigationSystem::Impl::still(dtCrowdAgent& ag) {
 
 void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
     if (a.m_index < 0) return;
-    const glm::vec3 at = position_of(a);
-    if (glm::distance(at, a.m_written) > 1e-4f) {
+    if (!untouched(a) && glm::distance(position_of(a), a.m_written) > 1e-4f) {
         // Moved by game code: the agent goes with it.
         unplace(a);
         if (!place(a)) return;
@@ -202,19 +240,19 @@ void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.m_index);
     if (!ag || !ag->active) return;
     if (a.speed <= 0.0f) still(*ag);
-    Transform& t = a.transform();
-    move_to(a, {ag->npos[0], ag->npos[1], ag->npos[2]});
-    a.m_written = position_of(a);
-    const glm::vec2 v{ag->vel[0], ag->vel[2]};
-    if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
-        const glm::vec3 f = t.forward();
-        const float current = glm::degrees(std::atan2(f.x, f.z));
-        const float wanted = glm::degrees(std::atan2(v.x, v.y));
-        float delta = std::remainder(wanted - current, 360.0f);
-        const float step = a.angular_speed * dt;
-        delta = std::clamp(delta, -step, step);
-        t.set_rotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0)));
+    const glm::vec3 np{ag->npos[0], ag->npos[1], ag->npos[2]};
+    // An agent standing where it stood, its object untouched, would be written the very
+    // numbers it has: most of a stopped crowd costs nothing here.
+    const bool moved = !untouched(a) || np != a.m_written_npos;
+    if (moved) {
+        move_to(a, np);
+        a.m_written = position_of(a);
+        a.m_written_npos = np;
     }
+    const glm::vec2 v{ag->vel[0], ag->vel[2]};
+    const bool turning = a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f;
+    if (turning) turn(a, v, dt);
+    if (moved || turning) a.m_written_version = Transform::latest_version();
     if (a.m_has_destination && a.m_requested && a.stopping_distance > 0.0f &&
         remaining_of(a) <= a.stopping_distance) {
         crowd->resetMoveTarget(a.m_index);

@@ -65,6 +65,7 @@ struct NavigationSystem::Impl {
     struct ParentSpace {
         const GameObject* parent = nullptr;
         bool still = false;  // neither it nor an object above it carries an agent
+        bool upright = false;  // no object up the chain turns: world and local turns are one
         glm::mat4 to_world{1.0f}, to_local{1.0f};
     };
     std::vector<ParentSpace> spaces;
@@ -72,6 +73,8 @@ struct NavigationSystem::Impl {
     const ParentSpace* space_of(const GameObject* parent);
     glm::vec3 position_of(const NavMeshAgent& a);
     void move_to(NavMeshAgent& a, const glm::vec3& world);
+    static bool untouched(const NavMeshAgent& a);
+    void turn(NavMeshAgent& a, const glm::vec2& velocity, float dt);
 
     // Queries on the built mesh: navigation.cpp.
     bool ready();
