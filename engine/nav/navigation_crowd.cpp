@@ -147,9 +147,12 @@ dtCrowdAgentParams NavigationSystem::Impl::params_of(NavMeshAgent& a, const dtCr
     a.m_pushed_separating = separating(a, ag);
     // An agent held at speed 0 has only the zero velocity to choose from: sampling the
     // avoidance pattern around it (the crowd's dearest part) would find that same zero.
-    // Others still steer round it.
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    (a.speed > 0.0f ? DT_CROWD_OBSTACLE_AVOIDANCE : 0) |
+    // Others still steer round it. Nor does it shorten the path it is not walking (a ray
+    // cast every frame, a local replan every half second): it keeps its path as it was
+    // and shortens it once it walks on from there.
+    const bool walking = a.speed > 0.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS |
+                    (walking ? DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE : 0) |
                     (a.m_pushed_separating ? DT_CROWD_SEPARATION : 0);
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidance_quality, 0, 3));
     p.queryFilterType = 0;
@@ -243,11 +246,12 @@ void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
     const glm::vec3 np{ag->npos[0], ag->npos[1], ag->npos[2]};
     // An agent standing where it stood, its object untouched, would be written the very
     // numbers it has: most of a stopped crowd costs nothing here.
-    const bool moved = !untouched(a) || np != a.m_written_npos;
+    const bool moved = !untouched(a) || np != a.m_written;
     if (moved) {
         move_to(a, np);
-        a.m_written = position_of(a);
-        a.m_written_npos = np;
+        // Where the object now stands, within rounding of the sums into its parent's
+        // space and back: far finer than the move that counts as game code's.
+        a.m_written = np;
     }
     const glm::vec2 v{ag->vel[0], ag->vel[2]};
     const bool turning = a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f;

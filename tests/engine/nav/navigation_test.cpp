@@ -170,6 +170,128 @@ TEST_F(NavigationTest, MovedObjectTakesItsAgentAlong) {
     EXPECT_LT(flat_distance(a->transform().position(), {5, 0, 25}), 0.3f);
 }
 
+// The crowd leaves a standing agent's object alone (its transform keeps its version,
+// so readers that skip unchanged objects skip it), yet game code moving that object,
+// or the object it hangs under, still takes the agent along; writing the place it
+// already has moves nothing and keeps the path.
+TEST_F(NavigationTest, StandingAgentsAreLeftAloneButFollowGameCode) {
+    field();
+    struct Case {
+        const char* what;
+        bool under_group;          // hangs under a group object
+        bool move_group;           // game code shifts the group, not the agent's object
+        glm::vec3 moved_to;        // where game code puts the object (world)
+        glm::vec3 expected;        // where the agent then stands (world)
+    } cases[] = {
+        {"own object moved", false, false, {5, 0, 20}, {5, 0, 20}},
+        {"own object under a group moved", true, false, {-3, 0, 8}, {-3, 0, 8}},
+        {"the group moved", true, true, {2, 0, 4}, {2, 0, 4}},  // group from (0,0,0) to (2,0,4): agent from (0,0,0)
+        {"own place written again", false, false, {0, 0, 0}, {0, 0, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* group = engine().create_object(numbered("Group", n));
+        NavMeshAgent* a = agent(numbered("Stander", n), {0, 0, 0});
+        ++n;
+        if (c.under_group) a->game_object().set_parent(group, true);
+        h.run_frames(1);
+        ASSERT_TRUE(a->set_destination({0, 0, 30}));
+        a->speed = 0.0f;  // held: a destination, no walking
+        h.run_frames(3);
+        const std::uint64_t version = a->transform().version();
+        h.run_frames(5);
+        EXPECT_EQ(a->transform().version(), version) << "a standing agent's object is not written";
+        const float remaining = a->remaining_distance();
+        if (c.move_group)
+            group->transform().set_position(c.moved_to);
+        else
+            a->transform().set_position(c.moved_to);
+        h.run_frames(2);
+        EXPECT_LT(flat_distance(a->transform().position(), c.expected), 0.05f) << "not dragged back";
+        EXPECT_TRUE(a->has_path());
+        if (c.moved_to == glm::vec3(0.0f) && !c.move_group)
+            EXPECT_NEAR(a->remaining_distance(), remaining, 1e-4f) << "the same place: the same path";
+        a->speed = 3.0f;
+        h.run_frames(10);
+        EXPECT_NE(a->transform().version(), version) << "a walking agent's object is written";
+        EXPECT_LT(flat_distance(a->transform().position(), c.expected), 1.0f) << "walks on from where it was put";
+        a->game_object().set_active(false);
+    }
+}
+
+// An agent held at speed 0 on its way (its destination set again every frame, as
+// crowd runners do) keeps the path it planned round the wall, standing, and walks on
+// along it when given its speed back.
+TEST_F(NavigationTest, AStopOnTheWayKeepsThePath) {
+    field();
+    GameObject* wall = engine().create_object("Wall");
+    wall->transform().set_position({-1.5f, 1, 12});
+    wall->add_component<BoxCollider>(glm::vec3(17, 2, 1));
+    wall->add_component<NavSurface>()->walkable = false;
+    NavMeshAgent* a = agent("Runner", {-5, 0, 2});
+    h.run_frames(1);
+    const glm::vec3 goal{-5, 0, 22};
+    ASSERT_TRUE(a->set_destination(goal));
+    h.run_frames(1);
+    const float planned = a->remaining_distance();
+    ASSERT_GT(planned, 30.0f);  // the long way round the wall
+    bool stopped = false;
+    float at_stop = 0.0f;
+    for (int i = 0; i < 60 * 20; ++i) {
+        ASSERT_TRUE(a->set_destination(goal));
+        if (i == 60) {  // a red light, a second into the run
+            a->speed = 0.0f;
+            stopped = true;
+        }
+        if (i == 120) {
+            a->speed = 3.0f;
+            stopped = false;
+        }
+        h.run_frames(1);
+        const float left = a->remaining_distance();
+        ASSERT_GT(left, flat_distance(a->transform().position(), goal) - 0.01f);
+        if (i == 61) at_stop = left;
+        if (stopped && i > 61) ASSERT_NEAR(left, at_stop, 1e-3f) << "frame " << i << ": standing, the path stays";
+        const glm::vec3 p = a->transform().position();
+        ASSERT_FALSE(p.x < 7.0f && std::abs(p.z - 12) < 0.5f) << "walked through the wall at " << p.x << "," << p.z;
+    }
+    EXPECT_GT(at_stop, 25.0f) << "the way round, not as the crow flies";
+    EXPECT_LT(flat_distance(a->transform().position(), goal), 0.3f);
+}
+
+// Agents turn to face where they run in world space, whether they hang at the top,
+// under an object that is only shifted, or under one that is turned.
+TEST_F(NavigationTest, AgentsFaceWhereTheyRunUnderAnyParent) {
+    field();
+    struct Case {
+        const char* what;
+        bool parent;
+        float parent_turn;  // degrees about up
+        float z;            // the lane it runs along
+    } cases[] = {{"at the top", false, 0.0f, 4.0f}, {"under a shifted object", true, 0.0f, 10.0f}, {"under a turned object", true, 90.0f, 16.0f}};
+    std::vector<NavMeshAgent*> agents;
+    for (const Case& c : cases) {
+        NavMeshAgent* a = agent(c.what, {-6, 0, c.z});
+        if (c.parent) {
+            GameObject* g = engine().create_object(std::string("Parent of ") + c.what);
+            g->transform().set_position({1, 0, 2});
+            g->transform().set_rotation(glm::angleAxis(glm::radians(c.parent_turn), glm::vec3(0, 1, 0)));
+            a->game_object().set_parent(g, true);
+        }
+        agents.push_back(a);
+    }
+    h.run_frames(1);
+    for (std::size_t i = 0; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->set_destination({6, 0, cases[i].z}));  // due +x
+    h.run_for(1.5);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const glm::vec3 f = agents[i]->transform().forward();
+        EXPECT_GT(f.x, 0.95f);
+        EXPECT_NEAR(f.y, 0.0f, 1e-4f);
+    }
+}
+
 // Agents hanging under other objects: a turned and shifted group (one frame of
 // reference for the lot), and an agent carried by another agent's object, whose place
 // moves within the update itself. Each walks to its goal in world space.
