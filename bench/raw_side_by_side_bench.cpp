@@ -20,12 +20,20 @@
 // each, so the engine's figure is exactly its NavigationSystem::frame_update and its
 // PhysicsWorld::fixed_step in the running game; the plain side is timed around its own
 // update and step only (reading the engine's poses and requests is not counted).
+// The same Detour code run twice in a row is faster the second time (its instructions
+// and branches are warm: a second plain crowd updated after the first takes ~8 % less),
+// so the two crowds take turns at going first, in blocks of frames: the plain crowd
+// either makes the frame's update just after the engine's, or makes it at the start of
+// the next frame, before the engine's, with the requests it took after the engine's
+// update (the same requests either way).
 //
 // Per level, as counters (medians over the repetitions with the aggregate rows):
 //   physics_engine_us, physics_raw_us   mean cost of one fixed step (us)
 //   physics_x                           engine / raw, of those means
 //   physics_p50_x                       engine / raw, of the per-step medians
 //   crowd_engine_us, crowd_raw_us, crowd_x, crowd_p50_x   the same for a frame's crowd
+//   crowd_after_x, crowd_before_x       crowd_x of the frames where the plain crowd went
+//                                       after the engine's, and before it
 //   bodies, agents                      the largest world seen (collision objects, agents)
 //   steps, frames                       how many were compared
 //   physics_copies, crowd_copies        how often the plain copies were made again
@@ -75,6 +83,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double play_seconds = 10.0;
 constexpr double settle_seconds = 0.5;  // the level's first moments (its start tap) are not compared
 constexpr int skip_after_copy = 3;      // steps (frames) left out after the copy was made again
+constexpr int order_block = 25;         // frames in a row the same crowd goes first
 
 double us_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
@@ -696,6 +705,7 @@ private:
 // What one play of a level measured.
 struct Tally {
     std::vector<double> physics_engine, physics_raw, crowd_engine, crowd_raw;
+    std::vector<double> crowd_engine_after, crowd_raw_after, crowd_engine_before, crowd_raw_before;
     int bodies = 0, agents = 0;
     int physics_copies = 0, crowd_copies = 0;
     double engine_manifolds = 0.0, raw_manifolds = 0.0;
@@ -705,7 +715,7 @@ struct Tally {
 
 // The two side-by-side pieces, driven from marker systems placed in the engine's
 // system order around its navigation and physics:
-//   Front (fixed: -, frame: marks the start of navigation)
+//   Front (fixed: -, frame: the plain crowd's turn when it goes first; marks the start of navigation)
 //   NavigationSystem
 //   Middle (fixed: marks the start of physics; frame: navigation done, the plain crowd's turn)
 //   PhysicsWorld
@@ -718,6 +728,14 @@ struct Lockstep {
     std::uint64_t physics_shape = 0;
     int physics_skip = skip_after_copy, crowd_skip = skip_after_copy;
     Clock::time_point nav_start, physics_start;
+    int crowd_frames = 0;  // frames seen by crowd_done, for the turns at going first
+    // The plain crowd's update of the last frame, put off to the start of this one.
+    struct PutOff {
+        bool due = false;
+        float dt = 0.0f;
+        double engine_us = 0.0;
+        bool measured = false;
+    } put_off;
     bool physics_changed = false;  // seen before the engine's step
 
     void physics_before() {
@@ -757,10 +775,23 @@ struct Lockstep {
         tally->raw_manifolds += physics->manifolds();
     }
 
+    // Before the engine's navigation: the plain crowd's put-off update, if due.
+    void crowd_front() {
+        if (crowd && put_off.due) {
+            put_off.due = false;
+            const Clock::time_point t0 = Clock::now();
+            crowd->update(put_off.dt);
+            const double raw_us = us_between(t0, Clock::now());
+            if (put_off.measured) record_crowd(put_off.engine_us, raw_us, false);
+        }
+        nav_start = Clock::now();
+    }
+
     void crowd_done(double dt) {
         const Clock::time_point engine_end = Clock::now();
         const double engine_us = us_between(nav_start, engine_end);
         if (!crowd || dt <= 0.0) return;
+        const bool raw_first = (crowd_frames++ / order_block) % 2 == 1;
         if (!crowd->matches_engine()) {
             crowd->copy();
             ++tally->crowd_copies;
@@ -769,17 +800,28 @@ struct Lockstep {
         }
         if (!crowd->ready() || crowd->agents() == 0) return;
         crowd->take_engine_requests();
+        bool measured = tally->measuring;
+        if (crowd_skip > 0) {
+            --crowd_skip;
+            measured = false;
+        }
+        if (raw_first) {
+            put_off = {true, static_cast<float>(dt), engine_us, measured};
+            return;
+        }
         const Clock::time_point t0 = Clock::now();
         crowd->update(static_cast<float>(dt));
         const double raw_us = us_between(t0, Clock::now());
-        if (crowd_skip > 0) {
-            --crowd_skip;
-            return;
-        }
-        if (!tally->measuring) return;
+        if (measured) record_crowd(engine_us, raw_us, true);
+    }
+
+    void record_crowd(double engine_us, double raw_us, bool raw_after) {
         tally->crowd_engine.push_back(engine_us);
         tally->crowd_raw.push_back(raw_us);
+        (raw_after ? tally->crowd_engine_after : tally->crowd_engine_before).push_back(engine_us);
+        (raw_after ? tally->crowd_raw_after : tally->crowd_raw_before).push_back(raw_us);
         tally->agents = std::max(tally->agents, crowd->agents());
+        // Either way the engine's crowd stands where the plain one has just been moved to.
         tally->crowd_drift.push_back(crowd->drift());
     }
 };
@@ -790,7 +832,7 @@ class FrontMarker final : public nf::EngineSystem {
 public:
     explicit FrontMarker(nf::Engine&) {}
     void frame_update(double) override {
-        if (g_lockstep) g_lockstep->nav_start = Clock::now();
+        if (g_lockstep) g_lockstep->crowd_front();
     }
 };
 
@@ -869,6 +911,11 @@ void side_by_side(benchmark::State& state, const game::StageEntry& stage) {
     }
     set_ratio(state, "physics", tally.physics_engine, tally.physics_raw);
     set_ratio(state, "crowd", tally.crowd_engine, tally.crowd_raw);
+    const auto ratio = [](const std::vector<double>& e, const std::vector<double>& r) {
+        return mean(r) > 0.0 ? mean(e) / mean(r) : 0.0;
+    };
+    state.counters["crowd_after_x"] = ratio(tally.crowd_engine_after, tally.crowd_raw_after);
+    state.counters["crowd_before_x"] = ratio(tally.crowd_engine_before, tally.crowd_raw_before);
     state.counters["bodies"] = tally.bodies;
     state.counters["agents"] = tally.agents;
     state.counters["steps"] = static_cast<double>(tally.physics_engine.size());
