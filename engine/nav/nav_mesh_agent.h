@@ -69,9 +69,10 @@ private:
     int m_index = -1;           // slot in the crowd
     glm::vec3 m_written{0.0f};  // the object's position as the crowd last left it
     // Transform::latest_version() after the crowd last wrote the object (0: not since it
-    // was placed): while no transform up the object's chain changed since, the object
-    // is at m_written without a look.
+    // was placed), and the crowd position it wrote: while no transform up the object's
+    // chain changed since, the object is at m_written without a look.
     std::uint64_t m_written_version = 0;
+    glm::vec3 m_written_npos{0.0f};
     // Settings the crowd agent has now.
     float m_pushed_speed = -1.0f, m_pushed_acceleration = -1.0f, m_pushed_radius = -1.0f, m_pushed_height = -1.0f;
     float m_pushed_separation = -1.0f;

@@ -246,12 +246,11 @@ void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
     const glm::vec3 np{ag->npos[0], ag->npos[1], ag->npos[2]};
     // An agent standing where it stood, its object untouched, would be written the very
     // numbers it has: most of a stopped crowd costs nothing here.
-    const bool moved = !untouched(a) || np != a.m_written;
+    const bool moved = !untouched(a) || np != a.m_written_npos;
     if (moved) {
         move_to(a, np);
-        // Where the object now stands, within rounding of the sums into its parent's
-        // space and back: far finer than the move that counts as game code's.
-        a.m_written = np;
+        a.m_written = position_of(a);
+        a.m_written_npos = np;
     }
     const glm::vec2 v{ag->vel[0], ag->vel[2]};
     const bool turning = a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f;
