@@ -63,7 +63,35 @@ bool NavigationSystem::Impl::untouched(const NavMeshAgent& a) {
     return true;
 }
 
-// Turns the object towards its heading, at most its angular speed this frame.
+namespace {
+
+// A heading as a unit vector on the ground, (x, z): yaw 0 faces +z, 90 faces +x.
+glm::vec2 heading_of(const glm::vec3& forward) {
+    const glm::vec2 h{forward.x, forward.z};
+    const float len = glm::length(h);
+    return len > 1e-6f ? h / len : glm::vec2(0.0f, 1.0f);
+}
+
+// The turn about up that faces +z along the heading: the half-angle sums of a yaw,
+// each taken where it is well conditioned.
+glm::quat facing(const glm::vec2& h) {
+    float w, y;
+    if (h.y >= 0.0f) {
+        w = std::sqrt(0.5f * (1.0f + h.y));
+        y = h.x / (2.0f * w);
+    } else {
+        const float ya = std::sqrt(0.5f * (1.0f - h.y));
+        y = std::copysign(ya, h.x);
+        w = std::abs(h.x) / (2.0f * ya);
+    }
+    return glm::quat(w, 0.0f, y, 0.0f);
+}
+
+}  // namespace
+
+// Turns the object towards its heading, at most its angular speed this frame. Worked
+// on heading vectors, not angles: a frame's turn costs two square roots, not three
+// library calls of trigonometry.
 void NavigationSystem::Impl::turn(NavMeshAgent& a, const glm::vec2& v, float dt) {
     Transform& t = a.transform();
     const GameObject* parent = a.game_object().parent();
@@ -71,19 +99,23 @@ void NavigationSystem::Impl::turn(NavMeshAgent& a, const glm::vec2& v, float dt)
     // Under objects that do not turn, the local turn is the world turn: no walk up the
     // chain for it, read or written.
     const bool upright = !parent || (s && s->upright);
-    const glm::vec3 f = upright ? t.local_rotation() * glm::vec3(0, 0, 1) : t.forward();
-    const float current = glm::degrees(std::atan2(f.x, f.z));
-    const float wanted = glm::degrees(std::atan2(v.x, v.y));
-    // Both headings lie in [-180, 180], so this is std::remainder(d, 360) (the
-    // subtractions are exact) without its library call.
-    float delta = wanted - current;
-    if (delta > 180.0f)
-        delta -= 360.0f;
-    else if (delta < -180.0f)
-        delta += 360.0f;
-    const float step = a.angular_speed * dt;
-    delta = std::clamp(delta, -step, step);
-    const glm::quat q = glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0));
+    const glm::vec2 current = heading_of(upright ? t.local_rotation() * glm::vec3(0, 0, 1) : t.forward());
+    const glm::vec2 wanted = v / glm::length(v);
+    const float step = glm::radians(a.angular_speed * dt);
+    glm::vec2 h = wanted;
+    if (step < glm::pi<float>()) {
+        if (step != turn_step) {
+            turn_step = step;
+            turn_cos = std::cos(step);
+            turn_sin = std::sin(step);
+        }
+        if (glm::dot(current, wanted) < turn_cos) {
+            // Too far round for one frame: the most it turns, on the shorter side.
+            const float side = wanted.x * current.y - wanted.y * current.x >= 0.0f ? turn_sin : -turn_sin;
+            h = {current.x * turn_cos + current.y * side, current.y * turn_cos - current.x * side};
+        }
+    }
+    const glm::quat q = facing(h);
     if (upright)
         t.set_local_rotation(q);
     else

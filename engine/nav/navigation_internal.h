@@ -75,6 +75,7 @@ struct NavigationSystem::Impl {
     void move_to(NavMeshAgent& a, const glm::vec3& world);
     static bool untouched(const NavMeshAgent& a);
     void turn(NavMeshAgent& a, const glm::vec2& velocity, float dt);
+    float turn_step = -1.0f, turn_cos = 1.0f, turn_sin = 0.0f;  // the last frame's greatest turn (radians)
 
     // Queries on the built mesh: navigation.cpp.
     bool ready();

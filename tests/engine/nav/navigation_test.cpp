@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -289,6 +290,40 @@ TEST_F(NavigationTest, AgentsFaceWhereTheyRunUnderAnyParent) {
         const glm::vec3 f = agents[i]->transform().forward();
         EXPECT_GT(f.x, 0.95f);
         EXPECT_NEAR(f.y, 0.0f, 1e-4f);
+    }
+}
+
+// An agent turns towards its heading at no more than its angular speed, round the
+// shorter side, whichever side that is.
+TEST_F(NavigationTest, AgentsTurnAtTheirAngularSpeedTheShorterWayRound) {
+    field();
+    struct Case {
+        const char* what;
+        glm::vec3 goal;  // from (0, 0, 10), facing +z
+        float side;      // the sign of x it turns towards
+    } cases[] = {{"to the left", {-8, 0, 10}, -1.0f}, {"to the right", {8, 0, 10}, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness fresh;
+        GameObject* g = fresh.engine().create_object("Field");
+        g->transform().set_position({0, -0.5f, 15});
+        g->add_component<BoxCollider>(glm::vec3(20, 1, 40));
+        g->add_component<NavSurface>();
+        GameObject* runner = fresh.engine().create_object("Runner");
+        runner->transform().set_position({0, 0, 10});
+        auto* a = runner->add_component<NavMeshAgent>();
+        a->angular_speed = 90.0f;
+        fresh.run_frames(1);
+        ASSERT_TRUE(a->set_destination(c.goal));
+        fresh.run_for(0.5);
+        const glm::vec3 f = runner->transform().forward();
+        const float turned = glm::degrees(std::acos(std::clamp(f.z, -1.0f, 1.0f)));
+        EXPECT_LE(turned, 45.0f + 1.6f) << "90 degrees a second, for half a second";
+        EXPECT_GT(turned, 30.0f);
+        EXPECT_GT(f.x * c.side, 0.0f);
+        EXPECT_NEAR(glm::length(f), 1.0f, 1e-5f);
+        fresh.run_for(2.0);
+        EXPECT_GT(runner->transform().forward().x * c.side, 0.99f);
     }
 }
 
