@@ -21,7 +21,7 @@
 // PhysicsWorld::fixed_step in the running game; the plain side is timed around its own
 // update and step only (reading the engine's poses and requests is not counted).
 // The same Detour code run twice in a row is faster the second time (its instructions
-// and branches are warm: a second plain crowd updated after the first takes ~8 % less),
+// and branches are warm: a second plain crowd updated after the first took 6-8 % less),
 // so the two crowds take turns at going first, in blocks of frames: the plain crowd
 // either makes the frame's update just after the engine's, or makes it at the start of
 // the next frame, before the engine's, with the requests it took after the engine's
