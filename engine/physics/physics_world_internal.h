@@ -200,6 +200,9 @@ private:
     void use_rows();
 };
 
+// Box pairs whose boxes lie apart skip Bullet's box-box test (physics_world_boxes.cpp).
+void use_quick_box_pairs(btCollisionDispatcher& dispatcher);
+
 // Bullet's pools start at 4096 contact manifolds and as many collision algorithms,
 // megabytes that a level never fills; past a pool's end Bullet takes from the heap, so
 // a smaller pool only costs the rare busy scene a few allocations.
