@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -18,23 +19,35 @@ bool same_bits(const btTransform& a, const btTransform& b) {
     return std::memcmp(&fa, &fb, sizeof(fa)) == 0;
 }
 
-// A plain Bullet world: a floor and a shower of thin spinning boxes dropped in a narrow
-// column, so they pass close by each other and pile up.
+// A plain Bullet world: a floor, a ring of still boxes, and a shower of thin spinning
+// boxes dropped in a narrow column, so they pass close by each other and pile up.
 struct Shower {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btSequentialImpulseConstraintSolver bullet_solver;
+    physics_detail::RowSolver engine_solver;
+    btDiscreteDynamicsWorld world;
     btBoxShape floor_shape{btVector3(2.0f, 0.1f, 2.0f)};
     btBoxShape piece_shape{btVector3(0.03f, 0.009f, 0.03f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    explicit Shower(bool quick) {
-        if (quick) physics_detail::use_quick_box_pairs(dispatcher);
+    // Bullet's own pieces, or the engine's: its box pairs and its solver.
+    explicit Shower(bool engines)
+        : world(&dispatcher, &broadphase, engines ? static_cast<btConstraintSolver*>(&engine_solver) : &bullet_solver,
+                &config) {
+        if (engines) physics_detail::use_quick_box_pairs(dispatcher);
         world.setGravity(btVector3(0, -9.81f, 0));
         broadphase.m_prediction = 1.0f;  // as the engine's world stretches its boxes
         add(0.0f, &floor_shape, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)), {});
+        // Still pieces the shower passes and hits on its way down, as on a candy's rim.
+        for (int i = 0; i < 12; ++i) {
+            const float a = 0.5236f * static_cast<float>(i);
+            btRigidBody* b = add(0.0f, &piece_shape, btTransform(btQuaternion::getIdentity(),
+                                                                 btVector3(0.1f * std::cos(a), 0.15f, 0.1f * std::sin(a))), {});
+            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b->setActivationState(DISABLE_DEACTIVATION);
+        }
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         btVector3 inertia;
@@ -57,8 +70,9 @@ struct Shower {
     }
 };
 
-// Skipping Bullet's box-box test for boxes apart must leave every step as Bullet's own
-// gives it, bit for bit: the same contacts, the same bounces, the same heap.
+// Skipping Bullet's box-box test for boxes apart, and the solver's set-up for manifolds
+// without contacts, must leave every step as Bullet's own gives it, bit for bit: the
+// same contacts, the same bounces, the same heap.
 TEST(BoxPairs, BoxesApartSkipTheTestAndEveryStepStaysBulletsOwn) {
     auto bullet = std::make_unique<Shower>(false);
     auto quick = std::make_unique<Shower>(true);
