@@ -3,9 +3,10 @@
 // onto the ones already down) holds hundreds of box pairs a step, nine in ten of them
 // with the two boxes plainly apart and no contact from before. Bullet's box-box test
 // sets up its separating-axis test for each of them only to find nothing. Two boxes
-// whose world-aligned bounds are apart by more than any rounding cannot touch, and a
-// pair with no contact points has none to refresh: the test would add nothing and
-// remove nothing, so it is skipped. Every other pair goes through Bullet's own test.
+// whose world-aligned bounds are apart by more than any rounding cannot touch (nor can
+// two whose broadphase boxes, which hold those bounds, are apart), and a pair with no
+// contact points has none to refresh: the test would add nothing and remove nothing,
+// so it is skipped. Every other pair goes through Bullet's own test.
 
 #include "engine/physics/physics_world.h"
 
@@ -38,7 +39,20 @@ struct Box {
     }
 };
 
+// The boxes the broadphase holds for the two objects (each one's bounds as of this step,
+// grown by the contact threshold and over its motion) lie apart: cheaper to tell, and
+// three pairs in four in a heap are told by it.
+bool proxies_apart(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
+    const btBroadphaseProxy* pa = a.getCollisionObject()->getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b.getCollisionObject()->getBroadphaseHandle();
+    if (!pa || !pb) return false;
+    for (int axis = 0; axis < 3; ++axis)
+        if (pa->m_aabbMin[axis] > pb->m_aabbMax[axis] || pb->m_aabbMin[axis] > pa->m_aabbMax[axis]) return true;
+    return false;
+}
+
 bool bounds_apart(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
+    if (proxies_apart(a, b)) return true;
     const btVector3 d = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
     const Box box_a(a), box_b(b);
     for (int axis = 0; axis < 3; ++axis)
