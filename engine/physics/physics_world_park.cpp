@@ -103,8 +103,8 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
         auto known = std::lower_bound(old.begin(), old.end(), r.owner, [](const Ragdoll* a, const GameObject* o) {
             return std::less<const GameObject*>()(a->owner, o);
         });
-        if (known != old.end() && (*known)->owner == r.owner && (*known)->bodies.front() == members[groups[g].begin].entry)
-        {
+        if (known != old.end() && (*known)->owner == r.owner &&
+            (*known)->bodies.front() == members[groups[g].begin].entry) {
             r.radius = (*known)->radius;
             r.wait = (*known)->wait;  // a body switching elsewhere is no reason to look sooner
         }
