@@ -38,6 +38,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     // every step; the narrow phase still tests exact shapes.
     broadphase.m_prediction = 1.0f;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    use_quick_box_pairs(dispatcher);
     // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
     // instead of trembling (see bench/physics_bench.cpp for the cost).
     world.getSolverInfo().m_numIterations = 20;

@@ -195,10 +195,19 @@ protected:
         use_rows();
         return r;
     }
+    // A manifold without contact points adds no row; Bullet would still set up a solver
+    // body for each side of it (a still piece the pair merely passes), to leave it as it was.
+    void convertContacts(btPersistentManifold** manifolds, int num_manifolds, const btContactSolverInfo& info) override {
+        for (int i = 0; i < num_manifolds; ++i)
+            if (manifolds[i]->getNumContacts() > 0) convertContact(manifolds[i], info);
+    }
 
 private:
     void use_rows();
 };
+
+// Box pairs whose boxes lie apart skip Bullet's box-box test (physics_world_boxes.cpp).
+void use_quick_box_pairs(btCollisionDispatcher& dispatcher);
 
 // Bullet's pools start at 4096 contact manifolds and as many collision algorithms,
 // megabytes that a level never fills; past a pool's end Bullet takes from the heap, so

@@ -44,9 +44,29 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
     members.reserve(entries.size());
     for (auto& e : entries)
         if (e->built && e->rb && e->body) members.push_back({e->owner, e.get(), members.size()});
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-        return std::less<const GameObject*>()(a.owner, b.owner);
-    });
+    // A stable sort by owner, done on runs: bodies of one owner are mostly made one after
+    // another (a figure's bones, a candy's pieces), so a few hundred bodies make a handful
+    // of runs, and runs of one owner keep their creation order as the members would.
+    {
+        struct Run {
+            const GameObject* owner;
+            std::size_t begin, end;
+        };
+        std::vector<Run> runs;
+        for (std::size_t i = 0; i < members.size();) {
+            std::size_t j = i + 1;
+            while (j < members.size() && members[j].owner == members[i].owner) ++j;
+            runs.push_back({members[i].owner, i, j});
+            i = j;
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+            return std::less<const GameObject*>()(a.owner, b.owner);
+        });
+        std::vector<Member> sorted;
+        sorted.reserve(members.size());
+        for (const Run& run : runs) sorted.insert(sorted.end(), members.begin() + run.begin, members.begin() + run.end);
+        members = std::move(sorted);
+    }
     struct Group {
         std::size_t begin, end;  // in members
         std::size_t first;       // creation rank of its first body
@@ -83,8 +103,11 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
         auto known = std::lower_bound(old.begin(), old.end(), r.owner, [](const Ragdoll* a, const GameObject* o) {
             return std::less<const GameObject*>()(a->owner, o);
         });
-        if (known != old.end() && (*known)->owner == r.owner && (*known)->bodies.front() == members[groups[g].begin].entry)
+        if (known != old.end() && (*known)->owner == r.owner &&
+            (*known)->bodies.front() == members[groups[g].begin].entry) {
             r.radius = (*known)->radius;
+            r.wait = (*known)->wait;  // a body switching elsewhere is no reason to look sooner
+        }
         r.bodies.reserve(groups[g].end - groups[g].begin);
         for (std::size_t i = groups[g].begin; i < groups[g].end; ++i) {
             Entry* e = members[i].entry;
@@ -128,29 +151,40 @@ void PhysicsWorld::Impl::regroup_ragdolls() {
 }
 
 bool PhysicsWorld::Impl::anything_near(const Ragdoll& r, const glm::vec3& center, float half) const {
-    struct Near : btBroadphaseAabbCallback {
-        const GameObject* owner = nullptr;
-        bool found = false;
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (found) return false;
-            const int group = proxy->m_collisionFilterGroup;
-            if (group & g_dynamic) {
-                found = true;
-            } else if (group & g_triggers) {
-                // A trigger on the owner or above it is related to every bone: never a pair.
-                auto* u = static_cast<const BtUser*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-                const GameObject* g = u && u->entry ? u->entry->object : nullptr;
-                if (!g || !(g == owner || owner->is_descendant_of(*g))) found = true;
-            }
-            return !found;
-        }
-    } near;
-    near.owner = r.owner;
+    // Would this proxy pair with a bone of the ragdoll?
+    const auto meets = [&r](const btBroadphaseProxy& proxy) {
+        const int group = proxy.m_collisionFilterGroup;
+        if (group & g_dynamic) return true;
+        if (!(group & g_triggers)) return false;
+        // A trigger on the owner or above it is related to every bone: never a pair.
+        auto* u = static_cast<const BtUser*>(static_cast<const btCollisionObject*>(proxy.m_clientObject)->getUserPointer());
+        const GameObject* g = u && u->entry ? u->entry->object : nullptr;
+        return !g || !(g == r.owner || r.owner->is_descendant_of(*g));
+    };
     const btVector3 h(half, half, half);
     const btVector3 c = bt(center);
-    // The const cast is Bullet's: a query leaves the tree as it was.
-    const_cast<btDbvtBroadphase&>(broadphase).aabbTest(c - h, c + h, near);
-    return near.found;
+    const btDbvtVolume box = btDbvtVolume::FromMM(c - h, c + h);
+    // Both of the broadphase's trees, as its own box query walks them, but stopping at the
+    // first proxy that counts: beside a heap of pieces the box holds hundreds of leaves,
+    // and the first dynamic one among them settles it.
+    static thread_local std::vector<const btDbvtNode*> stack;  // kept: a query allocates nothing
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else if (meets(*static_cast<const btBroadphaseProxy*>(n->data))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld::Impl::park(Ragdoll& r) {

@@ -20,6 +20,7 @@
 #include "stages/candy/candy_soilder.h"
 #include "stages/candy/candy_texts.h"
 #include "stages/candy/candy_touch.h"
+#include "stages/candy/loose_solver.h"
 #include "stages/candy/player_candy.h"
 #include "stages/candy/swipe_hint.h"
 #include "stages/common/play_when_shown.h"
@@ -221,6 +222,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     gm->hooks = stage_hooks();
 
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
+    world->add_component<loose_solver>();
     build_room(b, world);
     build_stand(b, world);
     auto [candies, finals] = build_candies(b, world);

@@ -32,23 +32,34 @@ bool tagged(const nf::GameObject& g) {
     return g.compare_tag(texts::tag_extra) || g.compare_tag(texts::tag_inside);
 }
 
-// Slab test: does the ray (t >= 0) pass through the box?
-bool crosses(const nf::Ray& ray, const glm::vec3& lo, const glm::vec3& hi) {
-    float t0 = 0.0f, t1 = std::numeric_limits<float>::max();
-    for (int a = 0; a < 3; ++a) {
-        const float o = ray.origin[a], d = ray.direction[a];
-        if (std::abs(d) < 1e-12f) {
-            if (o < lo[a] || o > hi[a]) return false;
-            continue;
+// A ray ready for slab tests against many boxes: its inverse direction worked out once.
+struct Slabs {
+    glm::vec3 origin, inv;
+    bool flat[3];  // runs parallel to this axis's slabs
+    explicit Slabs(const nf::Ray& ray) : origin(ray.origin) {
+        for (int a = 0; a < 3; ++a) {
+            flat[a] = std::abs(ray.direction[a]) < 1e-12f;
+            inv[a] = flat[a] ? 0.0f : 1.0f / ray.direction[a];
         }
-        float near = (lo[a] - o) / d, far = (hi[a] - o) / d;
-        if (near > far) std::swap(near, far);
-        t0 = std::max(t0, near);
-        t1 = std::min(t1, far);
-        if (t0 > t1) return false;
     }
-    return true;
-}
+    // Does the ray (t >= 0) pass through the box?
+    bool cross(const glm::vec3& lo, const glm::vec3& hi) const {
+        float t0 = 0.0f, t1 = std::numeric_limits<float>::max();
+        for (int a = 0; a < 3; ++a) {
+            const float o = origin[a];
+            if (flat[a]) {
+                if (o < lo[a] || o > hi[a]) return false;
+                continue;
+            }
+            float near = (lo[a] - o) * inv[a], far = (hi[a] - o) * inv[a];
+            if (near > far) std::swap(near, far);
+            t0 = std::max(t0, near);
+            t1 = std::min(t1, far);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -79,13 +90,20 @@ void PieceReach::list(const nf::GameObject* candy) {
 }
 
 bool PieceReach::may_reach(const nf::Ray& ray) {
-    // A piece that lost its tag never gets one back: it leaves the list for good.
-    std::erase_if(m_boxes, [](const Box& b) {
+    const Slabs slabs(ray);
+    for (std::size_t i = 0; i < m_boxes.size();) {
+        const Box& b = m_boxes[i];
+        if (!slabs.cross(b.lo, b.hi)) {
+            ++i;
+            continue;
+        }
         const nf::GameObject* p = b.piece.get();
-        return !p || !tagged(*p);
-    });
-    for (const Box& b : m_boxes)
-        if (crosses(ray, b.lo, b.hi)) return true;
+        if (p && tagged(*p)) return true;
+        // A piece that lost its tag never gets one back: it leaves the list for good (the
+        // order of the list does not matter), found only when a ray meets its box.
+        m_boxes[i] = m_boxes.back();
+        m_boxes.pop_back();
+    }
     return false;
 }
 
