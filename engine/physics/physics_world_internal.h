@@ -203,10 +203,10 @@ private:
 // Bullet's world but for one rule: a moving kinematic body wakes a sleeping body, and
 // starts a settling body's rest count over, only when their contact manifold holds
 // contact points. Bullet does both as soon as the two broadphase boxes overlap, and ours
-// are stretched ahead of where bodies move: a figure running past a corpse woke it on
-// every step, and one standing beside a settling corpse never let it fall asleep. A
-// contact, a moving dynamic body (their boxes join one island), a push, a velocity set
-// or a release still wake it as before.
+// are stretched ahead of where bodies move: a figure running past a corpse woke it, and
+// one moving about beside a settling corpse started its count over on every step, so it
+// never fell asleep. A contact, a moving dynamic body (their boxes join one island), a
+// push, a velocity set or a release still wake it as before.
 class RestingWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
