@@ -3,7 +3,8 @@
 // in lockstep with it
 //   - a plain Bullet world built from the engine's own Bullet world (the same shapes,
 //     bodies, masses, inertia, flags, groups and masks, sleeping state, constraints,
-//     gravity, solver and broadphase settings), stepped with stepSimulation(dt, 1, dt)
+//     gravity, solver and broadphase settings, and the engine's rule for waking sleeping
+//     bodies), stepped with stepSimulation(dt, 1, dt)
 //     after the engine's step, its kinematic bodies and fixed objects taking the poses
 //     the engine gave its own that step, its dynamic bodies getting the same drag and
 //     their poses read back, and the trigger pairs that began to touch collected;
@@ -515,7 +516,10 @@ private:
     btCollisionDispatcher m_dispatcher{&m_config};
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
-    btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_config};
+    // The engine's world class: Bullet's, with the one rule that a kinematic body wakes a
+    // body only by touching it. The copy's sleeping bodies then stay asleep exactly when
+    // the engine's do, so both sides solve the same islands.
+    nf::physics_detail::RestingWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_config};
     RawFilter m_filter;
     std::vector<FilterInfo> m_info;
     std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
