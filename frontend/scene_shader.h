@@ -126,9 +126,10 @@ uniform float u_has_camera;
 out vec4 o_color;
 void main() {
     float y = u_has_camera > 0.5 ? v_ray.y * inversesqrt(dot(v_ray, v_ray)) : v_ray.y;
-    vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
-                     : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
-    o_color = vec4(c, 1.0);
+    // One power per pixel: a software rasteriser works out both sides of a choice.
+    bool up = y > 0.0;
+    float t = pow(min(up ? y : -y, 1.0), up ? 0.55 : 0.45);
+    o_color = vec4(mix(u_horizon, up ? u_top : u_bottom, t), 1.0);
 }
 )";
 
@@ -138,7 +139,7 @@ layout(location = 1) in vec4 i_disc;
 layout(location = 2) in float i_strength;
 uniform mat4 u_view_proj;
 out vec2 v_uv;
-out float v_strength;
+flat out float v_strength;
 void main() {
     v_uv = a_corner;
     v_strength = i_strength;
@@ -148,7 +149,7 @@ void main() {
 
 inline const char* shadow_fs = R"(
 in vec2 v_uv;
-in float v_strength;
+flat in float v_strength;
 out vec4 o_color;
 void main() {
     float r2 = dot(v_uv, v_uv);
