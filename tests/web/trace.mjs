@@ -4,6 +4,9 @@
 // rasteriser's threads can be told apart.
 // Usage: node tests/web/trace.mjs [BUILD_DIR] [QUERY] [OUT.json]
 //   QUERY is added to "level=1&ads=nofill&seed=11&bench=1"; OUT keeps the raw trace.
+//   VIEW_W / VIEW_H set the page's size (default 540x960): at a tenth of each, what is
+//   left of ContextVk::finishImpl (the GPU process waiting for SwiftShader) is the part
+//   that does not grow with pixels (vertices, draws, the frame's own round trip).
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
@@ -37,7 +40,6 @@ try {
   const buf = Buffer.from(await page.tracing.stop());
   if (out) fs.writeFileSync(out, buf);
   const frames = f1 - f0;
-  { const st = await status(); if (st.verts !== undefined) console.log(`indices drawn per frame ${(st.verts / st.frames).toFixed(0)}`); }
   const events = JSON.parse(buf.toString()).traceEvents;
   const names = {};
   for (const e of events) {
