@@ -1,6 +1,8 @@
 #include "frontend/scene_renderer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -20,13 +22,14 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &gpu.ibo);
     }
     const GLuint vaos[] = {m_empty_vao, m_shadow_vao, m_sprite_vao, m_text_vao};
-    const GLuint buffers[] = {m_instance_vbo, m_quad_vbo, m_shadow_vbo, m_sprite_vbo, m_text_vbo};
+    const GLuint buffers[] = {m_instance_buffer, m_quad_ibo, m_shadow_vbo, m_sprite_vbo, m_text_vbo};
     glDeleteVertexArrays(4, vaos);
     glDeleteBuffers(5, buffers);
 }
 
-bool SceneRenderer::init(const FontTexture* font) {
+bool SceneRenderer::init(const FontTexture* font, bool copies) {
     m_font = font;
+    m_copies = copies;
     static_assert(primitives::detail_levels == 4);
     for (PrimitiveKind kind : {PrimitiveKind::sphere, PrimitiveKind::capsule, PrimitiveKind::cylinder, PrimitiveKind::cone})
         for (int level = 0; level < primitives::detail_levels; ++level)
@@ -38,6 +41,13 @@ bool SceneRenderer::init(const FontTexture* font) {
     using namespace scene_shader;
     const std::string text_fs = std::string(glsl::sdf_coverage) + scene_shader::text_fs;
     static_assert(max_lights == std::tuple_size_v<decltype(m_mesh_programs)>);
+    // As many objects per draw as one uniform block holds (a header and nine vectors
+    // each), within what every context gives, and blocks placed where the context allows.
+    GLint block_bytes = 16384, align = 256;
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &block_bytes);
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    m_chunk = std::clamp((std::min(block_bytes, 65536) - 16) / static_cast<GLint>(sizeof(Instance)), 1, 256);
+    m_block_align = static_cast<std::size_t>(std::max(align, 16));
     if (!mesh_program(1)) return false;  // the lone sun of most scenes
     const Build builds[] = {{&m_sky_program, "sky", sky_vs, sky_fs},
                             {&m_shadow_program, "shadow", shadow_vs, shadow_fs},
@@ -50,36 +60,33 @@ bool SceneRenderer::init(const FontTexture* font) {
         }
 
     glGenVertexArrays(1, &m_empty_vao);
-    glGenBuffers(1, &m_instance_vbo);
+    glGenBuffers(1, &m_instance_buffer);
+    glGenBuffers(1, &m_quad_ibo);
 
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glGenBuffers(1, &m_quad_vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-
-    // Shadows and sprites: the shared corner strip plus one instance stream each.
-    auto instanced_quad = [&](GLuint& vao, GLuint& vbo, std::initializer_list<std::pair<GLint, std::size_t>> attrs,
-                              std::size_t stride) {
+    // Shadows and sprites: four corners per item, the item's data on each.
+    auto quad_list = [&](GLuint& vao, GLuint& vbo, std::initializer_list<std::pair<GLint, std::size_t>> attrs,
+                         std::size_t stride) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        GLuint loc = 1;
+        GLuint loc = 0;
         for (auto [size, offset] : attrs) {
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                                   reinterpret_cast<const void*>(offset));
-            glVertexAttribDivisor(loc, 1);
             ++loc;
         }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ibo);
     };
-    instanced_quad(m_shadow_vao, m_shadow_vbo, {{4, offsetof(Shadow, disc)}, {1, offsetof(Shadow, strength)}},
-                   sizeof(Shadow));
-    instanced_quad(m_sprite_vao, m_sprite_vbo,
-                   {{4, offsetof(Sprite, position_size)}, {4, offsetof(Sprite, color)}}, sizeof(Sprite));
+    quad_list(m_shadow_vao, m_shadow_vbo,
+              {{2, offsetof(ShadowVertex, corner)}, {4, offsetof(ShadowVertex, shadow) + offsetof(Shadow, disc)},
+               {1, offsetof(ShadowVertex, shadow) + offsetof(Shadow, strength)}},
+              sizeof(ShadowVertex));
+    quad_list(m_sprite_vao, m_sprite_vbo,
+              {{2, offsetof(SpriteVertex, corner)}, {4, offsetof(SpriteVertex, sprite) + offsetof(Sprite, position_size)},
+               {4, offsetof(SpriteVertex, sprite) + offsetof(Sprite, color)}},
+              sizeof(SpriteVertex));
 
     glGenVertexArrays(1, &m_text_vao);
     glGenBuffers(1, &m_text_vbo);
@@ -96,14 +103,32 @@ bool SceneRenderer::init(const FontTexture* font) {
     return true;
 }
 
+void SceneRenderer::bind_quad_indices(std::size_t quads) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ibo);
+    if (quads <= m_quad_ibo_quads) return;
+    m_quad_ibo_quads = std::max(quads, m_quad_ibo_quads * 2);
+    // The two triangles of the strip the corners were once drawn as, in its order.
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m_quad_ibo_quads * 6);
+    for (std::uint32_t q = 0; q < m_quad_ibo_quads; ++q) {
+        const std::uint32_t b = q * 4;
+        idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+}
+
 GlProgram* SceneRenderer::mesh_program(int lights) {
     GlProgram& p = m_mesh_programs[static_cast<std::size_t>(std::clamp(lights, 1, max_lights) - 1)];
     if (!p.id()) {
-        const std::string vs = "#define LIGHTS " + std::to_string(std::clamp(lights, 1, max_lights)) + "\n" + scene_shader::mesh_vs;
+        std::string vs = "#define LIGHTS " + std::to_string(std::clamp(lights, 1, max_lights)) + "\n";
+        if (m_copies) vs += "#define COPIES\n#define OBJECTS " + std::to_string(m_chunk) + "\n";
+        vs += scene_shader::mesh_vs;
         if (!p.build("mesh", vs.c_str(), scene_shader::mesh_fs)) {
             m_error = p.error();
             return nullptr;
         }
+        if (m_copies) glUniformBlockBinding(p.id(), glGetUniformBlockIndex(p.id(), "Objects"), 0);
     }
     return &p;
 }

@@ -1,7 +1,18 @@
 #pragma once
-// Draws the engine's render model: the sky gradient, every MeshRenderer (instanced: all
-// objects sharing a mesh go out in one draw), blob shadows, particles and 3D text, seen
-// from the main camera. Needs a current GL 3.3 core / GLES 3.0 context.
+// Draws the engine's render model: the sky gradient, every MeshRenderer (all objects
+// sharing a mesh go out in one draw), blob shadows, particles and 3D text, seen from the
+// main camera. Needs a current GL 3.3 core / GLES 3.0 context.
+//
+// A shared mesh's objects go out either with hardware instancing (the native window:
+// llvmpipe fetches per-instance attributes once per instance, cheaply) or, for the
+// browser, as copies: SwiftShader sets up each instance of an instanced draw as a draw of
+// its own, which cost more than a small figure's pixels, so there a mesh's GPU copy holds
+// its vertices and indices repeated as many times as objects have been drawn with it at
+// once, each copy's indices offset by the vertex count, and the vertex shader finds its
+// object as gl_VertexID / vertex count in a uniform block holding the frame's
+// per-object data (one upload per frame; a batch costs a VAO bind, a block range and a
+// plain draw). Both ways draw the same triangles in the same order, so the same pixels.
+// Shadows and particles go out as plain quad lists for the same reason.
 //
 // Opaque batches go out nearest first, and each batch's instances too, so that what
 // lies behind fails the depth test before any shading: a software rasteriser pays for
@@ -54,8 +65,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Compiles shaders and creates buffers; false (with error()) when the context lacks
-    // something.
-    bool init(const FontTexture* font);
+    // something. `copies`: draw shared meshes as copies instead of instances (see above).
+    bool init(const FontTexture* font, bool copies = false);
     const std::string& error() const { return m_error; }
 
     // Clears and draws the scene into the current framebuffer of `drawable` pixels;
@@ -76,8 +87,20 @@ private:
         std::weak_ptr<const Mesh> source;
         std::uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei index_count = 0;
+        GLsizei index_count = 0;   // of one copy
+        GLsizei vertex_count = 0;  // of one copy
+        int copies = 0;            // how many copies the buffers hold
         bool cull = true;
+        std::vector<float> vertices;          // one copy, interleaved, kept to grow the copies
+        std::vector<std::uint32_t> indices;   // one copy
+    };
+    // One draw of objects of one mesh: their data start at `offset` bytes into the frame's
+    // instance buffer (as copies: at most m_chunk objects, the block's start).
+    struct Draw {
+        GpuMesh* mesh;
+        bool mirrored;
+        std::size_t offset;
+        int count;
     };
     struct Batch {
         GpuMesh* mesh;
@@ -100,6 +123,15 @@ private:
         glm::vec4 position_size;
         glm::vec4 color;
     };
+    // A quad corner of a shadow or particle: its item's data repeated on each of the four.
+    struct ShadowVertex {
+        glm::vec2 corner;
+        Shadow shadow;
+    };
+    struct SpriteVertex {
+        glm::vec2 corner;
+        Sprite sprite;
+    };
     struct TextVertex {
         glm::vec3 position;
         glm::vec2 uv;
@@ -115,8 +147,12 @@ private:
     void draw_shadows(Frame& frame);
     void draw_text(Frame& frame);
     void draw_particles(Frame& frame);
-    void bind_instances(std::size_t first);
+    void add_draws(GpuMesh* mesh, bool mirrored, const Instance* instances, std::size_t count);
+    bool reserve_copies(GpuMesh& mesh, int copies);
+    int max_copies(const GpuMesh& mesh) const;
     void sweep_meshes();
+    void point_instances(std::size_t offset);
+    void bind_quad_indices(std::size_t quads);
 
     std::string m_error;
     const FontTexture* m_font = nullptr;
@@ -125,8 +161,13 @@ private:
     std::array<GlProgram, 4> m_mesh_programs;
     GlProgram m_sky_program, m_shadow_program, m_sprite_program, m_text_program;
     GLuint m_empty_vao = 0;
-    GLuint m_instance_vbo = 0;
-    GLuint m_quad_vbo = 0;
+    GLuint m_instance_buffer = 0;
+    GLsizeiptr m_instance_capacity = 0;
+    bool m_copies = false;        // shared meshes drawn as copies, not instances
+    int m_chunk = 1;              // objects per draw as copies: what one uniform block holds
+    std::size_t m_block_align = 256;  // bytes between blocks' starts, as the context asks
+    GLuint m_quad_ibo = 0;        // quads' triangles for shadows and particles
+    std::size_t m_quad_ibo_quads = 0;
     GLuint m_shadow_vao = 0, m_shadow_vbo = 0;
     GLuint m_sprite_vao = 0, m_sprite_vbo = 0;
     GLuint m_text_vao = 0, m_text_vbo = 0;
@@ -141,10 +182,14 @@ private:
     std::size_t m_batch_count = 0;
     std::unordered_map<std::uint64_t, std::size_t> m_batch_index;
     std::vector<Transparent> m_transparent;
-    std::vector<Instance> m_upload;
+    std::vector<glm::vec4> m_upload;
+    std::vector<Draw> m_draws;
+    std::vector<Instance> m_sorted;
     std::vector<std::size_t> m_order;
     std::vector<Shadow> m_shadows;
     std::vector<Sprite> m_sprites;
+    std::vector<ShadowVertex> m_shadow_vertices;
+    std::vector<SpriteVertex> m_sprite_vertices;
     std::vector<TextVertex> m_text;
 };
 

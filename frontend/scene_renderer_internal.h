@@ -14,6 +14,9 @@ namespace nf::frontend {
 
 inline constexpr int max_lights = 4;
 
+// A shadow's or particle's quad, in the order of the strip it once was.
+inline constexpr glm::vec2 quad_corners[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
 struct SceneRenderer::Frame {
     glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
     glm::vec3 eye{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};

@@ -1,5 +1,6 @@
 #include "frontend/scene_renderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -7,20 +8,6 @@
 #include "engine/render/render.h"
 
 namespace nf::frontend {
-
-namespace {
-
-void set_instance_attributes(std::size_t base) {
-    const auto stride = static_cast<GLsizei>(sizeof(SceneRenderer::Instance));
-    for (GLuint i = 0; i < 9; ++i) {
-        const GLuint loc = 3 + i;
-        const GLint size = (i >= 4 && i < 7) ? 3 : 4;
-        glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + static_cast<std::size_t>(i) * sizeof(glm::vec4)));
-    }
-}
-
-}  // namespace
 
 SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
     GpuMesh& gpu = m_meshes[mesh.get()];
@@ -38,7 +25,8 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
 
     // Interleaved position, normal, colour; missing normals point up, missing colours are white.
     const std::size_t n = mesh->positions.size();
-    std::vector<float> vertices;
+    std::vector<float>& vertices = gpu.vertices;
+    vertices.clear();
     vertices.reserve(n * 10);
     const bool normals = mesh->normals.size() == n, colors = mesh->colors.size() == n;
     for (std::size_t i = 0; i < n; ++i) {
@@ -49,35 +37,80 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
     }
     // Indices that point past the vertices would read out of bounds on the GPU: drop
     // the triangles that hold them.
-    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t>& indices = gpu.indices;
+    indices.clear();
     indices.reserve(mesh->indices.size());
     for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
         const std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
         if (a < n && b < n && c < n) indices.insert(indices.end(), {a, b, c});
     }
     gpu.index_count = static_cast<GLsizei>(indices.size());
+    gpu.vertex_count = static_cast<GLsizei>(n);
 
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 40, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<const void*>(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 40, reinterpret_cast<const void*>(24));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    if (!m_copies) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer);
+        for (GLuint loc = 3; loc < 12; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        point_instances(0);
+    }
+    glBindVertexArray(0);
+    const int copies = std::max(gpu.copies, 1);
+    gpu.copies = 0;
+    reserve_copies(gpu, copies);
+    return gpu.index_count > 0 ? &gpu : nullptr;
+}
+
+void SceneRenderer::point_instances(std::size_t offset) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint i = 0; i < 9; ++i) {
+        const GLint size = (i >= 4 && i < 7) ? 3 : 4;
+        glVertexAttribPointer(3 + i, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset + static_cast<std::size_t>(i) * sizeof(glm::vec4)));
+    }
+}
+
+int SceneRenderer::max_copies(const GpuMesh& mesh) const {
+    if (!m_copies) return 1;
+    // A large mesh drawn for many objects at once would take megabytes in copies: past
+    // 64k vertices the objects are split over more draws.
+    const int by_size = static_cast<int>(65536 / std::max<GLsizei>(mesh.vertex_count, 1));
+    return std::clamp(by_size, 1, m_chunk);
+}
+
+bool SceneRenderer::reserve_copies(GpuMesh& mesh, int copies) {
+    copies = std::min(copies, max_copies(mesh));
+    if (copies <= mesh.copies) return false;
+    copies = std::min(std::max(copies, mesh.copies * 2), max_copies(mesh));
+    const std::size_t n = static_cast<std::size_t>(mesh.vertex_count);
+    std::vector<float> vertices;
+    vertices.reserve(mesh.vertices.size() * static_cast<std::size_t>(copies));
+    std::vector<std::uint32_t> indices;
+    indices.reserve(mesh.indices.size() * static_cast<std::size_t>(copies));
+    for (int k = 0; k < copies; ++k) {
+        vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+        const auto base = static_cast<std::uint32_t>(static_cast<std::size_t>(k) * n);
+        for (std::uint32_t i : mesh.indices) indices.push_back(base + i);
+    }
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
-    for (GLuint loc = 3; loc < 12; ++loc) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribDivisor(loc, 1);
-    }
-    set_instance_attributes(0);
     glBindVertexArray(0);
-    return gpu.index_count > 0 ? &gpu : nullptr;
+    mesh.copies = copies;
+    return true;
 }
 
 void SceneRenderer::sweep_meshes() {
@@ -91,11 +124,6 @@ void SceneRenderer::sweep_meshes() {
             ++it;
         }
     }
-}
-
-void SceneRenderer::bind_instances(std::size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
-    set_instance_attributes(first * sizeof(Instance));
 }
 
 }  // namespace nf::frontend

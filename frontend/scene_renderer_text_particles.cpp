@@ -44,11 +44,15 @@ void SceneRenderer::draw_particles(Frame& frame) {
     glUniformMatrix4fv(m_sprite_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(frame.view_proj));
     glUniform3fv(m_sprite_program.uniform("u_right"), 1, glm::value_ptr(frame.right));
     glUniform3fv(m_sprite_program.uniform("u_up"), 1, glm::value_ptr(frame.up));
-    glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sprites.size() * sizeof(Sprite)), m_sprites.data(),
-                 GL_STREAM_DRAW);
+    m_sprite_vertices.clear();
+    for (const Sprite& s : m_sprites)
+        for (glm::vec2 corner : quad_corners) m_sprite_vertices.push_back({corner, s});
     glBindVertexArray(m_sprite_vao);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(m_sprites.size()));
+    bind_quad_indices(m_sprites.size());
+    glBindBuffer(GL_ARRAY_BUFFER, m_sprite_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_sprite_vertices.size() * sizeof(SpriteVertex)),
+                 m_sprite_vertices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_sprites.size() * 6), GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace nf::frontend

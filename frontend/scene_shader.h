@@ -13,10 +13,19 @@ namespace nf::frontend::scene_shader {
 // most of the frame's vertex work: the program is built per light count (LIGHTS, so the
 // loop unrolls with no test) and the highlight's power is a few products, not an
 // exponential.
+// Each object's data (SceneRenderer::Instance) comes as instanced attributes, or, with
+// COPIES (see scene_renderer.h), from a uniform block: the vertex count of one copy of
+// the mesh, then nine vectors per object, OBJECTS of them at most, the object being the
+// copy the vertex belongs to.
 inline const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
+#ifdef COPIES
+layout(std140) uniform Objects {
+    vec4 u_objects[1 + OBJECTS * 9];
+};
+#else
 layout(location = 3) in vec4 i_model0;
 layout(location = 4) in vec4 i_model1;
 layout(location = 5) in vec4 i_model2;
@@ -26,6 +35,7 @@ layout(location = 8) in vec3 i_normal1;
 layout(location = 9) in vec3 i_normal2;
 layout(location = 10) in vec4 i_color;
 layout(location = 11) in vec4 i_emission;
+#endif
 uniform mat4 u_view_proj;
 uniform vec3 u_eye;
 uniform vec3 u_light_dir[LIGHTS];
@@ -38,6 +48,12 @@ out vec3 v_lit;
 out float v_fog;
 out float v_alpha;
 void main() {
+#ifdef COPIES
+    int o = 1 + (gl_VertexID / int(u_objects[0].x)) * 9;
+    vec4 i_model0 = u_objects[o], i_model1 = u_objects[o + 1], i_model2 = u_objects[o + 2], i_model3 = u_objects[o + 3];
+    vec3 i_normal0 = u_objects[o + 4].xyz, i_normal1 = u_objects[o + 5].xyz, i_normal2 = u_objects[o + 6].xyz;
+    vec4 i_color = u_objects[o + 7], i_emission = u_objects[o + 8];
+#endif
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
     vec4 world = model * vec4(a_position, 1.0);
     vec4 color = a_color * i_color;
@@ -110,9 +126,10 @@ uniform float u_has_camera;
 out vec4 o_color;
 void main() {
     float y = u_has_camera > 0.5 ? v_ray.y * inversesqrt(dot(v_ray, v_ray)) : v_ray.y;
-    vec3 c = y > 0.0 ? mix(u_horizon, u_top, pow(min(y, 1.0), 0.55))
-                     : mix(u_horizon, u_bottom, pow(min(-y, 1.0), 0.45));
-    o_color = vec4(c, 1.0);
+    // One power per pixel: a software rasteriser works out both sides of a choice.
+    bool up = y > 0.0;
+    float t = pow(min(up ? y : -y, 1.0), up ? 0.55 : 0.45);
+    o_color = vec4(mix(u_horizon, up ? u_top : u_bottom, t), 1.0);
 }
 )";
 
@@ -122,7 +139,7 @@ layout(location = 1) in vec4 i_disc;
 layout(location = 2) in float i_strength;
 uniform mat4 u_view_proj;
 out vec2 v_uv;
-out float v_strength;
+flat out float v_strength;
 void main() {
     v_uv = a_corner;
     v_strength = i_strength;
@@ -132,7 +149,7 @@ void main() {
 
 inline const char* shadow_fs = R"(
 in vec2 v_uv;
-in float v_strength;
+flat in float v_strength;
 out vec4 o_color;
 void main() {
     float r2 = dot(v_uv, v_uv);

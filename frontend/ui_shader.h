@@ -18,10 +18,10 @@ layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 a_color2;
 uniform vec2 u_screen;
 out vec2 v_local;
-out vec2 v_half;
-out vec4 v_params;
-out vec4 v_color;
-out vec4 v_color2;
+flat out vec2 v_half;
+flat out vec4 v_params;
+flat out vec4 v_color;
+flat out vec4 v_color2;
 void main() {
     v_local = a_local;
     v_half = a_half;
@@ -35,10 +35,10 @@ void main() {
 // After glsl::sdf_coverage (gl_program.h).
 inline const char* fragment = R"(
 in vec2 v_local;
-in vec2 v_half;
-in vec4 v_params;
-in vec4 v_color;
-in vec4 v_color2;
+flat in vec2 v_half;
+flat in vec4 v_params;
+flat in vec4 v_color;
+flat in vec4 v_color2;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 

@@ -148,7 +148,7 @@ bool WebWindow::open() {
     m_font = std::make_unique<FontTexture>();
     m_scene = std::make_unique<SceneRenderer>();
     m_ui = std::make_unique<UiRenderer>();
-    if (!m_scene->init(m_font.get()) || !m_ui->init(m_font.get())) {
+    if (!m_scene->init(m_font.get(), true) || !m_ui->init(m_font.get())) {
         log.error("[web] shader build failed: {}{}", m_scene->error(), m_ui->error());
         return false;
     }
