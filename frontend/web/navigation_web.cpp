@@ -8,7 +8,6 @@
 // says so once.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
