@@ -61,6 +61,8 @@ public:
 private:
     friend class NavigationSystem;
     friend struct NavigationInternals;
+    friend struct NavigationCommon;
+    friend class AgentTransforms;
     NavLink m_link;
     glm::vec3 m_destination{0.0f};
     bool m_has_destination = false;

@@ -12,28 +12,13 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
-#include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_internal.h"
-#include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render.h"
 
 namespace nf {
 
-namespace nav_detail {
-
-struct Soup {
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;  // per triangle; RC_NULL_AREA for obstacles
-    std::vector<bool> obstacle;
-};
-
-}  // namespace nav_detail
-
 using namespace nav_detail;
 
-bool NavigationSystem::Impl::matches(const CachedMesh& c, const Soup& soup, const NavMeshSettings& s) {
+bool NavigationSystem::Impl::matches(const CachedMesh& c, const NavSoup& soup, const NavMeshSettings& s) {
     return std::memcmp(&c.settings, &s, sizeof s) == 0 && c.verts == soup.verts && c.tris == soup.tris &&
            c.obstacle == soup.obstacle;
 }
@@ -59,31 +44,14 @@ struct RecastParts {
     }
 };
 
-void add_mesh(Soup& soup, const Mesh& mesh, const glm::mat4& to_world, bool walkable) {
-    const int base = static_cast<int>(soup.verts.size() / 3);
-    for (const glm::vec3& p : mesh.positions) {
-        const glm::vec3 w = glm::vec3(to_world * glm::vec4(p, 1.0f));
-        soup.verts.insert(soup.verts.end(), {w.x, w.y, w.z});
-    }
-    // A mirroring transform flips the winding; Recast wants the outward normal upwards.
-    const bool flip = glm::determinant(glm::mat3(to_world)) < 0.0f;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const int a = base + static_cast<int>(mesh.indices[i]);
-        int b = base + static_cast<int>(mesh.indices[i + 1]);
-        int c = base + static_cast<int>(mesh.indices[i + 2]);
-        if (flip) std::swap(b, c);
-        soup.tris.insert(soup.tris.end(), {a, b, c});
-        soup.obstacle.push_back(!walkable);
-    }
-}
-
 // Recast's detail heights sit up to two cell heights above the ground (span tops are
 // rounded up, and the detail mesh adds one more cell). An agent must stand on the
 // ground itself, so each detail vertex is put back on the highest walkable input
 // triangle just below it.
 // Detour takes a polygon's corner heights from the tile's vertices and the inner ones
 // from the detail mesh, so both get this.
-void reproject_heights(float* verts, int nverts, const Soup& soup, float ch) {
+void reproject_heights(float* verts, int nverts, const NavSoup& soup, const std::vector<unsigned char>& areas,
+                       float ch) {
     constexpr float cell = 2.0f;
     float lo_x = 1e30f, lo_z = 1e30f, hi_x = -1e30f, hi_z = -1e30f;
     for (int i = 0; i < nverts; ++i) {
@@ -98,7 +66,7 @@ void reproject_heights(float* verts, int nverts, const Soup& soup, float ch) {
     auto clampi = [](int v, int n) { return std::clamp(v, 0, n - 1); };
     const int nt = static_cast<int>(soup.tris.size() / 3);
     for (int t = 0; t < nt; ++t) {
-        if (soup.areas[static_cast<std::size_t>(t)] != RC_WALKABLE_AREA) continue;
+        if (areas[static_cast<std::size_t>(t)] != RC_WALKABLE_AREA) continue;
         float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
         for (int k = 0; k < 3; ++k) {
             const float* v = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + k)]) * 3];
@@ -140,33 +108,10 @@ void NavigationSystem::Impl::free_all() {
     polys = 0;
 }
 
-Soup NavigationSystem::Impl::gather() {
-    Soup soup;
-    for (NavSurface* s : engine.find_components<NavSurface>()) {
-        if (!s->is_active_and_enabled()) continue;
-        const GameObject& g = s->game_object();
-        const glm::mat4 to_world = g.transform().local_to_world();
-        std::shared_ptr<const Mesh> mesh = s->mesh;
-        if (!mesh)
-            if (auto* r = g.get_component<MeshRenderer>()) mesh = r->mesh;
-        if (mesh) {
-            add_mesh(soup, *mesh, to_world, s->walkable);
-        } else if (auto* box = g.get_component<BoxCollider>()) {
-            glm::mat4 m = glm::translate(to_world, box->center());
-            m = glm::scale(m, box->size());
-            add_mesh(soup, *primitives::cube(), m, s->walkable);
-        } else {
-            engine.log().error("NavSurface on {} has nothing to walk on: give it a mesh, a MeshRenderer or a BoxCollider",
-                               g.name());
-        }
-    }
-    return soup;
-}
-
 bool NavigationSystem::Impl::build() {
     dirty = false;
     free_all();
-    Soup soup = gather();
+    NavSoup soup = NavigationCommon::gather(engine);
     const int nv = static_cast<int>(soup.verts.size() / 3);
     const int nt = static_cast<int>(soup.tris.size() / 3);
     if (nt == 0) return fail("there is no NavSurface in the scene");
@@ -220,12 +165,11 @@ bool NavigationSystem::Impl::build() {
     r.hf = rcAllocHeightfield();
     if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("the height field could not be made");
-    soup.areas.assign(static_cast<std::size_t>(nt), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt,
-                            soup.areas.data());
+    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), RC_NULL_AREA);  // RC_NULL_AREA for obstacles
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt, areas.data());
     for (int i = 0; i < nt; ++i)
-        if (soup.obstacle[static_cast<std::size_t>(i)]) soup.areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
-    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), soup.areas.data(), nt, *r.hf,
+        if (soup.obstacle[static_cast<std::size_t>(i)]) areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
+    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, *r.hf,
                               cfg.walkableClimb))
         return fail("the ground could not be rasterised");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
@@ -286,8 +230,8 @@ bool NavigationSystem::Impl::build() {
         const dtNavMesh& loaded = *nav;
         const dtMeshTile* tile = loaded.getTile(0);
         if (tile && tile->header) {
-            reproject_heights(tile->verts, tile->header->vertCount, soup, cfg.ch);
-            reproject_heights(tile->detailVerts, tile->header->detailVertCount, soup, cfg.ch);
+            reproject_heights(tile->verts, tile->header->vertCount, soup, areas, cfg.ch);
+            reproject_heights(tile->detailVerts, tile->header->detailVertCount, soup, areas, cfg.ch);
         }
     }
     query = dtAllocNavMeshQuery();
@@ -334,10 +278,10 @@ bool NavigationSystem::Impl::load(const unsigned char* data, int size) {
     return true;
 }
 
-std::uint64_t NavigationSystem::Impl::current_key() { return key_of(gather(), settings); }
+std::uint64_t NavigationSystem::Impl::current_key() { return key_of(NavigationCommon::gather(engine), settings); }
 
 // FNV-1a over everything a build reads: the gathered triangles and the settings.
-std::uint64_t NavigationSystem::Impl::key_of(const Soup& soup, const NavMeshSettings& s) {
+std::uint64_t NavigationSystem::Impl::key_of(const NavSoup& soup, const NavMeshSettings& s) {
     std::uint64_t h = 14695981039346656037ull;
     auto mix = [&h](const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
@@ -350,10 +294,7 @@ std::uint64_t NavigationSystem::Impl::key_of(const Soup& soup, const NavMeshSett
     mix(counts, sizeof counts);
     mix(soup.verts.data(), soup.verts.size() * sizeof(float));
     mix(soup.tris.data(), soup.tris.size() * sizeof(int));
-    for (bool o : soup.obstacle) {
-        const unsigned char c = o ? 1 : 0;
-        mix(&c, 1);
-    }
+    mix(soup.obstacle.data(), soup.obstacle.size());  // a byte a triangle, 0 or 1
     mix(&s, sizeof s);
     return h;
 }

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
+#include "engine/nav/navigation_common.h"
 
 namespace nf {
 
@@ -20,13 +21,10 @@ namespace nav_detail {
 
 inline constexpr float placement_extents[3] = {2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
 
-// The input triangles of a build (navigation_build.cpp).
-struct Soup;
-
 }  // namespace nav_detail
 
 struct NavigationSystem::Impl {
-    explicit Impl(Engine& e) : engine(e) {}
+    explicit Impl(Engine& e) : engine(e), transforms(agents) {}
     ~Impl() { free_all(); }
 
     Engine& engine;
@@ -46,7 +44,7 @@ struct NavigationSystem::Impl {
     struct CachedMesh {
         std::vector<float> verts;  // the gathered triangles and settings the mesh was built from
         std::vector<int> tris;
-        std::vector<bool> obstacle;
+        std::vector<unsigned char> obstacle;
         NavMeshSettings settings;
         std::vector<unsigned char> data;  // the Detour tile, heights already reprojected
         int polys = 0;
@@ -60,22 +58,7 @@ struct NavigationSystem::Impl {
     std::vector<BakedMesh> baked;
     bool from_scratch = false;  // the next build ignores the baked and cached meshes
 
-    // While the crowd update runs only the agents' own objects move, so the matrices of
-    // the objects they hang under are worked out once per update, not twice per agent.
-    struct ParentSpace {
-        const GameObject* parent = nullptr;
-        bool still = false;  // neither it nor an object above it carries an agent
-        bool upright = false;  // no object up the chain turns: world and local turns are one
-        glm::mat4 to_world{1.0f}, to_local{1.0f};
-    };
-    std::vector<ParentSpace> spaces;
-    bool updating = false;  // inside frame_update: spaces may be used
-    const ParentSpace* space_of(const GameObject* parent);
-    glm::vec3 position_of(const NavMeshAgent& a);
-    void move_to(NavMeshAgent& a, const glm::vec3& world);
-    static bool untouched(const NavMeshAgent& a);
-    void turn(NavMeshAgent& a, const glm::vec2& velocity, float dt);
-    float turn_step = -1.0f, turn_cos = 1.0f, turn_sin = 0.0f;  // the last frame's greatest turn (radians)
+    AgentTransforms transforms;  // after agents, which it reads
 
     // Queries on the built mesh: navigation.cpp.
     bool ready();
@@ -83,20 +66,17 @@ struct NavigationSystem::Impl {
 
     // Building the mesh with Recast: navigation_build.cpp.
     void free_all();
-    nav_detail::Soup gather();
-    bool build();
+        bool build();
     bool fail(const char* why);
     bool load(const unsigned char* data, int size);
     std::uint64_t current_key();
-    static std::uint64_t key_of(const nav_detail::Soup& soup, const NavMeshSettings& s);
-    static bool matches(const CachedMesh& c, const nav_detail::Soup& soup, const NavMeshSettings& s);
+    static std::uint64_t key_of(const NavSoup& soup, const NavMeshSettings& s);
+    static bool matches(const CachedMesh& c, const NavSoup& soup, const NavMeshSettings& s);
 
     // The Detour crowd that moves the agents: navigation_crowd.cpp.
     void free_crowd();
     void ensure_crowd(int needed, float radius);
-    static bool separating(const NavMeshAgent& a, const dtCrowdAgent* ag);
     static dtCrowdAgentParams params_of(NavMeshAgent& a, const dtCrowdAgent* ag);
-    static bool params_changed(const NavMeshAgent& a, const dtCrowdAgent* ag);
     bool place(NavMeshAgent& a);
     void unplace(NavMeshAgent& a);
     void place_all();

@@ -1,12 +1,13 @@
 // The browser build's navigation: Recast/Detour/DetourCrowd from the npm registry's wasm
 // build, loaded by the page before the game starts (shell.html, navigation.js) and driven
-// through its JS API. The steps and their settings are those of engine/nav/
+// through its JS API. What does not touch Detour (gathering the ground, the agents'
+// bookkeeping, writing the crowd back to the objects) is engine/nav/navigation_common's,
+// as in the window build, and the JS side builds and steps with the settings of
 // navigation_build.cpp and navigation_crowd.cpp, so a level walks as in the window build.
 // Without the module (it failed to load) the straight-line fallback runs, and the log
 // says so once.
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,17 +15,13 @@
 
 #include <emscripten/emscripten.h>
 
-#include "engine/nav/nav_surface.h"
-#include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render.h"
+#include "engine/nav/navigation_common.h"
 #include "frontend/web/navigation_web.h"
 
 namespace nf {
 
 namespace {
 
-constexpr int initial_capacity = 64;
 constexpr glm::vec3 placement_extents{2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
 constexpr int agent_floats = 26;                            // navigation.js AGENT_FLOATS
 
@@ -90,57 +87,9 @@ EM_JS(void, js_nav_still, (int idx), { Module.nfNav.still(idx); });
 EM_JS(void, js_nav_update, (float dt), { Module.nfNav.update(dt); });
 EM_JS(void, js_nav_read, (int idx, float* out), { Module.nfNav.read(idx, HEAPF32, out >> 2); });
 
-// The input triangles of a build, in world space (as navigation_build.cpp gathers them).
-struct Soup {
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> obstacle;  // per triangle
-};
-
-void add_mesh(Soup& soup, const Mesh& mesh, const glm::mat4& to_world, bool walkable) {
-    const int base = static_cast<int>(soup.verts.size() / 3);
-    for (const glm::vec3& p : mesh.positions) {
-        const glm::vec3 w = glm::vec3(to_world * glm::vec4(p, 1.0f));
-        soup.verts.insert(soup.verts.end(), {w.x, w.y, w.z});
-    }
-    // A mirroring transform flips the winding; Recast wants the outward normal upwards.
-    const bool flip = glm::determinant(glm::mat3(to_world)) < 0.0f;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const int a = base + static_cast<int>(mesh.indices[i]);
-        int b = base + static_cast<int>(mesh.indices[i + 1]);
-        int c = base + static_cast<int>(mesh.indices[i + 2]);
-        if (flip) std::swap(b, c);
-        soup.tris.insert(soup.tris.end(), {a, b, c});
-        soup.obstacle.push_back(walkable ? 0 : 1);
-    }
-}
-
-Soup gather(Engine& engine) {
-    Soup soup;
-    for (NavSurface* s : engine.find_components<NavSurface>()) {
-        if (!s->is_active_and_enabled()) continue;
-        const GameObject& g = s->game_object();
-        const glm::mat4 to_world = g.transform().local_to_world();
-        std::shared_ptr<const Mesh> mesh = s->mesh;
-        if (!mesh)
-            if (auto* r = g.get_component<MeshRenderer>()) mesh = r->mesh;
-        if (mesh) {
-            add_mesh(soup, *mesh, to_world, s->walkable);
-        } else if (auto* box = g.get_component<BoxCollider>()) {
-            glm::mat4 m = glm::translate(to_world, box->center());
-            m = glm::scale(m, box->size());
-            add_mesh(soup, *primitives::cube(), m, s->walkable);
-        } else {
-            engine.log().error("NavSurface on {} has nothing to walk on: give it a mesh, a MeshRenderer or a BoxCollider",
-                               g.name());
-        }
-    }
-    return soup;
-}
-
 }  // namespace
 
-NavigationSystem::Impl::Impl(Engine& e) : engine(e), real(js_nav_present() != 0) {
+NavigationSystem::Impl::Impl(Engine& e) : engine(e), real(js_nav_present() != 0), transforms(agents) {
     if (real)
         engine.log().info("[nav] Recast/Detour from the page's wasm module (@recast-navigation/wasm)");
     else
@@ -169,7 +118,7 @@ bool NavigationSystem::Impl::build() {
     free_crowd();
     built = false;
     polys = 0;
-    Soup soup = gather(engine);
+    const NavSoup soup = NavigationCommon::gather(engine);
     const int nv = static_cast<int>(soup.verts.size() / 3);
     const int nt = static_cast<int>(soup.tris.size() / 3);
     if (nt == 0) return fail("there is no NavSurface in the scene");
@@ -213,8 +162,7 @@ void NavigationSystem::Impl::free_crowd() {
 
 void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
     if (crowd && needed <= capacity && radius <= crowd_radius) return;
-    int cap = std::max(capacity, initial_capacity);
-    while (cap < needed) cap *= 2;
+    const int cap = NavigationCommon::crowd_capacity(capacity, needed);
     free_crowd();
     crowd_radius = std::max(radius, 1.0f);
     if (!js_nav_make_crowd(cap, crowd_radius)) {
@@ -224,35 +172,6 @@ void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
     crowd = true;
     capacity = cap;
     slots.assign(static_cast<std::size_t>(cap), Slot{});
-}
-
-// Separation keeps runners apart on the way, but it would also push an agent off a
-// goal it has reached (and a neighbour's goal next to it); near its goal, or at
-// speed 0, an agent only avoids and resolves real overlaps.
-bool NavigationSystem::Impl::separating(const NavMeshAgent& a, const Slot* s) {
-    if (a.speed <= 0.0f || !a.m_has_destination || a.m_stopped_at_goal) return false;
-    if (!s) return true;
-    const float dx = s->npos.x - a.m_destination.x, dz = s->npos.z - a.m_destination.z;
-    const float near = std::max(2.0f * a.radius, a.stopping_distance + a.radius);
-    return dx * dx + dz * dz > near * near;
-}
-
-// Records the settings the crowd agent gets (navigation_crowd.cpp's params_of).
-void NavigationSystem::Impl::push_params(NavMeshAgent& a, const Slot* s) {
-    a.m_pushed_separating = separating(a, s);
-    a.m_pushed_speed = a.speed;
-    a.m_pushed_acceleration = a.acceleration;
-    a.m_pushed_radius = a.radius;
-    a.m_pushed_height = a.height;
-    a.m_pushed_separation = a.separation_weight;
-    a.m_pushed_quality = a.avoidance_quality;
-}
-
-bool NavigationSystem::Impl::params_changed(const NavMeshAgent& a, const Slot* s) {
-    return separating(a, s) != a.m_pushed_separating || a.speed != a.m_pushed_speed ||
-           a.acceleration != a.m_pushed_acceleration || a.radius != a.m_pushed_radius ||
-           a.height != a.m_pushed_height || a.separation_weight != a.m_pushed_separation ||
-           a.avoidance_quality != a.m_pushed_quality;
 }
 
 void NavigationSystem::Impl::read(int index) {
@@ -267,23 +186,20 @@ void NavigationSystem::Impl::read(int index) {
     s.npos = {f[5], f[6], f[7]};
     s.vel = {f[8], f[9], f[10]};
     s.target = {f[11], f[12], f[13]};
-    for (int i = 0; i < s.corners && i < 4; ++i) s.corner[i] = {f[14 + i * 3], f[15 + i * 3], f[16 + i * 3]};
+    for (int i = 0; i < s.corners * 3 && i < 4 * 3; ++i) s.corner[i] = f[14 + i];
 }
 
 // Puts the agent in the crowd at the mesh point nearest its object; false if none.
 bool NavigationSystem::Impl::place(NavMeshAgent& a) {
     if (!crowd) return false;
     glm::vec3 pos;
-    const glm::vec3 at = a.transform().position();
+    const glm::vec3 at = transforms.position_of(a);
     if (!nearest(at, placement_extents, pos)) return false;
-    push_params(a, nullptr);
-    const int idx = js_nav_add(pos.x, pos.y, pos.z, std::max(a.radius, 0.01f), std::max(a.height, 0.01f),
-                               std::max(a.acceleration, 0.0f), std::max(a.speed, 0.0f), a.separation_weight,
-                               a.m_pushed_separating ? 1 : 0, std::clamp(a.avoidance_quality, 0, 3));
+    const CrowdAgentSettings c = NavigationCommon::push(a, nullptr);
+    const int idx = js_nav_add(pos.x, pos.y, pos.z, c.radius, c.height, c.acceleration, c.speed, c.separation_weight,
+                               c.separating ? 1 : 0, c.quality);
     if (idx < 0 || idx >= capacity) return false;
-    a.m_index = idx;
-    a.m_written = at;
-    a.m_requested = false;
+    NavigationCommon::placed(a, idx, at);
     read(idx);
     return true;
 }
@@ -298,13 +214,7 @@ void NavigationSystem::Impl::unplace(NavMeshAgent& a) {
 }
 
 void NavigationSystem::Impl::place_all() {
-    float radius = 0.0f;
-    int count = 0;
-    for (NavMeshAgent* a : agents) {
-        radius = std::max(radius, a->radius);
-        ++count;
-    }
-    ensure_crowd(count, radius);
+    ensure_crowd(static_cast<int>(agents.size()), NavigationCommon::widest(agents));
     for (NavMeshAgent* a : agents)
         if (a->m_index < 0) place(*a);
 }
@@ -326,18 +236,16 @@ void NavigationSystem::Impl::still(int index) {
 
 void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
     if (a.m_index < 0) return;
-    const glm::vec3 at = a.transform().position();
-    if (glm::distance(at, a.m_written) > 1e-4f) {
+    if (transforms.moved_by_game(a)) {
         // Moved by game code: the agent goes with it.
         unplace(a);
         if (!place(a)) return;
     }
-    const Slot* s = &slots[static_cast<std::size_t>(a.m_index)];
-    if (params_changed(a, s)) {
-        push_params(a, s);
-        js_nav_params(a.m_index, std::max(a.radius, 0.01f), std::max(a.height, 0.01f), std::max(a.acceleration, 0.0f),
-                      std::max(a.speed, 0.0f), a.separation_weight, a.m_pushed_separating ? 1 : 0,
-                      std::clamp(a.avoidance_quality, 0, 3));
+    const float* npos = &slots[static_cast<std::size_t>(a.m_index)].npos[0];
+    if (NavigationCommon::changed(a, npos)) {
+        const CrowdAgentSettings c = NavigationCommon::push(a, npos);
+        js_nav_params(a.m_index, c.radius, c.height, c.acceleration, c.speed, c.separation_weight, c.separating ? 1 : 0,
+                      c.quality);
     }
     if (a.m_has_destination && !a.m_requested && !a.m_stopped_at_goal) send(a);
     if (a.speed <= 0.0f) still(a.m_index);
@@ -349,20 +257,8 @@ void NavigationSystem::Impl::sync_out(NavMeshAgent& a, float dt) {
     read(a.m_index);
     const Slot& s = slots[static_cast<std::size_t>(a.m_index)];
     if (!s.active) return;
-    Transform& t = a.transform();
-    t.set_position(s.npos);
-    a.m_written = t.position();
-    const glm::vec2 v{s.vel.x, s.vel.z};
-    if (a.update_rotation && glm::length(v) > 0.1f && dt > 0.0f) {
-        const glm::vec3 f = t.forward();
-        const float current = glm::degrees(std::atan2(f.x, f.z));
-        const float wanted = glm::degrees(std::atan2(v.x, v.y));
-        float delta = std::remainder(wanted - current, 360.0f);
-        const float step = a.angular_speed * dt;
-        delta = std::clamp(delta, -step, step);
-        t.set_rotation(glm::angleAxis(glm::radians(current + delta), glm::vec3(0, 1, 0)));
-    }
-    if (a.m_has_destination && a.m_requested && a.stopping_distance > 0.0f && remaining_of(a) <= a.stopping_distance) {
+    transforms.follow(a, s.npos, {s.vel.x, s.vel.z}, dt);
+    if (NavigationCommon::arrived(a, [&] { return remaining_of(a); })) {
         js_nav_reset(a.m_index);
         read(a.m_index);
         a.m_requested = false;
@@ -374,16 +270,14 @@ float NavigationSystem::Impl::remaining_of(const NavMeshAgent& a) const {
     if (!a.m_has_destination) return 0.0f;
     if (!crowd || a.m_index < 0) return glm::distance(a.transform().position(), a.m_destination);
     const Slot& s = slots[static_cast<std::size_t>(a.m_index)];
-    if (a.m_stopped_at_goal || !s.target_valid || s.corners == 0)
-        return glm::distance(s.npos, s.target_valid ? s.target : a.m_destination);
-    float total = 0.0f;
-    glm::vec3 prev = s.npos;
-    for (int i = 0; i < s.corners; ++i) {
-        total += glm::distance(prev, s.corner[i]);
-        prev = s.corner[i];
-    }
-    if (!s.last_corner_is_end) total += glm::distance(prev, s.target);
-    return total;
+    CrowdRoute r;
+    r.here = s.npos;
+    r.target_valid = s.target_valid;
+    r.target = s.target;
+    r.corners = s.corner;
+    r.corner_count = std::min(s.corners, 4);
+    r.last_corner_is_end = s.last_corner_is_end;
+    return NavigationCommon::remaining(a, r);
 }
 
 // ---- NavigationSystem ----
@@ -459,9 +353,11 @@ void NavigationSystem::frame_update(double dt) {
     if (!m->ready()) return;
     m->place_all();
     if (!m->crowd) return;
+    m->transforms.begin();
     for (NavMeshAgent* a : m->agents) m->sync_in(*a);
     if (dt > 0.0) js_nav_update(static_cast<float>(dt));
     for (NavMeshAgent* a : m->agents) m->sync_out(*a, static_cast<float>(dt));
+    m->transforms.end();
 }
 
 void NavigationSystem::add(NavMeshAgent& a) {

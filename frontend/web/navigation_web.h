@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
+#include "engine/nav/navigation_common.h"
 
 namespace nf {
 
@@ -31,7 +32,7 @@ struct NavigationSystem::Impl {
         bool last_corner_is_end = false;
         int corners = 0;
         glm::vec3 npos{0.0f}, vel{0.0f}, target{0.0f};
-        glm::vec3 corner[4]{};
+        float corner[4 * 3]{};  // x, y, z each
     };
     bool built = false;  // the module holds a mesh
     bool dirty = true;
@@ -41,15 +42,13 @@ struct NavigationSystem::Impl {
     int capacity = 0;
     float crowd_radius = 0.0f;
     std::vector<Slot> slots;  // by crowd index
+    AgentTransforms transforms;  // after agents, which it reads
 
     bool ready();
     bool build();
     bool fail(const char* why);
     void free_crowd();
     void ensure_crowd(int needed, float radius);
-    static bool separating(const NavMeshAgent& a, const Slot* s);
-    void push_params(NavMeshAgent& a, const Slot* s);
-    static bool params_changed(const NavMeshAgent& a, const Slot* s);
     bool nearest(const glm::vec3& p, const glm::vec3& extents, glm::vec3& out) const;
     void read(int index);
     bool place(NavMeshAgent& a);
