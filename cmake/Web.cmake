@@ -68,6 +68,11 @@ target_link_options(ninefold_web PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   --embed-file ${PROJECT_SOURCE_DIR}/data@/data
   -lidbfs.js -lhtml5 -lGL)
+# Function names in the wasm for tests/web/cpu_profile.mjs (a relink; the code is the same).
+option(NINEFOLD_WEB_FUNCTION_NAMES "Keep function names in the page's wasm, for profiling" OFF)
+if(NINEFOLD_WEB_FUNCTION_NAMES)
+  target_link_options(ninefold_web PRIVATE --profiling-funcs)
+endif()
 # The page's Recast/Detour: the npm package from the cache, and the glue that drives it.
 set(nf_web_recast ${NINEFOLD_WEB_CACHE}/npm/node_modules/@recast-navigation/wasm/dist)
 if(NOT EXISTS ${nf_web_recast}/recast-navigation.wasm.js)

@@ -9,6 +9,9 @@ endif()
 # Threads: the analytics writer and the ad network's worker are real threads in the page
 # too (wasm threads on SharedArrayBuffer; the server sends the isolation headers).
 # Exceptions: options and scripts report errors by throwing, so catching must work.
+# emscripten's JS-based catching costs a JS trampoline per call that may throw, but wasm's
+# own exceptions (-fwasm-exceptions) with threads, in this emscripten, catch every
+# exception as catch (...) and never by its type.
 # Coroutines hand over to each other by tail calls (wasm tail-call, in Chromium since 112).
 add_compile_options(-pthread -fexceptions -mtail-call -Wno-deprecated-experimental-coroutine
   "SHELL:-include ${PROJECT_SOURCE_DIR}/frontend/web/include/nf_web_from_chars.h")
