@@ -145,6 +145,7 @@ void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
     e.parked = false;
     e.settled = 0;
     ragdolls_dirty = true;
+    dynamic_dirty = true;
     place_still(e, pose_of(*e.object));
     rb.clearForces();
     if (b.m_kinematic) {
@@ -195,9 +196,13 @@ void PhysicsWorld::Impl::sync_builds() {
             }
         }
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = *entries[i];
-        if (e.dirty) build(e);
+    if (builds_due) {
+        // A build below that tears another entry down sets it again.
+        builds_due = false;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = *entries[i];
+            if (e.dirty) build(e);
+        }
     }
     for (auto& j : joints)
         if (!j->constraint) {

@@ -392,6 +392,17 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Entry*> moving_bodies;
     std::vector<ParentMemo> parent_frames;
+    // The entries with a dynamic body, in creation order: the step's drag and write-back
+    // look at these instead of every entry. Made again after a body is built, torn down
+    // or switched, or an entry goes.
+    std::vector<Entry*> dynamic_bodies;
+    bool dynamic_dirty = true;
+    const std::vector<Entry*>& dynamic_entries();
+    // Some entry may be due a build: sync_builds looks through the entries only then.
+    bool builds_due = true;
+    // collect_overlaps's lists, kept between steps.
+    std::vector<Pair> touching_now;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_next;
     std::vector<Ragdoll> ragdolls;
     bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
 
