@@ -25,12 +25,27 @@ void PhysicsWorld::Impl::pre_step(float dt) {
 }
 
 void PhysicsWorld::Impl::write_back() {
-    std::vector<Entry*>& moving = moving_bodies;
-    moving.clear();
+    std::vector<Entry*>& found = moving_bodies;
+    found.clear();
+    int shallowest = 0, deepest = 0;
     for (Entry* e : dynamic_entries())
-        if (e->rb->isActive()) moving.push_back(e);
-    // Parents first: a child's world pose is set after its parent has moved.
-    std::stable_sort(moving.begin(), moving.end(), [](Entry* a, Entry* b) { return a->depth < b->depth; });
+        if (e->rb->isActive()) {
+            if (found.empty() || e->depth < shallowest) shallowest = e->depth;
+            if (found.empty() || e->depth > deepest) deepest = e->depth;
+            found.push_back(e);
+        }
+    // Parents first: a child's world pose is set after its parent has moved. Creation
+    // order within a depth; a pass per depth, as there are only a few of them.
+    std::vector<Entry*>* order = &found;
+    if (shallowest != deepest) {
+        std::vector<Entry*>& sorted = moving_by_depth;
+        sorted.clear();
+        for (int d = shallowest; d <= deepest; ++d)
+            for (Entry* e : found)
+                if (e->depth == d) sorted.push_back(e);
+        order = &sorted;
+    }
+    std::vector<Entry*>& moving = *order;
     // The bones of a figure share parents: a parent's frame is worked out once, and
     // again only if a transform up its chain was written since.
     std::vector<ParentMemo>& frames = parent_frames;
