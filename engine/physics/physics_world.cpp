@@ -62,6 +62,7 @@ PhysicsWorld::Impl::Entry& PhysicsWorld::Impl::entry_for(GameObject& g) {
     Entry* raw = e.get();
     entries.push_back(std::move(e));
     index.emplace(&g, raw);
+    builds_due = true;
     return *raw;
 }
 
@@ -83,6 +84,7 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
         if (!e.parked) world.removeRigidBody(e.rb.get());
         e.parked = false;
         ragdolls_dirty = true;
+        dynamic_dirty = true;
         e.rb.reset();
         e.motion.reset();
     }
@@ -93,6 +95,7 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
     e.meshes.clear();
     e.built = false;
     e.dirty = true;
+    builds_due = true;
 }
 
 void PhysicsWorld::Impl::erase_if_empty(Entry& e) {
@@ -100,6 +103,17 @@ void PhysicsWorld::Impl::erase_if_empty(Entry& e) {
     teardown(e, false);
     index.erase(e.object);
     std::erase_if(entries, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
+    dynamic_dirty = true;
+}
+
+const std::vector<PhysicsWorld::Impl::Entry*>& PhysicsWorld::Impl::dynamic_entries() {
+    if (dynamic_dirty) {
+        dynamic_dirty = false;
+        dynamic_bodies.clear();
+        for (auto& e : entries)
+            if (e->rb && !e->body->m_kinematic) dynamic_bodies.push_back(e.get());
+    }
+    return dynamic_bodies;
 }
 
 void PhysicsWorld::Impl::forget_pairs(const Collider& c) {

@@ -145,6 +145,7 @@ void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
     e.parked = false;
     e.settled = 0;
     ragdolls_dirty = true;
+    dynamic_dirty = true;
     place_still(e, pose_of(*e.object));
     rb.clearForces();
     if (b.m_kinematic) {
@@ -195,9 +196,13 @@ void PhysicsWorld::Impl::sync_builds() {
             }
         }
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = *entries[i];
-        if (e.dirty) build(e);
+    if (builds_due) {
+        // A build below that tears another entry down sets it again.
+        builds_due = false;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = *entries[i];
+            if (e.dirty) build(e);
+        }
     }
     for (auto& j : joints)
         if (!j->constraint) {
@@ -219,6 +224,22 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
     poses.clear(entries.size() * 2);  // the entries and about as many ancestors
     if (!for_query) update_parking();
     const std::uint64_t now = Transform::latest_version();
+    // The latest change up an object's chain. Entries made one after another mostly
+    // share a parent (the pieces of a level, the bones of a limb), so the parent's
+    // chain is walked once for a run of them.
+    const GameObject* run_parent = nullptr;
+    std::uint64_t run_latest = 0;
+    auto latest_change = [&](const GameObject& g) {
+        const std::uint64_t own = g.transform().version();
+        const GameObject* parent = g.parent();
+        if (!parent) return own;
+        if (parent != run_parent) {
+            run_parent = parent;
+            run_latest = 0;
+            for (const GameObject* p = parent; p; p = p->parent()) run_latest = std::max(run_latest, p->transform().version());
+        }
+        return std::max(own, run_latest);
+    };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.built) continue;
@@ -229,7 +250,7 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
         // poses. A sleeping kinematic body stays settled only while it still sleeps (a
         // wake from elsewhere is put back to sleep below, as before).
         const bool kinematic = e.rb && e.body->m_kinematic && !e.parked;
-        if (e.settled && unchanged_since(*e.object, e.settled) &&
+        if (e.settled && latest_change(*e.object) <= e.settled &&
             (!kinematic || e.rb->getActivationState() == ISLAND_SLEEPING))
             continue;
         e.settled = 0;

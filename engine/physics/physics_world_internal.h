@@ -295,6 +295,14 @@ struct PhysicsWorld::Impl {
         bool dirty = true;
         bool built = false;
         int depth = 0;
+        // Read by every step's sync first, so kept near the top.
+        // A kinematic body of a parked ragdoll (see Ragdoll): built, but out of Bullet's
+        // world, so no step syncs it, refreshes its box or derives its velocity.
+        bool parked = false;
+        // Transform::latest_version() when a sync last left this entry with nothing more
+        // to do for its pose (0: not since it was built, switched or unparked). While no
+        // transform up its chain changed since, the next sync would do nothing either.
+        std::uint64_t settled = 0;
         // The ragdoll this body belongs to (ragdoll_owner), kept from the build and
         // refreshed whenever a body comes or goes, so the broadphase filter compares two
         // pointers instead of walking components for every new pair.
@@ -317,13 +325,6 @@ struct PhysicsWorld::Impl {
         std::vector<std::unique_ptr<Solo>> solos;
         // How far the body's shape reaches from its object's origin (world units).
         float reach = 0.0f;
-        // A kinematic body of a parked ragdoll (see Ragdoll): built, but out of Bullet's
-        // world, so no step syncs it, refreshes its box or derives its velocity.
-        bool parked = false;
-        // Transform::latest_version() when a sync last left this entry with nothing more
-        // to do for its pose (0: not since it was built, switched or unparked). While no
-        // transform up its chain changed since, the next sync would do nothing either.
-        std::uint64_t settled = 0;
     };
 
     // The kinematic bodies hanging from one owner (ragdoll_owner). While every one of
@@ -340,6 +341,10 @@ struct PhysicsWorld::Impl {
         // owner at its feet): the farthest reach of a body seen while in the world.
         float radius = 0.0f;
         int wait = 0;           // steps before an unparked ragdoll that had company looks again
+        // The first body's position, worked out when Transform::latest_version() was
+        // `center_seen` (0: not yet): a figure standing still keeps it.
+        glm::vec3 center{0.0f};
+        std::uint64_t center_seen = 0;
     };
 
     struct JointEntry {
@@ -391,7 +396,19 @@ struct PhysicsWorld::Impl {
         Transform::ParentFrame frame;
     };
     std::vector<Entry*> moving_bodies;
+    std::vector<Entry*> moving_by_depth;  // moving_bodies in write-back order
     std::vector<ParentMemo> parent_frames;
+    // The entries with a dynamic body, in creation order: the step's drag and write-back
+    // look at these instead of every entry. Made again after a body is built, torn down
+    // or switched, or an entry goes.
+    std::vector<Entry*> dynamic_bodies;
+    bool dynamic_dirty = true;
+    const std::vector<Entry*>& dynamic_entries();
+    // Some entry may be due a build: sync_builds looks through the entries only then.
+    bool builds_due = true;
+    // collect_overlaps's lists, kept between steps.
+    std::vector<Pair> touching_now;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_next;
     std::vector<Ragdoll> ragdolls;
     bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
 

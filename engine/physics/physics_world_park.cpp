@@ -241,12 +241,20 @@ void PhysicsWorld::Impl::update_parking() {
     if (ragdolls_dirty) regroup_ragdolls();
     for (Ragdoll& r : ragdolls) {
         if (!r.parkable) continue;
-        const glm::vec3 center = poses(*r.bodies.front()->object).position;
+        if (!r.parked && r.wait > 0) {
+            --r.wait;
+            continue;
+        }
+        // The same pose while nothing up the first body's chain moved since.
+        const GameObject& first = *r.bodies.front()->object;
+        if (!r.center_seen || !unchanged_since(first, r.center_seen)) {
+            // A parked ragdoll's bones skip the sync, so nothing would reuse the poses
+            // the cache keeps on the way down; the same arithmetic without keeping them.
+            r.center = r.parked ? pose_of(first).position : poses(first).position;
+            r.center_seen = Transform::latest_version();
+        }
+        const glm::vec3 center = r.center;
         if (!r.parked) {
-            if (r.wait > 0) {
-                --r.wait;
-                continue;
-            }
             // The limbs' reach in the poses seen so far: a stride or a raised arm only ever
             // widens it.
             for (Entry* e : r.bodies)

@@ -15,8 +15,8 @@ using namespace physics_detail;
 void PhysicsWorld::Impl::pre_step(float dt) {
     sync_builds();
     sync_transforms(false);
-    for (auto& e : entries) {
-        if (!e->rb || e->body->m_kinematic || !e->rb->isActive()) continue;
+    for (Entry* e : dynamic_entries()) {
+        if (!e->rb->isActive()) continue;
         const RigidBody& b = *e->body;
         if (b.drag > 0.0f) e->rb->setLinearVelocity(e->rb->getLinearVelocity() * (1.0f / (1.0f + b.drag * dt)));
         if (b.angular_drag > 0.0f)
@@ -25,12 +25,27 @@ void PhysicsWorld::Impl::pre_step(float dt) {
 }
 
 void PhysicsWorld::Impl::write_back() {
-    std::vector<Entry*>& moving = moving_bodies;
-    moving.clear();
-    for (auto& e : entries)
-        if (e->rb && !e->body->m_kinematic && e->rb->isActive()) moving.push_back(e.get());
-    // Parents first: a child's world pose is set after its parent has moved.
-    std::stable_sort(moving.begin(), moving.end(), [](Entry* a, Entry* b) { return a->depth < b->depth; });
+    std::vector<Entry*>& found = moving_bodies;
+    found.clear();
+    int shallowest = 0, deepest = 0;
+    for (Entry* e : dynamic_entries())
+        if (e->rb->isActive()) {
+            if (found.empty() || e->depth < shallowest) shallowest = e->depth;
+            if (found.empty() || e->depth > deepest) deepest = e->depth;
+            found.push_back(e);
+        }
+    // Parents first: a child's world pose is set after its parent has moved. Creation
+    // order within a depth; a pass per depth, as there are only a few of them.
+    std::vector<Entry*>* order = &found;
+    if (shallowest != deepest) {
+        std::vector<Entry*>& sorted = moving_by_depth;
+        sorted.clear();
+        for (int d = shallowest; d <= deepest; ++d)
+            for (Entry* e : found)
+                if (e->depth == d) sorted.push_back(e);
+        order = &sorted;
+    }
+    std::vector<Entry*>& moving = *order;
     // The bones of a figure share parents: a parent's frame is worked out once, and
     // again only if a transform up its chain was written since.
     std::vector<ParentMemo>& frames = parent_frames;
@@ -69,7 +84,8 @@ void PhysicsWorld::Impl::write_back() {
 }
 
 void PhysicsWorld::Impl::collect_overlaps() {
-    std::vector<Pair> now;
+    std::vector<Pair>& now = touching_now;
+    now.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -92,14 +108,14 @@ void PhysicsWorld::Impl::collect_overlaps() {
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
-    ids.reserve(now.size());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>>& ids = overlapping_next;
+    ids.clear();
     for (const Pair& p : now) {
         ids.emplace_back(p.a_id, p.b_id);
         if (!std::binary_search(overlapping.begin(), overlapping.end(), ids.back()))
             pending.emplace_back(Handle<Collider>(p.a), Handle<Collider>(p.b));
     }
-    overlapping = std::move(ids);
+    overlapping.swap(ids);
 }
 
 void PhysicsWorld::Impl::deliver(const Handle<Collider>& a, const Handle<Collider>& b) {

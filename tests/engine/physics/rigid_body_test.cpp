@@ -1,4 +1,8 @@
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -90,6 +94,65 @@ TEST_F(RigidBodyTest, DragBrakesAFallByTheDocumentedRule) {
     EXPECT_NEAR(free_body->get_component<RigidBody>()->velocity().y, -9.81f, 0.01f);
     EXPECT_GT(braked->get_component<RigidBody>()->velocity().y, -0.5f);
     EXPECT_GT(braked->transform().position().y, free_body->transform().position().y + 4.0f);
+}
+
+TEST_F(RigidBodyTest, EveryDynamicBodyKeepsItsDragAndWriteBackAsBodiesComeGoAndSwitch) {
+    // Bodies fall apart in empty space while the set of bodies changes; after each change
+    // the next step brakes every dynamic body by its drag and moves its object, and leaves
+    // the kinematic one where it is.
+    auto falling = [&](const std::string& name, float x, float drag) {
+        GameObject* g = box(name, {x, 50, 0});
+        auto* rb = g->get_component<RigidBody>();
+        rb->drag = drag;
+        rb->angular_drag = 0.0f;
+        return g;
+    };
+    GameObject* a = falling("A", 0.0f, 0.0f);
+    GameObject* b = falling("B", 4.0f, 5.0f);
+    GameObject* c = falling("C", 8.0f, 1.0f);
+    GameObject* held = box("Held", {-6, 50, 0});
+    held->get_component<RigidBody>()->set_kinematic(true);
+    std::vector<GameObject*> live = {a, b, c};
+    steps(5);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a body goes",
+         [&] {
+             engine().destroy(a);
+             std::erase(live, a);
+         }},
+        {"a body comes", [&] { live.push_back(falling("D", 12.0f, 5.0f)); }},
+        {"a body held and let go",
+         [&] {
+             b->get_component<RigidBody>()->set_kinematic(true);
+             steps(1);
+             b->get_component<RigidBody>()->set_kinematic(false);
+         }},
+        {"a collider added rebuilds a body", [&] { c->add_component<SphereCollider>(0.5f); }},
+    };
+    const double dt = 0.02, gravity = 9.81;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        for (int k = 0; k < 2; ++k) {
+            std::vector<std::pair<double, double>> before;  // velocity, height
+            for (GameObject* g : live)
+                before.emplace_back(g->get_component<RigidBody>()->velocity().y, g->transform().position().y);
+            steps(1);
+            for (std::size_t i = 0; i < live.size(); ++i) {
+                SCOPED_TRACE(live[i]->name());
+                const auto* rb = live[i]->get_component<RigidBody>();
+                const double v = before[i].first / (1.0 + rb->drag * dt) - gravity * dt;
+                EXPECT_NEAR(rb->velocity().y, v, 1e-4);
+                EXPECT_NEAR(live[i]->transform().position().y, before[i].second + v * dt, 1e-4);
+            }
+            EXPECT_FLOAT_EQ(held->transform().position().y, 50.0f);
+        }
+    }
+    EXPECT_EQ(world().stats().dynamic_bodies, 3);
+    EXPECT_EQ(world().stats().kinematic_bodies, 1);
 }
 
 TEST_F(RigidBodyTest, ImpulseDependsOnMassVelocityChangeDoesNot) {
