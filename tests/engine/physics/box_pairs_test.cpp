@@ -94,9 +94,12 @@ TEST(BoxPairs, BoxesApartSkipTheTestAndEveryStepStaysBulletsOwn) {
             apart += mf->getNumContacts() == 0 && !TestAabbAgainstAabb2(a_lo, a_hi, b_lo, b_hi);
         }
     }
-    // The shower reached both kinds of pair, many times over.
-    EXPECT_GT(apart, pairs / 4);
-    EXPECT_GT(touching, pairs / 20);
+    // The shower reached both kinds of pair, many times over. Counts, not shares: how
+    // the shower scatters depends on the last bits of its start (a sanitizer build's
+    // float code differs), and the shares move with it while both kinds stay plentiful.
+    EXPECT_GT(pairs, 100000);
+    EXPECT_GT(apart, 20000);
+    EXPECT_GT(touching, 2000);
 }
 
 }  // namespace
