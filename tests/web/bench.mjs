@@ -2,22 +2,12 @@
 // frame timed from the step until its pixels are done, over 10 s of the level after its
 // first second, after three page loads timed to their first frame.
 // Usage: node tests/web/bench.mjs [BUILD_DIR]
-import { createRequire } from "node:module";
-import os from "node:os";
-import path from "node:path";
-import { serve } from "./serve.mjs";
+import { openBrowser, phonePage, sleep, status, waitForScene } from "./page.mjs";
 
-const cache = process.env.NINEFOLD_WEB_CACHE || path.join(os.homedir(), ".cache/ninefold-web");
-const puppeteer = createRequire(path.join(cache, "npm") + "/")("puppeteer-core");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const server = await serve(path.resolve(process.argv[2] || "build/web"), 0);
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: ["--no-sandbox", ...(process.env.CHROMIUM_GL || "--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader").split(" ")] });
+const { browser, base, close } = await openBrowser(process.argv[2]);
 let code = 1;
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const page = await phonePage(browser);
   // Page load to the first frame, three times (the server forbids caching: each load
   // fetches and compiles the wasm again).
   const loads = [];
@@ -29,14 +19,11 @@ try {
   loads.sort((a, b) => a - b);
   console.log(`web load to first frame: ${loads.map((t) => t.toFixed(0)).join(", ")} ms (median ${loads[1].toFixed(0)} ms)`);
   await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1");
-  const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
-  let s = null;
-  for (let i = 0; i < 400 && !(s && s.scene === 1); i++) { await sleep(50); s = await status(); }
-  if (!s || s.scene !== 1) throw new Error("level 1 did not load: " + JSON.stringify(s));
+  let s = await waitForScene(page, 1);
   await sleep(1000);
   await page.evaluate(() => Module._nf_web_bench_reset());
   await sleep(10000);
-  s = await status();
+  s = await status(page);
   s.unmasked = await page.evaluate(() => {
     const g = document.createElement("canvas").getContext("webgl2");
     const ext = g && g.getExtension("WEBGL_debug_renderer_info");
@@ -47,7 +34,6 @@ try {
               `(p50 ${s.gpu_wait_p50_ms.toFixed(2)} ms of it waiting for the GPU)`);
   code = 0;
 } finally {
-  await browser.close();
-  server.close();
+  await close();
 }
 process.exit(code);

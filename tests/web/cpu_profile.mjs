@@ -6,35 +6,23 @@
 //   INCL=a,b,c   inclusive time of every function whose name contains a, b or c
 //   CALLERS=name the call chains (innermost first) under a function with exactly that name
 //   TOP=n        how many self-time rows (default 30)
-import { createRequire } from "node:module";
-import os from "node:os";
-import path from "node:path";
-import { serve } from "./serve.mjs";
+import { openBrowser, phonePage, sleep, status, waitForScene } from "./page.mjs";
 
 const [dirArg, secondsArg] = process.argv.slice(2);
-const cache = process.env.NINEFOLD_WEB_CACHE || path.join(os.homedir(), ".cache/ninefold-web");
-const puppeteer = createRequire(path.join(cache, "npm") + "/")("puppeteer-core");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const server = await serve(path.resolve(dirArg || "build/web"), 0);
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: ["--no-sandbox", ...(process.env.CHROMIUM_GL || "--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader").split(" ")] });
+const { browser, base, close } = await openBrowser(dirArg);
 let code = 1;
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/?level=1&ads=nofill&seed=11&bench=1`);
-  const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
-  let s = null;
-  for (let i = 0; i < 400 && !(s && s.scene === 1); i++) { await sleep(50); s = await status(); }
-  if (!s || s.scene !== 1) throw new Error("level 1 did not load: " + JSON.stringify(s));
+  const page = await phonePage(browser);
+  await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1");
+  await waitForScene(page, 1);
   await sleep(1000);
   const cdp = await page.target().createCDPSession();
   await cdp.send("Profiler.enable");
   await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
   await cdp.send("Profiler.start");
-  const f0 = (await status()).frames;
+  const f0 = (await status(page)).frames;
   await sleep(1000 * Number(secondsArg || 4));
-  const f1 = (await status()).frames;
+  const f1 = (await status(page)).frames;
   const { profile } = await cdp.send("Profiler.stop");
   const frames = Math.max(1, f1 - f0);
   const perFrame = (us) => (us / 1000 / frames).toFixed(3).padStart(8);
@@ -78,7 +66,6 @@ try {
   }
   code = 0;
 } finally {
-  await browser.close();
-  server.close();
+  await close();
 }
 process.exit(code);

@@ -6,24 +6,14 @@
 // Usage: node tests/web/gl_calls.mjs [BUILD_DIR] [QUERY ...]   e.g. "level=1" "level=0"
 //   (each QUERY is a page address's query; default "level=1"; ads=nofill and seed=11
 //   are added unless given)
-import { createRequire } from "node:module";
-import os from "node:os";
-import path from "node:path";
-import { serve } from "./serve.mjs";
+import { openBrowser, phonePage, sleep, waitForScene } from "./page.mjs";
 
 const args = process.argv.slice(2);
-const buildDir = path.resolve(args[0] || "build/web");
 const queries = args.length > 1 ? args.slice(1) : ["level=1"];
-const cache = process.env.NINEFOLD_WEB_CACHE || path.join(os.homedir(), ".cache/ninefold-web");
-const puppeteer = createRequire(path.join(cache, "npm") + "/")("puppeteer-core");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const server = await serve(buildDir, 0);
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: ["--no-sandbox", ...(process.env.CHROMIUM_GL || "--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader").split(" ")] });
+const { browser, base, close } = await openBrowser(args[0]);
 let code = 1;
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  const page = await phonePage(browser);
   await page.evaluateOnNewDocument(() => {
     const counts = {};
     window.nfGlCalls = counts;
@@ -38,17 +28,13 @@ try {
       };
     }
   });
-  const base = `http://127.0.0.1:${server.address().port}/`;
   for (const q of queries) {
     const params = new URLSearchParams(q);
     if (!params.has("ads")) params.set("ads", "nofill");
     if (!params.has("seed")) params.set("seed", "11");
     await page.goto(base + "?" + params.toString());
     const level = params.has("level") ? Number(params.get("level")) : 0;
-    const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
-    let s = null;
-    for (let i = 0; i < 400 && !(s && s.scene === level); i++) { await sleep(50); s = await status(); }
-    if (!s || s.scene !== level) throw new Error(`scene ${level} did not load: ` + JSON.stringify(s));
+    await waitForScene(page, level);
     await sleep(1500);
     const before = await page.evaluate(() => ({ frames: Module.status().frames, counts: { ...window.nfGlCalls } }));
     await sleep(3000);
@@ -64,7 +50,6 @@ try {
   }
   code = 0;
 } finally {
-  await browser.close();
-  server.close();
+  await close();
 }
 process.exit(code);

@@ -7,36 +7,23 @@
 //   VIEW_W / VIEW_H set the page's size (default 540x960): at a tenth of each, what is
 //   left of ContextVk::finishImpl (the GPU process waiting for SwiftShader) is the part
 //   that does not grow with pixels (vertices, draws, the frame's own round trip).
-import { createRequire } from "node:module";
 import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { serve } from "./serve.mjs";
+import { openBrowser, phonePage, sleep, status, waitForScene } from "./page.mjs";
 
 const [dirArg, extra, out] = process.argv.slice(2);
-const cache = process.env.NINEFOLD_WEB_CACHE || path.join(os.homedir(), ".cache/ninefold-web");
-const puppeteer = createRequire(path.join(cache, "npm") + "/")("puppeteer-core");
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const server = await serve(path.resolve(dirArg || "build/web"), 0);
-const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: ["--no-sandbox", ...(process.env.CHROMIUM_GL || "--use-gl=angle --use-angle=swiftshader --enable-unsafe-swiftshader").split(" ")] });
+const { browser, base, close } = await openBrowser(dirArg);
 let code = 1;
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: Number(process.env.VIEW_W || 540), height: Number(process.env.VIEW_H || 960), hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const page = await phonePage(browser, Number(process.env.VIEW_W || 540), Number(process.env.VIEW_H || 960));
   await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1" + (extra ? "&" + extra : ""));
-  const status = () => page.evaluate(() => (typeof Module !== "undefined" && Module.nfFirstFrame) ? Module.status() : null);
-  let s = null;
-  for (let i = 0; i < 400 && !(s && s.scene === 1); i++) { await sleep(50); s = await status(); }
-  if (!s || s.scene !== 1) throw new Error("level 1 did not load: " + JSON.stringify(s));
+  await waitForScene(page, 1);
   await sleep(1000);
   const cats = ["devtools.timeline", "gpu.angle", "disabled-by-default-gpu.angle", "disabled-by-default-gpu.debug", "toplevel", "gpu", "gpu.service", "viz", "cc", "blink", "v8",
                 "disabled-by-default-gpu.service", "disabled-by-default-gpu.decoder", "disabled-by-default-devtools.timeline"];
   await page.tracing.start({ categories: cats });
-  const f0 = (await status()).frames;
+  const f0 = (await status(page)).frames;
   await sleep(3000);
-  const f1 = (await status()).frames;
+  const f1 = (await status(page)).frames;
   const buf = Buffer.from(await page.tracing.stop());
   if (out) fs.writeFileSync(out, buf);
   const frames = f1 - f0;
@@ -73,7 +60,6 @@ try {
   }
   code = 0;
 } finally {
-  await browser.close();
-  server.close();
+  await close();
 }
 process.exit(code);

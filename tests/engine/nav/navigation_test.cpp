@@ -211,8 +211,9 @@ TEST_F(NavigationTest, StandingAgentsAreLeftAloneButFollowGameCode) {
         h.run_frames(2);
         EXPECT_LT(flat_distance(a->transform().position(), c.expected), 0.05f) << "not dragged back";
         EXPECT_TRUE(a->has_path());
-        if (c.moved_to == glm::vec3(0.0f) && !c.move_group)
+        if (c.moved_to == glm::vec3(0.0f) && !c.move_group) {
             EXPECT_NEAR(a->remaining_distance(), remaining, 1e-4f) << "the same place: the same path";
+        }
         a->speed = 3.0f;
         h.run_frames(10);
         EXPECT_NE(a->transform().version(), version) << "a walking agent's object is written";
@@ -253,7 +254,9 @@ TEST_F(NavigationTest, AStopOnTheWayKeepsThePath) {
         const float left = a->remaining_distance();
         ASSERT_GT(left, flat_distance(a->transform().position(), goal) - 0.01f);
         if (i == 61) at_stop = left;
-        if (stopped && i > 61) ASSERT_NEAR(left, at_stop, 1e-3f) << "frame " << i << ": standing, the path stays";
+        if (stopped && i > 61) {
+            ASSERT_NEAR(left, at_stop, 1e-3f) << "frame " << i << ": standing, the path stays";
+        }
         const glm::vec3 p = a->transform().position();
         ASSERT_FALSE(p.x < 7.0f && std::abs(p.z - 12) < 0.5f) << "walked through the wall at " << p.x << "," << p.z;
     }

@@ -68,9 +68,7 @@ TEST_F(ParkTest, WhatKeepsAStillFigureInTheWorld) {
         SCOPED_TRACE(c.what);
         Harness fresh(options());
         Engine& e = fresh.engine();
-        GameObject* g = e.create_object("Ground");
-        g->transform().set_position({0, -0.5f, 0});
-        g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
+        ground(e);
         Figure f = figure(e, {0, 0, 0});
         if (c.other == Case::dynamic_box || c.other == Case::fixed_box || c.other == Case::zone) {
             GameObject* o = e.create_object("Other");
@@ -92,7 +90,7 @@ TEST_F(ParkTest, AParkedFigureKeepsItsReachWhenOtherBodiesChange) {
     // Another body switched (the world regroups its ragdolls) while the figure is parked:
     // a box then floating in at hip height, arm's length away, still brings it back.
     ground();
-    Figure f = figure(engine(), {0, 0, 0});
+    figure(engine(), {0, 0, 0});
     GameObject* other = box("Other", {20, 0.5f, 0});
     other->get_component<RigidBody>()->set_kinematic(true);
     steps(5);
@@ -113,9 +111,7 @@ TEST_F(ParkTest, AParkedFigureWalkingIntoABoxStillPushesIt) {
     auto walk = [&](int box_at_frame) {
         Harness fresh(options());
         Engine& e = fresh.engine();
-        GameObject* g = e.create_object("Ground");
-        g->transform().set_position({0, -0.5f, 0});
-        g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
+        ground(e);
         Figure f = figure(e, {-2, 0, 0});
         GameObject* box = nullptr;
         int parked_on_the_way = 0;

@@ -29,13 +29,14 @@ protected:
     PhysicsWorld& world() { return engine().system<PhysicsWorld>(); }
     void steps(int n) { h.run_frames(n); }
 
-    // A 40 x 1 x 40 fixed slab whose top is at y = 0.
-    GameObject* ground(const std::string& name = "Ground") {
-        GameObject* g = engine().create_object(name);
+    // A 40 x 1 x 40 fixed slab whose top is at y = 0, in this test's engine or another's.
+    static GameObject* ground(Engine& e, const std::string& name = "Ground") {
+        GameObject* g = e.create_object(name);
         g->transform().set_position({0, -0.5f, 0});
         g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
         return g;
     }
+    GameObject* ground(const std::string& name = "Ground") { return ground(engine(), name); }
 
     GameObject* box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f),
                     bool with_body = true, float mass = 1.0f) {

@@ -74,9 +74,7 @@ TEST_F(RestTest, WhatWakesARagdollAtRest) {
         SCOPED_TRACE(k.what);
         Harness fresh(options());
         Engine& e = fresh.engine();
-        GameObject* g = e.create_object("Ground");
-        g->transform().set_position({0, -0.5f, 0});
-        g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
+        ground(e);
         const Corpse c = corpse(e, {0, 0, 0});
         fresh.run_frames(250);
         ASSERT_TRUE(c.asleep());
@@ -114,7 +112,9 @@ TEST_F(RestTest, WhatWakesARagdollAtRest) {
         } else {
             EXPECT_EQ(moved, 0.0f);
         }
-        if (k.by == Case::sweep_through) EXPECT_GT(c.hips->transform().position().x, lay.x + 0.3f) << "swept ahead";
+        if (k.by == Case::sweep_through) {
+            EXPECT_GT(c.hips->transform().position().x, lay.x + 0.3f) << "swept ahead";
+        }
     }
 }
 
@@ -124,9 +124,7 @@ TEST_F(RestTest, AFigureMovingBesideASettlingRagdollDoesNotKeepItAwake) {
     auto with_limb = [&](bool limb_there) {
         Harness fresh(options());
         Engine& e = fresh.engine();
-        GameObject* g = e.create_object("Ground");
-        g->transform().set_position({0, -0.5f, 0});
-        g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
+        ground(e);
         const Corpse c = corpse(e, {0, 0, 0});
         GameObject* limb = nullptr;
         if (limb_there) {

@@ -382,9 +382,7 @@ TEST_F(RigidBodyTest, SameInputsGiveTheSameResult) {
     auto run = [] {
         Harness one(options());
         Engine& e = one.engine();
-        GameObject* g = e.create_object("Ground");
-        g->transform().set_position({0, -0.5f, 0});
-        g->add_component<BoxCollider>(glm::vec3(40, 1, 40));
+        ground(e);
         std::vector<GameObject*> boxes;
         for (int i = 0; i < 12; ++i) {
             GameObject* b = e.create_object("Box");
