@@ -5,6 +5,8 @@
 // simulation for the solve (so nothing wakes them and their island stays asleep), an
 // awake island's get back the activation state and rest count they had.
 
+#include "engine/physics/physics_world.h"
+
 #include "engine/physics/physics_world_internal.h"
 
 namespace nf::physics_detail {
