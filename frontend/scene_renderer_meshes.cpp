@@ -67,6 +67,12 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
     const int copies = std::max(gpu.copies, 1);
     gpu.copies = 0;
     reserve_copies(gpu, copies);
+    if (!m_copies) {
+        // Instanced meshes never grow: their one copy is on the GPU, and a changed mesh
+        // is made again from its source.
+        std::vector<float>().swap(gpu.vertices);
+        std::vector<std::uint32_t>().swap(gpu.indices);
+    }
     return gpu.index_count > 0 ? &gpu : nullptr;
 }
 
