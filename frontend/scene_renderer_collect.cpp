@@ -42,7 +42,7 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
     for (const auto& component : object.components()) {
         Component* c = component.get();
         if (!c->enabled()) continue;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+        if (auto* mr = component_cast<MeshRenderer>(c)) {
             if (!mr->mesh || mr->mesh->indices.empty()) continue;
             const Mesh& mesh = *mr->mesh;
             // Cull by the bounding sphere of the mesh's box.
@@ -109,33 +109,33 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
                 b.depths.push_back(depth);
                 b.nearest = std::min(b.nearest, depth);
             }
-        } else if (auto* bs = dynamic_cast<BlobShadow*>(c)) {
+        } else if (auto* bs = component_cast<BlobShadow>(c)) {
             const glm::vec3 p(world[3]);
             // Lifted well above its ground (a jump, a fall) the shadow fades and spreads.
             const float height = std::max(0.0f, p.y - bs->ground_y - 2.0f);
             const float fade = 1.0f / (1.0f + 0.35f * height);
             m_shadows.push_back({glm::vec4(p.x, bs->ground_y + 0.015f, p.z, bs->radius * (1.0f + 0.08f * height)),
                                  bs->strength * fade});
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+        } else if (auto* ps = component_cast<ParticleSystem>(c)) {
             const glm::vec4 c0 = ps->color_start, c1 = ps->color_end;
             for (const Particle& p : ps->particles()) {
                 const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
                 m_sprites.push_back({glm::vec4(p.position, p.size), glm::mix(c0, c1, t)});
             }
-        } else if (auto* tx = dynamic_cast<Text3D*>(c)) {
+        } else if (auto* tx = component_cast<Text3D>(c)) {
             if (!tx->text.empty()) {
                 const glm::vec3 right = tx->billboard ? frame.right : glm::normalize(glm::vec3(world[0]));
                 const glm::vec3 up = tx->billboard ? frame.up : glm::normalize(glm::vec3(world[1]));
                 frame.texts.push_back({tx, glm::vec3(world[3]), right, up});
             }
-        } else if (auto* light = dynamic_cast<Light*>(c)) {
+        } else if (auto* light = component_cast<Light>(c)) {
             if (frame.light_count < max_lights) {
                 const glm::vec3 dir = glm::vec3(world * glm::vec4(0, 0, 1, 0));
                 frame.light_dir[frame.light_count] = glm::length(dir) > 1e-6f ? glm::normalize(dir) : glm::vec3(0, -1, 0);
                 frame.light_color[frame.light_count] = light->color * light->intensity * 0.85f;
                 ++frame.light_count;
             }
-        } else if (dynamic_cast<UiCanvas*>(c)) {
+        } else if (component_cast<UiCanvas>(c)) {
             ui = true;
         }
     }

@@ -78,11 +78,16 @@ std::shared_ptr<Mesh> make_lathe(const char* name, PrimitiveKind kind, const std
             m->positions.push_back({profile[r].x * std::cos(a), profile[r].y, profile[r].x * std::sin(a)});
         }
     const auto stride = static_cast<std::uint32_t>(segments + 1);
+    // At a pole the ring shrinks to a point and half of each quad has no area: those
+    // triangles are left out (about one in eight of a sphere's), as they still cost the
+    // GPU their vertices and set-up while drawing nothing.
+    const auto pole = [&](int r) { return std::abs(profile[static_cast<std::size_t>(r)].x) < 1e-6f; };
     for (int r = 0; r + 1 < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             std::uint32_t a = static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(s);
             std::uint32_t b = a + stride;
-            m->indices.insert(m->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            if (!pole(r)) m->indices.insert(m->indices.end(), {a, b, a + 1});
+            if (!pole(r + 1)) m->indices.insert(m->indices.end(), {a + 1, b, b + 1});
         }
     if (smooth_normals) m->recompute_normals();
     m->recompute_bounds();
@@ -146,7 +151,9 @@ std::shared_ptr<Mesh> make_capped(const char* name, PrimitiveKind kind, float r_
         m->positions.insert(m->positions.end(), {d0 * r_bottom + glm::vec3(0, y0, 0), d1 * r_bottom + glm::vec3(0, y0, 0),
                                                  d1 * r_top + glm::vec3(0, y1, 0), d0 * r_top + glm::vec3(0, y1, 0)});
         m->normals.insert(m->normals.end(), {n0, n1, n1, n0});
-        m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        // A side that narrows to a point (the cone's tip) is one triangle, not a quad.
+        if (r_bottom > 0) m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+        if (r_top > 0) m->indices.insert(m->indices.end(), {base, base + 2, base + 3});
         // caps
         for (int cap = 0; cap < 2; ++cap) {
             float r = cap ? r_top : r_bottom;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/routine/routine.h"
@@ -112,6 +113,18 @@ private:
     bool m_runs = false;  // see runs_frame_calls
 };
 
+// The component as a T, or nullptr. dynamic_cast searches the class graph; a final
+// class has no subclasses, so comparing the object's own type answers the same question
+// far cheaper, and searches and the renderer ask it of every component they pass.
+template <class T>
+T* component_cast(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 namespace detail {
 // For each hook: whether T declares (or inherits from something between it and
 // Component) its own version, and a caller of T's version. Where the override cannot be
@@ -198,7 +211,7 @@ public:
     T* get_component() const {
         for (auto& c : m_components)
             if (!c->m_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = component_cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -206,7 +219,7 @@ public:
         std::vector<T*> out;
         for (auto& c : m_components)
             if (!c->m_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its children depth-first, in hierarchy order; inactive
@@ -257,7 +270,7 @@ private:
         if (!include_inactive && !m_active_in_hierarchy) return;
         for (auto& c : m_components)
             if (!c->m_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         for (auto& ch : m_children) ch->collect_in_children(out, include_inactive);
     }
     void attach(std::shared_ptr<Component> component);

@@ -68,6 +68,13 @@ void NetworkCore::pump() {
     if (!alive) return;
     m_pump_now = clock.now();
     const std::uint64_t generation = ++m_pump_generation;
+    // Between pumps the worker sits idle, so with nothing due it would only mark this
+    // generation done. Marking it here spares a thread hand-off on nearly every frame,
+    // which the browser's main thread (it may not block) pays for by spinning.
+    if (m_queue.empty() || m_queue.begin()->first.due > m_pump_now) {
+        m_done_generation = generation;
+        return;
+    }
     m_work.notify_all();
     m_done.wait(lock, [&] { return m_stop || m_done_generation >= generation; });
 }

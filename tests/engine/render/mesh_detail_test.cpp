@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <glm/glm.hpp>
 
 namespace nf::test {
@@ -39,13 +42,47 @@ TEST(MeshDetail, CoarserLevelsKeepTheShapeWithFewerVertices) {
                 const glm::vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
                                 c = m->positions[m->indices[i + 2]];
                 const glm::vec3 face = glm::cross(b - a, c - a);
-                if (glm::length(face) < 1e-9f) continue;  // a pole's collapsed triangle
                 if (glm::dot(face, (a + b + c) / 3.0f - centre) < 0.0f) ++inward;
             }
             EXPECT_EQ(inward, 0);
         }
         // Kinds without curves have one level.
         EXPECT_EQ(primitives::detail(PrimitiveKind::cube, 2), primitives::cube());
+    }
+}
+
+// Every primitive at every level is a closed surface of triangles that all have area:
+// each edge, told by where its ends lie (seams and poles repeat positions), borders
+// exactly two triangles. A left-out triangle that had area opens a hole; one kept at a
+// pole draws nothing and would still cost the GPU its vertices.
+TEST(MeshDetail, PrimitivesAreClosedSurfacesWithoutCollapsedTriangles) {
+    using Point = std::tuple<long, long, long>;
+    const auto point = [](glm::vec3 p) {
+        return Point{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+    };
+    for (PrimitiveKind kind : {PrimitiveKind::cube, PrimitiveKind::sphere, PrimitiveKind::capsule,
+                               PrimitiveKind::cylinder, PrimitiveKind::cone}) {
+        for (int level = 0; level < primitives::detail_levels; ++level) {
+            const auto m = primitives::detail(kind, level);
+            SCOPED_TRACE(m->name + " level " + std::to_string(level));
+            std::map<std::pair<Point, Point>, int> edges;
+            int collapsed = 0;
+            for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+                const glm::vec3 v[3] = {m->positions[m->indices[i]], m->positions[m->indices[i + 1]],
+                                        m->positions[m->indices[i + 2]]};
+                if (glm::length(glm::cross(v[1] - v[0], v[2] - v[0])) < 1e-6f) ++collapsed;
+                for (int e = 0; e < 3; ++e) {
+                    Point a = point(v[e]), b = point(v[(e + 1) % 3]);
+                    if (b < a) std::swap(a, b);
+                    ++edges[{a, b}];
+                }
+            }
+            EXPECT_EQ(collapsed, 0);
+            int open = 0;
+            for (const auto& [edge, count] : edges)
+                if (count != 2) ++open;
+            EXPECT_EQ(open, 0) << "of " << edges.size() << " edges";
+        }
     }
 }
 

@@ -20,6 +20,10 @@ struct Marker : Component {
     int value;
 };
 struct Other : Component {};
+struct Base : Component {};
+struct Derived : Base {};
+struct Leaf final : Derived {};
+struct Sealed final : Component {};
 
 class GameObjectTest : public ::testing::Test {
 protected:
@@ -106,6 +110,35 @@ TEST_F(GameObjectTest, ComponentInChildrenFollowsHierarchyOrderAndSkipsInactive)
     e.step(0.01);
     EXPECT_EQ(root->get_component_in_children<Marker>(), m_a1);
     EXPECT_EQ(e.find_components<Marker>().size(), 3u);
+}
+
+// Lookups by a class with subclasses find its subclasses; lookups by a final class take
+// a quicker path and must still find exactly it.
+TEST_F(GameObjectTest, ComponentLookupsByFinalAndOpenClassesFindTheSameKinds) {
+    Derived* derived = a->add_component<Derived>();
+    Leaf* leaf = c->add_component<Leaf>();
+    Sealed* sealed = c->add_component<Sealed>();
+    const auto all = [](auto found) { return std::vector<Component*>(found.begin(), found.end()); };
+    struct Case {
+        const char* what;
+        std::vector<Component*> found, expected;
+    } cases[] = {
+        {"Base", all(e.find_components<Base>()), {derived, leaf}},
+        {"Derived", all(e.find_components<Derived>()), {derived, leaf}},
+        {"Leaf", all(e.find_components<Leaf>()), {leaf}},
+        {"Sealed", all(e.find_components<Sealed>()), {sealed}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(k.found, k.expected);
+    }
+    EXPECT_EQ(c->get_component<Leaf>(), leaf);
+    EXPECT_EQ(c->get_component<Sealed>(), sealed);
+    EXPECT_EQ(a->get_component<Leaf>(), nullptr) << "a Derived is not a Leaf";
+    EXPECT_EQ(a->get_component<Sealed>(), nullptr);
+    EXPECT_EQ(component_cast<Leaf>(static_cast<Component*>(derived)), nullptr);
+    EXPECT_EQ(component_cast<Leaf>(static_cast<Component*>(leaf)), leaf);
+    EXPECT_EQ(component_cast<Sealed>(nullptr), nullptr);
 }
 
 TEST_F(GameObjectTest, HandlesReadNullOnceTheTargetIsDestroyed) {
