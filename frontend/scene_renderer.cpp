@@ -138,6 +138,7 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable, bool hidden) {
     m_batch_count = 0;
     m_batch_index.clear();
     m_transparent.clear();
+    m_occluders.clear();
     m_shadows.clear();
     m_sprites.clear();
     m_text.clear();
@@ -149,11 +150,15 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable, bool hidden) {
     glDepthMask(GL_TRUE);
     const Camera* camera = Camera::main(engine);
     m_stats.camera = camera != nullptr;
-    const glm::vec4 clear = camera ? camera->clear_color : glm::vec4(0.5f, 0.7f, 0.9f, 1.0f);
+    const auto& sky = engine.render_settings().sky;
+    // With a sky the clear colour shows only through a seam between faces that meet in
+    // rows the sky is not drawn over (see sky_cover.h): the horizon's colour blends in.
+    const glm::vec4 clear = sky      ? glm::vec4(sky->horizon, 1.0f)
+                            : camera ? camera->clear_color
+                                     : glm::vec4(0.5f, 0.7f, 0.9f, 1.0f);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepthf(1.0f);
-    // The sky covers every pixel the scene leaves, so then only depth needs clearing.
-    glClear(engine.render_settings().sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     Frame frame;
     glEnable(GL_DEPTH_TEST);
@@ -165,7 +170,7 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 drawable, bool hidden) {
     }
     collect(engine, *camera, drawable, frame);
     draw_meshes(frame);
-    draw_sky(engine, camera, drawable);
+    draw_sky_uncovered(engine, *camera, frame);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

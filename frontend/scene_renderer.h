@@ -34,6 +34,7 @@
 #include <glm/glm.hpp>
 
 #include "frontend/gl_program.h"
+#include "frontend/sky_cover.h"
 
 namespace nf {
 class Engine;
@@ -54,6 +55,7 @@ struct SceneStats {
     int shadows = 0;
     int particles = 0;
     int texts = 0;
+    int sky_rows = 0;         // screen rows the sky was drawn over (the rest were covered)
     bool camera = false;      // a camera was found
 };
 
@@ -68,6 +70,9 @@ public:
     // something. `copies`: draw shared meshes as copies instead of instances (see above).
     bool init(const FontTexture* font, bool copies = false);
     const std::string& error() const { return m_error; }
+    // Whether the sky is kept to the rows large boxes and planes leave uncovered (on by
+    // default; see sky_cover.h). Off draws it over the whole screen, as a reference.
+    void set_sky_cover(bool on) { m_sky_cover = on; }
 
     // Clears and draws the scene into the current framebuffer of `drawable` pixels;
     // `hidden` (an opaque layer will cover every pixel) draws nothing.
@@ -143,6 +148,7 @@ private:
     void collect(Engine& engine, const Camera& camera, glm::ivec2 drawable, Frame& frame);
     void walk(GameObject& object, const glm::mat4& parent, Frame& frame);
     void draw_sky(Engine& engine, const Camera* camera, glm::ivec2 drawable);
+    void draw_sky_uncovered(Engine& engine, const Camera& camera, const Frame& frame);
     void draw_meshes(Frame& frame);
     void draw_shadows(Frame& frame);
     void draw_text(Frame& frame);
@@ -182,6 +188,8 @@ private:
     std::size_t m_batch_count = 0;
     std::unordered_map<std::uint64_t, std::size_t> m_batch_index;
     std::vector<Transparent> m_transparent;
+    std::vector<SkyOccluder> m_occluders;
+    bool m_sky_cover = true;
     std::vector<glm::vec4> m_upload;
     std::vector<Draw> m_draws;
     std::vector<Instance> m_sorted;

@@ -93,6 +93,14 @@ void SceneRenderer::walk(GameObject& object, const glm::mat4& parent, Frame& fra
             if (mat->color.a < 0.999f) {
                 m_transparent.push_back({gpu, mirrored, glm::length(centre - frame.eye), inst});
             } else {
+                if ((mesh.kind == PrimitiveKind::cube || mesh.kind == PrimitiveKind::plane) &&
+                    &mesh == primitives::get(mesh.kind).get()) {
+                    // Large on screen (or around the eye), it may hide much of the sky.
+                    const float px = depth > radius ? radius * frame.pixels_per_unit / depth : 1e9f;
+                    if (px > 0.05f * static_cast<float>(frame.drawable.y))
+                        m_occluders.push_back({world, nm, mesh.kind == PrimitiveKind::cube, mesh.bounds_min,
+                                               mesh.bounds_max, px});
+                }
                 const std::uint64_t key = reinterpret_cast<std::uintptr_t>(gpu) * 2u + (mirrored ? 1u : 0u);
                 auto [it, fresh] = m_batch_index.try_emplace(key, m_batch_count);
                 if (fresh) {
@@ -153,6 +161,7 @@ void SceneRenderer::collect(Engine& engine, const Camera& camera, glm::ivec2 dra
     frame.up = camera.transform().up();
     frame.forward = camera.transform().forward();
     frame.pixels_per_unit = frame.proj[1][1] * 0.5f * static_cast<float>(drawable.y);
+    frame.drawable = drawable;
     frame.planes = frustum_planes(frame.view_proj);
     const RenderSettings& rs = engine.render_settings();
     frame.ambient = rs.ambient;

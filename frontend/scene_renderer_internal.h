@@ -21,6 +21,7 @@ struct SceneRenderer::Frame {
     glm::mat4 view{1.0f}, proj{1.0f}, view_proj{1.0f};
     glm::vec3 eye{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
     float pixels_per_unit = 0.0f;  // screen pixels covered by one world unit at depth 1
+    glm::ivec2 drawable{0};
     std::array<glm::vec4, 6> planes{};
     int light_count = 0;
     glm::vec3 light_dir[max_lights]{};

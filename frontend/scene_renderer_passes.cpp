@@ -36,6 +36,30 @@ void SceneRenderer::draw_sky(Engine& engine, const Camera* camera, glm::ivec2 dr
     glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::draw_sky_uncovered(Engine& engine, const Camera& camera, const Frame& frame) {
+    const glm::ivec2 drawable = frame.drawable;
+    RowSpan rows{0, drawable.y - 1};
+    if (m_sky_cover && !m_occluders.empty()) {
+        // The largest few hide nearly all that can be hidden; more only costs rows × outlines.
+        constexpr std::size_t most = 16;
+        if (m_occluders.size() > most) {
+            std::nth_element(m_occluders.begin(), m_occluders.begin() + most, m_occluders.end(),
+                             [](const SkyOccluder& a, const SkyOccluder& b) { return a.size > b.size; });
+            m_occluders.resize(most);
+        }
+        rows = sky_rows(m_occluders, frame.view_proj, frame.eye, drawable);
+    }
+    m_stats.sky_rows = rows.empty() ? 0 : rows.last - rows.first + 1;
+    if (rows.empty()) return;
+    const bool part = rows.first > 0 || rows.last < drawable.y - 1;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, rows.first, drawable.x, rows.last - rows.first + 1);
+    }
+    draw_sky(engine, &camera, drawable);
+    if (part) glDisable(GL_SCISSOR_TEST);
+}
+
 void SceneRenderer::add_draws(GpuMesh* mesh, bool mirrored, const Instance* instances, std::size_t count) {
     const auto* all = reinterpret_cast<const glm::vec4*>(instances);
     constexpr std::size_t vectors = sizeof(Instance) / sizeof(glm::vec4);

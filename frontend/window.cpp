@@ -271,10 +271,10 @@ int Window::run() {
         const BenchSummary b = summarize_bench(m_frame_times, m_frame_scenes);
         const glm::ivec2 d = drawable_size();
         std::printf("frontend bench: %zu frames of scene %d at %dx%d on %s (%s): p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, "
-                    "load frame %.2f ms; %d mesh draws for %d objects, %d UI quads (budget 16.7 ms)\n",
+                    "load frame %.2f ms; %d mesh draws for %d objects, %d UI quads, sky over %d rows (budget 16.7 ms)\n",
                     b.frames, m_engine.scenes().active_index(), d.x, d.y, m_gl_renderer.c_str(),
                     m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_scene->stats().mesh_draw_calls,
-                    m_scene->stats().instances, m_ui->stats().quads);
+                    m_scene->stats().instances, m_ui->stats().quads, m_scene->stats().sky_rows);
         std::fflush(stdout);
     }
     if (!m_options.screenshot_path.empty() && !m_shot_done) {
