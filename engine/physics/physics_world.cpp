@@ -89,7 +89,10 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
         e.rb.reset();
         e.motion.reset();
     }
-    for (auto& s : e.solos) world.removeCollisionObject(s->object.get());
+    for (auto& s : e.solos) {
+        world.removeCollisionObject(s->object.get());
+        if (s->group & g_triggers) --trigger_solos;
+    }
     e.solos.clear();
     e.body_parts.clear();
     e.shapes.clear();

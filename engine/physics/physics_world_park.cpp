@@ -241,12 +241,15 @@ void PhysicsWorld::Impl::unpark_all() {
 // Before a step, with the pose cache fresh: decides for each ragdoll whether it is parked.
 void PhysicsWorld::Impl::update_parking() {
     if (ragdolls_dirty) regroup_ragdolls();
+    // Only a dynamic body or a trigger can bring a parked ragdoll back (see anything_near).
+    const bool nothing_to_meet = trigger_solos == 0 && dynamic_entries().empty();
     for (Ragdoll& r : ragdolls) {
         if (!r.parkable) continue;
         if (!r.parked && r.wait > 0) {
             --r.wait;
             continue;
         }
+        if (r.parked && nothing_to_meet) continue;
         // The same pose while nothing up the first body's chain moved since.
         const GameObject& first = *r.bodies.front()->object;
         if (!r.center_seen || !unchanged_since(first, r.center_seen)) {
