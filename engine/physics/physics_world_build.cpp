@@ -247,6 +247,25 @@ Pose PhysicsWorld::Impl::pose_from_parent(Entry& e, std::uint64_t parent_latest,
     return p;
 }
 
+void PhysicsWorld::Impl::place_solo(Solo& s, const btTransform& tf) {
+    const btTransform& at = s.object->getWorldTransform();
+    if (tf.getOrigin() == at.getOrigin()) {
+        // Only this object sets its transform, so the rotation seen last is still its own.
+        if (!s.rotation_known) {
+            s.rotation_seen = at.getRotation();
+            s.rotation_known = true;
+        }
+        const btQuaternion q = tf.getRotation();
+        if (q == s.rotation_seen) return;
+        s.object->setWorldTransform(tf);
+        s.rotation_seen = q;
+    } else {
+        s.object->setWorldTransform(tf);
+        s.rotation_known = false;
+    }
+    world.updateSingleAabb(s.object.get());
+}
+
 // Moves fixed colliders (and, for queries, kinematic bodies) to their transforms;
 // dynamic bodies whose objects game code moved jump to the new place.
 void PhysicsWorld::Impl::sync_transforms(bool for_query) {
@@ -295,12 +314,7 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
         bool settles = !kinematic;
         Pose p = pose_now(e);
         if (e.parked) {
-            for (auto& s : e.solos) {
-                const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
-                if (same_tf(tf, s->object->getWorldTransform())) continue;
-                s->object->setWorldTransform(tf);
-                world.updateSingleAabb(s->object.get());
-            }
+            for (auto& s : e.solos) place_solo(*s, make_tf(p.position + p.rotation * s->offset, p.rotation));
             e.settled = now;
             continue;
         }
@@ -351,12 +365,7 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
                 e.known_rotation = p.rotation;
             }
         }
-        for (auto& s : e.solos) {
-            const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
-            if (same_tf(tf, s->object->getWorldTransform())) continue;
-            s->object->setWorldTransform(tf);
-            world.updateSingleAabb(s->object.get());
-        }
+        for (auto& s : e.solos) place_solo(*s, make_tf(p.position + p.rotation * s->offset, p.rotation));
         // Settled: fixed colliders at the pose, a dynamic body at its known pose.
         if (settles) e.settled = now;
     }

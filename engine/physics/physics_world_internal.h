@@ -275,10 +275,6 @@ inline bool unchanged_since(const GameObject& g, std::uint64_t version) {
     return true;
 }
 
-inline bool same_tf(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
-}
-
 }  // namespace physics_detail
 
 // ---- the world's own records ----
@@ -301,6 +297,10 @@ struct PhysicsWorld::Impl {
         BtUser user;
         glm::vec3 offset{0.0f};  // the scaled centre
         int group = physics_detail::g_static;
+        // The rotation of the object's world transform as getRotation() gives it, while
+        // `rotation_known`: a collider turning in place compares one rotation per step.
+        btQuaternion rotation_seen{0, 0, 0, 1};
+        bool rotation_known = false;
     };
 
     // Everything physical on one game object.
@@ -417,6 +417,7 @@ struct PhysicsWorld::Impl {
         const GameObject* parent;
         std::uint64_t version;  // Transform::latest_version() when the frame was worked out
         Transform::ParentFrame frame;
+        bool used;  // by the last write_back (the others are dropped after it)
     };
     std::vector<Entry*> moving_bodies;
     std::vector<Entry*> moving_by_depth;  // moving_bodies in write-back order
@@ -475,6 +476,9 @@ struct PhysicsWorld::Impl {
     static std::uint64_t chain_latest(const GameObject& g);
     void sync_transforms(bool for_query);
     void sync_one(Entry& e);
+    // Puts a fixed collider at `tf` and refreshes its box, unless it stands there already
+    // (the same origin, and the same rotation as getRotation() reads it).
+    void place_solo(Solo& s, const btTransform& tf);
     btRigidBody* ensure(const RigidBody& b);
 
     // Parking still ragdolls: physics_world_park.cpp.

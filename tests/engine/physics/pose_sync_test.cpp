@@ -16,7 +16,7 @@ struct Spy final : Component {
 using PoseSyncTest = PhysicsFixture;
 
 TEST_F(PoseSyncTest, AStillColliderFollowsWhatMovesAboveIt) {
-    enum class Move { nothing, parent, grandparent, new_parent, parent_turned };
+    enum class Move { nothing, parent, grandparent, new_parent, parent_turned, turned_in_place };
     struct Case {
         const char* what;
         Move move;
@@ -27,19 +27,21 @@ TEST_F(PoseSyncTest, AStillColliderFollowsWhatMovesAboveIt) {
         {"its grandparent moves", Move::grandparent, true},
         {"it is put under another parent, keeping its local place", Move::new_parent, true},
         {"its parent turns about the grandparent's origin", Move::parent_turned, true},
+        {"it turns where it stands, sweeping its far end onto the probe", Move::turned_in_place, true},
     };
     const glm::vec3 probe_at{5, 0, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness fresh(options());
         Engine& e = fresh.engine();
-        // A zone two levels down, offset from its parent, which is offset from the grandparent.
+        // A zone two levels down, offset from its parent, which is offset from the
+        // grandparent: a bar 12 long along z about the origin.
         GameObject* grand = e.create_object("Grand");
         GameObject* parent = e.create_object("Parent", grand);
         parent->transform().set_local_position({0, 0, -5});
         GameObject* zone = e.create_object("Zone", parent);
         zone->transform().set_local_position({0, 0, 5});
-        zone->add_component<BoxCollider>(glm::vec3(1.0f))->set_trigger(true);
+        zone->add_component<BoxCollider>(glm::vec3(1, 1, 12))->set_trigger(true);
         GameObject* elsewhere = e.create_object("Elsewhere");
         elsewhere->transform().set_position(probe_at + glm::vec3(0, 0, -5));
         // A still kinematic body away from the zone hears it arrive.
@@ -60,6 +62,9 @@ TEST_F(PoseSyncTest, AStillColliderFollowsWhatMovesAboveIt) {
             parent->transform().set_local_position({0, 0, 0});
             parent->transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
             break;
+        case Move::turned_in_place:
+            zone->transform().set_local_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+            break;
         }
         // A ray cast before the step sees the zone where it is now (beside the probe)...
         auto hit = e.system<PhysicsWorld>().raycast({probe_at + glm::vec3(0, 5, 0.4f), {0, -1, 0}}, 10.0f);
@@ -67,6 +72,42 @@ TEST_F(PoseSyncTest, AStillColliderFollowsWhatMovesAboveIt) {
         // ...and so does the step.
         fresh.run_frames(1);
         EXPECT_EQ(spy->hits, c.reaches_probe ? 1 : 0);
+    }
+}
+
+// The step writes a body back into its parent's frame, kept from step to step while the
+// parent stands still: moved or turned between steps, the parent carries the body along
+// once, and the body then falls on from there in the new frame.
+TEST_F(PoseSyncTest, ABodyUnderAFrameThatMovesBetweenStepsFallsOnFromItsNewPlace) {
+    struct Case {
+        const char* what;
+        glm::vec3 frame_at;
+        float frame_turn;  // degrees about y
+    } cases[] = {
+        {"the frame stays", {0, 0, 0}, 0.0f},
+        {"the frame moves 3 m along x", {3, 0, 0}, 0.0f},
+        {"the frame turns a quarter about y", {0, 0, 0}, 90.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness fresh(options());
+        Engine& e = fresh.engine();
+        GameObject* frame = e.create_object("Frame");
+        GameObject* body = e.create_object("Body", frame);
+        body->transform().set_local_position({2, 10, 0});
+        body->add_component<BoxCollider>(glm::vec3(0.5f));
+        body->add_component<RigidBody>();
+        fresh.run_frames(10);  // falling, written back under the still frame every step
+        const float y = body->transform().position().y;
+        frame->transform().set_position(c.frame_at);
+        frame->transform().set_rotation(glm::angleAxis(glm::radians(c.frame_turn), glm::vec3(0, 1, 0)));
+        const glm::vec3 carried = body->transform().position();
+        fresh.run_frames(1);
+        const glm::vec3 at = body->transform().position();
+        EXPECT_NEAR(at.x, carried.x, 1e-4f);
+        EXPECT_NEAR(at.z, carried.z, 1e-4f);
+        EXPECT_LT(at.y, y) << "still falling";
+        EXPECT_GT(at.y, y - 0.2f);
     }
 }
 
