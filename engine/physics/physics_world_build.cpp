@@ -250,7 +250,7 @@ Pose PhysicsWorld::Impl::pose_from_parent(Entry& e, std::uint64_t parent_latest,
 void PhysicsWorld::Impl::place_solo(Solo& s, const btTransform& tf) {
     const btTransform& at = s.object->getWorldTransform();
     if (tf.getOrigin() == at.getOrigin()) {
-        // Only this object sets its transform, so the rotation seen last is still its own.
+        // Only the sync moves a fixed collider, so the rotation seen last is still its own.
         if (!s.rotation_known) {
             s.rotation_seen = at.getRotation();
             s.rotation_known = true;

@@ -444,10 +444,10 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> touching_now;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_next;
     std::vector<Ragdoll> ragdolls;
-    bool ragdolls_dirty = true;
+    bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
     // Fixed colliders in Bullet's world as triggers. With none, and no dynamic body,
     // nothing is there for a parked ragdoll to meet.
-    int trigger_solos = 0;  // a body was built, torn down, switched or jointed
+    int trigger_solos = 0;
 
     // Records: physics_world.cpp.
     Entry& entry_for(GameObject& g);

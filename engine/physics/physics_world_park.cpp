@@ -253,6 +253,8 @@ void PhysicsWorld::Impl::update_parking() {
         // The same pose while nothing up the first body's chain moved since.
         const GameObject& first = *r.bodies.front()->object;
         if (!r.center_seen || !unchanged_since(first, r.center_seen)) {
+            // Through the cache even when parked: a parked bone with a trigger on it is
+            // still synced, and finds its parent's pose kept.
             const std::uint64_t now = Transform::latest_version();
             Entry& e = *r.bodies.front();
             r.center = first.parent() ? pose_from_parent(e, chain_latest(*first.parent()), now).position
