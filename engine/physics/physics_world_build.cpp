@@ -238,6 +238,7 @@ std::uint64_t PhysicsWorld::Impl::chain_latest(const GameObject& g) {
 Pose PhysicsWorld::Impl::pose_from_parent(Entry& e, std::uint64_t parent_latest, std::uint64_t now) {
     const GameObject* parent = e.object->parent();
     if (e.parent_object != parent || e.parent_seen == 0 || parent_latest > e.parent_seen) {
+        if (e.parent_object == parent && e.parent_seen != 0) e.parent_wait = 7;  // the parent moves
         e.parent_pose = poses.signed_pose(*parent);
         e.parent_object = parent;
         e.parent_seen = now;
@@ -293,7 +294,12 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
     };
     auto pose_now = [&](Entry& e) {
         const GameObject* parent = e.object->parent();
-        return parent ? pose_from_parent(e, parent_change(*parent), now) : poses(*e.object);
+        if (!parent) return poses(*e.object);
+        if (e.parent_wait > 0) {
+            --e.parent_wait;
+            return poses(*e.object);
+        }
+        return pose_from_parent(e, parent_change(*parent), now);
     };
     // The list stays as it is through the loop: a build below that tears another entry
     // down only marks it for the next time, and the checks below still skip that entry.

@@ -326,6 +326,9 @@ struct PhysicsWorld::Impl {
         const GameObject* parent_object = nullptr;
         std::uint64_t parent_seen = 0;
         physics_detail::Pose parent_pose{};
+        // Steps the sync reads the pose the plain way before looking at the kept one
+        // again: a bone under a moving bone would find it out of date every step.
+        int parent_wait = 0;
         // The ragdoll this body belongs to (ragdoll_owner), kept from the build and
         // refreshed whenever a body comes or goes, so the broadphase filter compares two
         // pointers instead of walking components for every new pair.
