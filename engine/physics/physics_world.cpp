@@ -63,6 +63,7 @@ PhysicsWorld::Impl::Entry& PhysicsWorld::Impl::entry_for(GameObject& g) {
     entries.push_back(std::move(e));
     index.emplace(&g, raw);
     builds_due = true;
+    sync_dirty = true;
     return *raw;
 }
 
@@ -88,7 +89,10 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
         e.rb.reset();
         e.motion.reset();
     }
-    for (auto& s : e.solos) world.removeCollisionObject(s->object.get());
+    for (auto& s : e.solos) {
+        world.removeCollisionObject(s->object.get());
+        if (s->group & g_triggers) --trigger_solos;
+    }
     e.solos.clear();
     e.body_parts.clear();
     e.shapes.clear();
@@ -96,6 +100,7 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
     e.built = false;
     e.dirty = true;
     builds_due = true;
+    sync_dirty = true;
 }
 
 void PhysicsWorld::Impl::erase_if_empty(Entry& e) {
@@ -104,6 +109,7 @@ void PhysicsWorld::Impl::erase_if_empty(Entry& e) {
     index.erase(e.object);
     std::erase_if(entries, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
     dynamic_dirty = true;
+    sync_dirty = true;
 }
 
 const std::vector<PhysicsWorld::Impl::Entry*>& PhysicsWorld::Impl::dynamic_entries() {
@@ -114,6 +120,16 @@ const std::vector<PhysicsWorld::Impl::Entry*>& PhysicsWorld::Impl::dynamic_entri
             if (e->rb && !e->body->m_kinematic) dynamic_bodies.push_back(e.get());
     }
     return dynamic_bodies;
+}
+
+const std::vector<PhysicsWorld::Impl::Entry*>& PhysicsWorld::Impl::sync_entries() {
+    if (sync_dirty) {
+        sync_dirty = false;
+        sync_list.clear();
+        for (auto& e : entries)
+            if (e->built && !(e->parked && e->solos.empty())) sync_list.push_back(e.get());
+    }
+    return sync_list;
 }
 
 void PhysicsWorld::Impl::forget_pairs(const Collider& c) {

@@ -30,6 +30,7 @@ void PhysicsWorld::Impl::build(Entry& e) {
     e.settled = 0;
     e.dirty = false;
     e.built = true;
+    sync_dirty = true;
     GameObject& g = *e.object;
     const Pose p = pose_of(g);
     e.scale = p.scale;
@@ -134,7 +135,9 @@ void PhysicsWorld::Impl::build_solo(Entry& e, Collider& c, const Pose& p, bool p
     s->object->forceActivationState(c.m_trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s->group = c.m_trigger ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
     world.addCollisionObject(s->object.get(), s->group, mask_of(s->group));
+    if (s->group & g_triggers) ++trigger_solos;
     e.solos.push_back(std::move(s));
+    sync_dirty = true;
 }
 
 // Puts the body in the world as kinematic or dynamic, from the object's current pose.
@@ -143,6 +146,7 @@ void PhysicsWorld::Impl::apply_mode(Entry& e, bool in_world) {
     RigidBody& b = *e.body;
     if (in_world && !e.parked) world.removeRigidBody(&rb);
     e.parked = false;
+    sync_dirty = true;
     e.settled = 0;
     ragdolls_dirty = true;
     dynamic_dirty = true;
@@ -191,6 +195,7 @@ void PhysicsWorld::Impl::sync_builds() {
                 const int group = trig ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
                 if (group == s->group) continue;
                 world.removeCollisionObject(s->object.get());
+                trigger_solos += ((group & g_triggers) != 0) - ((s->group & g_triggers) != 0);
                 s->group = group;
                 world.addCollisionObject(s->object.get(), group, mask_of(group));
             }
@@ -204,17 +209,62 @@ void PhysicsWorld::Impl::sync_builds() {
             if (e.dirty) build(e);
         }
     }
-    for (auto& j : joints)
-        if (!j->constraint) {
-            build_joint(*j);
-            if (j->constraint) ragdolls_dirty = true;
-        }
+    if (joints_due) {
+        // A joint whose bodies are not there yet is tried again every step.
+        joints_due = false;
+        for (auto& j : joints)
+            if (!j->constraint) {
+                build_joint(*j);
+                if (j->constraint)
+                    ragdolls_dirty = true;
+                else
+                    joints_due = true;
+            }
+    }
 }
 
 bool PhysicsWorld::Impl::moved(const Entry& e, const Pose& p) {
     const glm::vec3 d = glm::abs(p.position - e.known_position);
     const float tol = 1e-5f * std::max(1.0f, glm::length(p.position));
     return d.x > tol || d.y > tol || d.z > tol || std::abs(glm::dot(p.rotation, e.known_rotation)) < 1.0f - 1e-6f;
+}
+
+std::uint64_t PhysicsWorld::Impl::chain_latest(const GameObject& g) {
+    std::uint64_t latest = 0;
+    for (const GameObject* p = &g; p; p = p->parent()) latest = std::max(latest, p->transform().version());
+    return latest;
+}
+
+Pose PhysicsWorld::Impl::pose_from_parent(Entry& e, std::uint64_t parent_latest, std::uint64_t now) {
+    const GameObject* parent = e.object->parent();
+    if (e.parent_object != parent || e.parent_seen == 0 || parent_latest > e.parent_seen) {
+        if (e.parent_object == parent && e.parent_seen != 0) e.parent_wait = 7;  // the parent moves
+        e.parent_pose = poses.signed_pose(*parent);
+        e.parent_object = parent;
+        e.parent_seen = now;
+    }
+    Pose p = poses.below(*e.object, e.parent_pose);
+    p.scale = glm::abs(p.scale);
+    return p;
+}
+
+void PhysicsWorld::Impl::place_solo(Solo& s, const btTransform& tf) {
+    const btTransform& at = s.object->getWorldTransform();
+    if (tf.getOrigin() == at.getOrigin()) {
+        // Only the sync moves a fixed collider, so the rotation seen last is still its own.
+        if (!s.rotation_known) {
+            s.rotation_seen = at.getRotation();
+            s.rotation_known = true;
+        }
+        const btQuaternion q = tf.getRotation();
+        if (q == s.rotation_seen) return;
+        s.object->setWorldTransform(tf);
+        s.rotation_seen = q;
+    } else {
+        s.object->setWorldTransform(tf);
+        s.rotation_known = false;
+    }
+    world.updateSingleAabb(s.object.get());
 }
 
 // Moves fixed colliders (and, for queries, kinematic bodies) to their transforms;
@@ -229,19 +279,32 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
     // chain is walked once for a run of them.
     const GameObject* run_parent = nullptr;
     std::uint64_t run_latest = 0;
+    auto parent_change = [&](const GameObject& parent) {
+        if (&parent != run_parent) {
+            run_parent = &parent;
+            run_latest = chain_latest(parent);
+        }
+        return run_latest;
+    };
     auto latest_change = [&](const GameObject& g) {
         const std::uint64_t own = g.transform().version();
         const GameObject* parent = g.parent();
         if (!parent) return own;
-        if (parent != run_parent) {
-            run_parent = parent;
-            run_latest = 0;
-            for (const GameObject* p = parent; p; p = p->parent()) run_latest = std::max(run_latest, p->transform().version());
-        }
-        return std::max(own, run_latest);
+        return std::max(own, parent_change(*parent));
     };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = *entries[i];
+    auto pose_now = [&](Entry& e) {
+        const GameObject* parent = e.object->parent();
+        if (!parent) return poses(*e.object);
+        if (e.parent_wait > 0) {
+            --e.parent_wait;
+            return poses(*e.object);
+        }
+        return pose_from_parent(e, parent_change(*parent), now);
+    };
+    // The list stays as it is through the loop: a build below that tears another entry
+    // down only marks it for the next time, and the checks below still skip that entry.
+    for (Entry* entry : sync_entries()) {
+        Entry& e = *entry;
         if (!e.built) continue;
         // A parked body is put back at its pose when it returns; only fixed colliders
         // on its object (a trigger on a bone) still follow it.
@@ -255,14 +318,9 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
             continue;
         e.settled = 0;
         bool settles = !kinematic;
-        Pose p = poses(*e.object);
+        Pose p = pose_now(e);
         if (e.parked) {
-            for (auto& s : e.solos) {
-                const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
-                if (same_tf(tf, s->object->getWorldTransform())) continue;
-                s->object->setWorldTransform(tf);
-                world.updateSingleAabb(s->object.get());
-            }
+            for (auto& s : e.solos) place_solo(*s, make_tf(p.position + p.rotation * s->offset, p.rotation));
             e.settled = now;
             continue;
         }
@@ -313,12 +371,7 @@ void PhysicsWorld::Impl::sync_transforms(bool for_query) {
                 e.known_rotation = p.rotation;
             }
         }
-        for (auto& s : e.solos) {
-            const btTransform tf = make_tf(p.position + p.rotation * s->offset, p.rotation);
-            if (same_tf(tf, s->object->getWorldTransform())) continue;
-            s->object->setWorldTransform(tf);
-            world.updateSingleAabb(s->object.get());
-        }
+        for (auto& s : e.solos) place_solo(*s, make_tf(p.position + p.rotation * s->offset, p.rotation));
         // Settled: fixed colliders at the pose, a dynamic body at its known pose.
         if (settles) e.settled = now;
     }

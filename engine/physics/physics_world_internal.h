@@ -120,6 +120,12 @@ public:
         m_used = 0;
     }
     Pose operator()(const GameObject& g) {
+        Pose out = signed_pose(g);
+        out.scale = glm::abs(out.scale);
+        return out;
+    }
+    // The pose with the signed scale that children go on from (kept like the others).
+    Pose signed_pose(const GameObject& g) {
         const GameObject* chain[64];
         int n = 0;
         Pose out{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
@@ -137,7 +143,17 @@ public:
             out.scale *= t.local_scale();
             keep(chain[i], out);  // signed scale: children go on from it
         }
-        out.scale = glm::abs(out.scale);
+        return out;
+    }
+    // The signed pose of `g` from its parent's signed pose (as signed_pose gives it): the
+    // last step of signed_pose's walk down, so the result is the same.
+    Pose below(const GameObject& g, const Pose& parent) {
+        Pose out = parent;
+        const Transform& t = g.transform();
+        out.position += out.rotation * (out.scale * t.local_position());
+        out.rotation = out.rotation * t.local_rotation();
+        out.scale *= t.local_scale();
+        keep(&g, out);
         return out;
     }
 
@@ -259,10 +275,6 @@ inline bool unchanged_since(const GameObject& g, std::uint64_t version) {
     return true;
 }
 
-inline bool same_tf(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
-}
-
 }  // namespace physics_detail
 
 // ---- the world's own records ----
@@ -285,6 +297,10 @@ struct PhysicsWorld::Impl {
         BtUser user;
         glm::vec3 offset{0.0f};  // the scaled centre
         int group = physics_detail::g_static;
+        // The rotation of the object's world transform as getRotation() gives it, while
+        // `rotation_known`: a collider turning in place compares one rotation per step.
+        btQuaternion rotation_seen{0, 0, 0, 1};
+        bool rotation_known = false;
     };
 
     // Everything physical on one game object.
@@ -303,6 +319,16 @@ struct PhysicsWorld::Impl {
         // to do for its pose (0: not since it was built, switched or unparked). While no
         // transform up its chain changed since, the next sync would do nothing either.
         std::uint64_t settled = 0;
+        // The parent's signed pose as worked out when Transform::latest_version() was
+        // `parent_seen` (0: not yet): while nothing up the parent's chain changed since
+        // (a piece under a still frame, a figure's hips under a figure standing in
+        // place), the object's pose is its own transform on top of it.
+        const GameObject* parent_object = nullptr;
+        std::uint64_t parent_seen = 0;
+        physics_detail::Pose parent_pose{};
+        // Steps the sync reads the pose the plain way before looking at the kept one
+        // again: a bone under a moving bone would find it out of date every step.
+        int parent_wait = 0;
         // The ragdoll this body belongs to (ragdoll_owner), kept from the build and
         // refreshed whenever a body comes or goes, so the broadphase filter compares two
         // pointers instead of walking components for every new pair.
@@ -394,6 +420,7 @@ struct PhysicsWorld::Impl {
         const GameObject* parent;
         std::uint64_t version;  // Transform::latest_version() when the frame was worked out
         Transform::ParentFrame frame;
+        bool used;  // by the last write_back (the others are dropped after it)
     };
     std::vector<Entry*> moving_bodies;
     std::vector<Entry*> moving_by_depth;  // moving_bodies in write-back order
@@ -404,13 +431,26 @@ struct PhysicsWorld::Impl {
     std::vector<Entry*> dynamic_bodies;
     bool dynamic_dirty = true;
     const std::vector<Entry*>& dynamic_entries();
+    // The entries sync_transforms looks at, in creation order: built, and not a parked
+    // body with nothing else on its object (in a crowd most bones are parked, and
+    // stepping over them cost a look at every one of them every step). Made again after
+    // an entry comes, goes, is built or torn down, or a body parks or comes back.
+    std::vector<Entry*> sync_list;
+    bool sync_dirty = true;
+    const std::vector<Entry*>& sync_entries();
     // Some entry may be due a build: sync_builds looks through the entries only then.
     bool builds_due = true;
+    // Some joint may have no constraint yet (new, dropped, or its bodies not there):
+    // sync_builds looks through the joints only then.
+    bool joints_due = false;
     // collect_overlaps's lists, kept between steps.
     std::vector<Pair> touching_now;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_next;
     std::vector<Ragdoll> ragdolls;
     bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
+    // Fixed colliders in Bullet's world as triggers. With none, and no dynamic body,
+    // nothing is there for a parked ragdoll to meet.
+    int trigger_solos = 0;
 
     // Records: physics_world.cpp.
     Entry& entry_for(GameObject& g);
@@ -431,8 +471,17 @@ struct PhysicsWorld::Impl {
     void apply_mode(Entry& e, bool in_world);
     void sync_builds();
     static bool moved(const Entry& e, const physics_detail::Pose& p);
+    // The entry's object's pose through `poses`, from its parent's pose kept from an
+    // earlier step where nothing up the parent's chain changed since; `parent_latest` is
+    // the latest Transform::version() up that chain, `now` Transform::latest_version().
+    physics_detail::Pose pose_from_parent(Entry& e, std::uint64_t parent_latest, std::uint64_t now);
+    // The latest Transform::version() of the object and its ancestors.
+    static std::uint64_t chain_latest(const GameObject& g);
     void sync_transforms(bool for_query);
     void sync_one(Entry& e);
+    // Puts a fixed collider at `tf` and refreshes its box, unless it stands there already
+    // (the same origin, and the same rotation as getRotation() reads it).
+    void place_solo(Solo& s, const btTransform& tf);
     btRigidBody* ensure(const RigidBody& b);
 
     // Parking still ragdolls: physics_world_park.cpp.

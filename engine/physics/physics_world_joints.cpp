@@ -15,6 +15,7 @@ void PhysicsWorld::Impl::drop_constraint(JointEntry& j) {
     j.parked = false;
     j.constraint.reset();
     ragdolls_dirty = true;
+    joints_due = true;
     j.a = j.b = nullptr;
 }
 
@@ -68,6 +69,7 @@ void PhysicsWorld::add(Joint& j) {
     auto je = std::make_unique<Impl::JointEntry>();
     je->joint = &j;
     m->joints.push_back(std::move(je));
+    m->joints_due = true;
 }
 
 void PhysicsWorld::remove(Joint& j) {

@@ -192,6 +192,7 @@ void PhysicsWorld::Impl::park(Ragdoll& r) {
         if (e->parked) continue;
         world.removeRigidBody(e->rb.get());
         e->parked = true;
+        sync_dirty = true;
     }
     r.parked = true;
     // Their joints are off (both sides kinematic), yet the solver would still sort and
@@ -208,6 +209,7 @@ void PhysicsWorld::Impl::park(Ragdoll& r) {
 void PhysicsWorld::Impl::unpark_entry(Entry& e) {
     if (!e.parked) return;
     e.parked = false;
+    sync_dirty = true;
     e.settled = 0;
     btRigidBody& rb = *e.rb;
     // Back at the current pose, standing still: the first step after derives its
@@ -239,19 +241,25 @@ void PhysicsWorld::Impl::unpark_all() {
 // Before a step, with the pose cache fresh: decides for each ragdoll whether it is parked.
 void PhysicsWorld::Impl::update_parking() {
     if (ragdolls_dirty) regroup_ragdolls();
+    // Only a dynamic body or a trigger can bring a parked ragdoll back (see anything_near).
+    const bool nothing_to_meet = trigger_solos == 0 && dynamic_entries().empty();
     for (Ragdoll& r : ragdolls) {
         if (!r.parkable) continue;
         if (!r.parked && r.wait > 0) {
             --r.wait;
             continue;
         }
+        if (r.parked && nothing_to_meet) continue;
         // The same pose while nothing up the first body's chain moved since.
         const GameObject& first = *r.bodies.front()->object;
         if (!r.center_seen || !unchanged_since(first, r.center_seen)) {
-            // A parked ragdoll's bones skip the sync, so nothing would reuse the poses
-            // the cache keeps on the way down; the same arithmetic without keeping them.
-            r.center = r.parked ? pose_of(first).position : poses(first).position;
-            r.center_seen = Transform::latest_version();
+            // Through the cache even when parked: a parked bone with a trigger on it is
+            // still synced, and finds its parent's pose kept.
+            const std::uint64_t now = Transform::latest_version();
+            Entry& e = *r.bodies.front();
+            r.center = first.parent() ? pose_from_parent(e, chain_latest(*first.parent()), now).position
+                                      : poses(first).position;
+            r.center_seen = now;
         }
         const glm::vec3 center = r.center;
         if (!r.parked) {

@@ -34,6 +34,7 @@ void PhysicsWorld::Impl::write_back() {
             if (found.empty() || e->depth > deepest) deepest = e->depth;
             found.push_back(e);
         }
+    if (found.empty()) return;
     // Parents first: a child's world pose is set after its parent has moved. Creation
     // order within a depth; a pass per depth, as there are only a few of them.
     std::vector<Entry*>* order = &found;
@@ -47,9 +48,10 @@ void PhysicsWorld::Impl::write_back() {
     }
     std::vector<Entry*>& moving = *order;
     // The bones of a figure share parents: a parent's frame is worked out once, and
-    // again only if a transform up its chain was written since.
+    // again only if a transform up its chain was written since (kept from step to step:
+    // a body under a still frame finds it as the last step left it).
     std::vector<ParentMemo>& frames = parent_frames;
-    frames.clear();
+    for (ParentMemo& f : frames) f.used = false;
     for (Entry* e : moving) {
         const btTransform& tf = e->rb->getWorldTransform();
         const glm::quat rot = glm::normalize(to_glm(tf.getRotation()));
@@ -62,9 +64,10 @@ void PhysicsWorld::Impl::write_back() {
         }
         auto it = std::find_if(frames.begin(), frames.end(), [&](const ParentMemo& f) { return f.parent == parent; });
         if (it == frames.end()) {
-            frames.push_back({parent, 0, {}});
+            frames.push_back({parent, 0, {}, true});
             it = frames.end() - 1;
         }
+        it->used = true;
         if (it->version == 0 || !unchanged_since(*parent, it->version)) {
             it->frame = Transform::frame_of(parent->transform());
             it->version = Transform::latest_version();
@@ -72,9 +75,9 @@ void PhysicsWorld::Impl::write_back() {
         t.set_rotation(rot, it->frame);
         t.set_position(to_glm(tf.getOrigin()) - rot * e->com, it->frame);
     }
+    std::erase_if(frames, [](const ParentMemo& f) { return !f.used; });
     // Read back after every write: a child's pose also moves when its parent does. Read
     // the way the next step reads poses, so a body nobody moved is seen as not moved.
-    if (moving.empty()) return;
     poses.clear(entries.size() * 2);
     for (Entry* e : moving) {
         const Pose p = poses(*e->object);
