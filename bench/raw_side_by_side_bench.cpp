@@ -26,13 +26,18 @@
 // so the two crowds take turns at going first, in blocks of frames: the plain crowd
 // either makes the frame's update just after the engine's, or makes it at the start of
 // the next frame, before the engine's, with the requests it took after the engine's
-// update (the same requests either way).
+// update (the same requests either way). Bullet's step likewise: the plain world steps
+// either just after the engine's step or just before the engine's next, from the same
+// bodies and poses, taken after the engine's step either way (on the smallest worlds
+// the order alone moved the ratio by 0.3-0.9).
 //
 // Per level, as counters (medians over the repetitions with the aggregate rows):
 //   physics_engine_us, physics_raw_us   mean cost of one fixed step (us)
 //   physics_x                           engine / raw, of those means
 //   physics_p50_x                       engine / raw, of the per-step medians
 //   crowd_engine_us, crowd_raw_us, crowd_x, crowd_p50_x   the same for a frame's crowd
+//   physics_after_x, physics_before_x   physics_x of the steps where the plain world
+//                                       stepped after the engine's, and before its next
 //   crowd_after_x, crowd_before_x       crowd_x of the frames where the plain crowd went
 //                                       after the engine's, and before it
 //   bodies, agents                      the largest world seen (collision objects, agents)
@@ -84,7 +89,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double play_seconds = 10.0;
 constexpr double settle_seconds = 0.5;  // the level's first moments (its start tap) are not compared
 constexpr int skip_after_copy = 3;      // steps (frames) left out after the copy was made again
-constexpr int order_block = 25;         // frames in a row the same crowd goes first
+constexpr int order_block = 25;         // frames (steps) in a row the same crowd (world) goes first
 
 double us_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
@@ -710,6 +715,7 @@ private:
 struct Tally {
     std::vector<double> physics_engine, physics_raw, crowd_engine, crowd_raw;
     std::vector<double> crowd_engine_after, crowd_raw_after, crowd_engine_before, crowd_raw_before;
+    std::vector<double> physics_engine_after, physics_raw_after, physics_engine_before, physics_raw_before;
     int bodies = 0, agents = 0;
     int physics_copies = 0, crowd_copies = 0;
     double engine_manifolds = 0.0, raw_manifolds = 0.0;
@@ -740,9 +746,25 @@ struct Lockstep {
         double engine_us = 0.0;
         bool measured = false;
     } put_off;
+    // The plain world's step of the last fixed step, put off to just before this one's.
+    struct PutOffStep {
+        bool due = false;
+        float dt = 0.0f;
+        double engine_us = 0.0;
+        int engine_manifolds = 0;
+        bool measured = false;
+    } put_off_step;
+    int physics_steps = 0;         // steps seen by physics_done, for the turns at going first
     bool physics_changed = false;  // seen before the engine's step
 
     void physics_before() {
+        if (physics && put_off_step.due) {
+            put_off_step.due = false;
+            const Clock::time_point t0 = Clock::now();
+            physics->step(put_off_step.dt);
+            const double raw_us = us_between(t0, Clock::now());
+            if (put_off_step.measured) record_physics(put_off_step.engine_us, raw_us, put_off_step.engine_manifolds, false);
+        }
         if (physics) {
             physics_changed = physics->shape_of_engine() != physics_shape;
             if (!physics_changed) physics->take_engine_bodies();
@@ -764,18 +786,28 @@ struct Lockstep {
         }
         physics->give_engine_bodies();
         physics->take_engine_poses();
+        bool measured = tally->measuring;
+        if (physics_skip > 0) {
+            --physics_skip;
+            measured = false;
+        }
+        if ((physics_steps++ / order_block) % 2 == 1) {
+            put_off_step = {true, static_cast<float>(dt), engine_us, physics->engine_manifolds(), measured};
+            return;
+        }
         const Clock::time_point t0 = Clock::now();
         physics->step(static_cast<float>(dt));
         const double raw_us = us_between(t0, Clock::now());
-        if (physics_skip > 0) {
-            --physics_skip;
-            return;
-        }
-        if (!tally->measuring) return;
+        if (measured) record_physics(engine_us, raw_us, physics->engine_manifolds(), true);
+    }
+
+    void record_physics(double engine_us, double raw_us, int engine_manifolds, bool raw_after) {
         tally->physics_engine.push_back(engine_us);
         tally->physics_raw.push_back(raw_us);
+        (raw_after ? tally->physics_engine_after : tally->physics_engine_before).push_back(engine_us);
+        (raw_after ? tally->physics_raw_after : tally->physics_raw_before).push_back(raw_us);
         tally->bodies = std::max(tally->bodies, physics->objects());
-        tally->engine_manifolds += physics->engine_manifolds();
+        tally->engine_manifolds += engine_manifolds;
         tally->raw_manifolds += physics->manifolds();
     }
 
@@ -918,6 +950,8 @@ void side_by_side(benchmark::State& state, const game::StageEntry& stage) {
     const auto ratio = [](const std::vector<double>& e, const std::vector<double>& r) {
         return mean(r) > 0.0 ? mean(e) / mean(r) : 0.0;
     };
+    state.counters["physics_after_x"] = ratio(tally.physics_engine_after, tally.physics_raw_after);
+    state.counters["physics_before_x"] = ratio(tally.physics_engine_before, tally.physics_raw_before);
     state.counters["crowd_after_x"] = ratio(tally.crowd_engine_after, tally.crowd_raw_after);
     state.counters["crowd_before_x"] = ratio(tally.crowd_engine_before, tally.crowd_raw_before);
     state.counters["bodies"] = tally.bodies;
