@@ -175,9 +175,9 @@ RowSpan sky_rows(const std::vector<SkyOccluder>& occluders, const glm::mat4& vie
         }
         if (spans.size() > 1) std::sort(spans.begin(), spans.end());
         float reach = from;
-        for (const auto& [lo, hi] : spans) {
-            if (lo > reach + seam) break;
-            reach = std::max(reach, hi);
+        for (const auto& [left, right] : spans) {
+            if (left > reach + seam) break;
+            reach = std::max(reach, right);
         }
         return reach >= to;
     };

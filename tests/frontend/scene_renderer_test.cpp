@@ -190,8 +190,12 @@ TEST_F(WindowTest, TheSkyKeptToUncoveredRowsDrawsTheVeryPixelsOfAWholeScreenSky)
         const auto [whole, whole_rows] = draw(false);
         const auto [kept, kept_rows] = draw(true);
         EXPECT_EQ(whole_rows, size.y);
-        if (p.sky == Pose::hidden) EXPECT_LT(kept_rows, size.y * 3 / 4);
-        if (p.sky == Pose::whole) EXPECT_EQ(kept_rows, size.y);
+        if (p.sky == Pose::hidden) {
+            EXPECT_LT(kept_rows, size.y * 3 / 4);
+        }
+        if (p.sky == Pose::whole) {
+            EXPECT_EQ(kept_rows, size.y);
+        }
         std::size_t differ = 0, magenta = 0;
         for (std::size_t i = 0; i < whole.size(); i += 4) {
             differ += whole[i] != kept[i] || whole[i + 1] != kept[i + 1] || whole[i + 2] != kept[i + 2];
