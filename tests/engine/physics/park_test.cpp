@@ -42,12 +42,6 @@ Figure figure(Engine& e, glm::vec3 at) {
     return f;
 }
 
-struct Spy final : Component {
-    NF_CLONEABLE(Spy)
-    int hits = 0;
-    void on_trigger_enter(Collider&) override { ++hits; }
-};
-
 using ParkTest = PhysicsFixture;
 
 TEST_F(ParkTest, WhatKeepsAStillFigureInTheWorld) {
@@ -153,7 +147,7 @@ TEST_F(ParkTest, AParkedBoneIsSeenWhereItsAnimationPutIt) {
     GameObject* zone = engine().create_object("Zone");
     zone->transform().set_position({8, 1, 0});
     zone->add_component<BoxCollider>(glm::vec3(1.0f))->set_trigger(true);
-    auto* spy = f.hips->add_component<Spy>();
+    auto* spy = f.hips->add_component<TriggerCount>();
     steps(5);
     for (int i = 0; i <= 50; ++i) {
         f.root->transform().set_position({3 + 0.1f * static_cast<float>(i), 0, 0});

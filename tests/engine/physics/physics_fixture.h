@@ -15,6 +15,13 @@
 
 namespace nf::test {
 
+// Counts the trigger enters its object hears.
+struct TriggerCount final : Component {
+    NF_CLONEABLE(TriggerCount)
+    int hits = 0;
+    void on_trigger_enter(Collider&) override { ++hits; }
+};
+
 class PhysicsFixture : public ::testing::Test {
 protected:
     PhysicsFixture() : h(options()) {}

@@ -7,12 +7,6 @@
 namespace nf::test {
 namespace {
 
-struct Spy final : Component {
-    NF_CLONEABLE(Spy)
-    int hits = 0;
-    void on_trigger_enter(Collider&) override { ++hits; }
-};
-
 using PoseSyncTest = PhysicsFixture;
 
 TEST_F(PoseSyncTest, AStillColliderFollowsWhatMovesAboveIt) {
@@ -49,7 +43,7 @@ TEST_F(PoseSyncTest, AStillColliderFollowsWhatMovesAboveIt) {
         probe->transform().set_position(probe_at);
         probe->add_component<BoxCollider>(glm::vec3(0.5f));
         probe->add_component<RigidBody>()->set_kinematic(true);
-        auto* spy = probe->add_component<Spy>();
+        auto* spy = probe->add_component<TriggerCount>();
         fresh.run_frames(5);  // everything settled: the syncs since had nothing to do
         ASSERT_EQ(spy->hits, 0);
         switch (c.move) {
