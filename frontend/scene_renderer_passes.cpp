@@ -38,6 +38,8 @@ void SceneRenderer::draw_sky(Engine& engine, const Camera* camera, glm::ivec2 dr
 
 void SceneRenderer::draw_sky_uncovered(Engine& engine, const Camera& camera, const Frame& frame) {
     const glm::ivec2 drawable = frame.drawable;
+    m_stats.sky_rows = 0;
+    if (!engine.render_settings().sky) return;  // the camera's clear colour stays
     RowSpan rows{0, drawable.y - 1};
     if (m_sky_cover && !m_occluders.empty()) {
         // The largest few hide nearly all that can be hidden; more only costs rows × outlines.
