@@ -16,7 +16,7 @@
 #include "shell/game_scenes.h"
 #include "shell/gamemanager.h"
 #include "shell/ui_names.h"
-#include "stages/fall/GameManager.h"
+#include "stages/fall/game_manager.h"
 #include "stages/fall/fall_bot.h"
 #include "stages/fall/fall_stage.h"
 #include "stages/fall/fall_texts.h"

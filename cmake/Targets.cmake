@@ -31,7 +31,7 @@ set(NF_NO_UNITY
   ads/advertisements.cpp
   scenes/kit/figure_clips.cpp
   scenes/kit/hair_set.cpp
-  stages/fall/GameManager.cpp
+  stages/fall/game_manager.cpp
   tests/engine/tween/tween_test.cpp
   tests/stages/redlight/detector_test.cpp
   tests/stages/redlight/player_lvl1_test.cpp)

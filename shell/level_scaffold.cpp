@@ -142,10 +142,10 @@ std::vector<HairShape> hair_shapes(int style) {
 
 void hair_drawing(nf::Engine& e, nf::GameObject& parent, int style, glm::vec2 centre) {
     nf::GameObject* art = rect(e, parent, "HairArt", {.anchor = {0.5f, 0.0f}, .offset = centre, .size = {120.0f, 120.0f}});
-    const glm::vec4 colour = hair_looks[static_cast<std::size_t>(style)].color;
+    const glm::vec4 color = hair_looks[static_cast<std::size_t>(style)].color;
     const auto shapes = hair_shapes(style);
     auto put = [&](const HairShape& h) {
-        nf::GameObject* g = panel(e, *art, "Hair", {.anchor = {0.5f, 0.5f}, .offset = h.at + glm::vec2(0.0f, 4.0f), .size = h.size}, {.color = colour, .radius = std::min(h.size.x, h.size.y) * 0.5f});
+        nf::GameObject* g = panel(e, *art, "Hair", {.anchor = {0.5f, 0.5f}, .offset = h.at + glm::vec2(0.0f, 4.0f), .size = h.size}, {.color = color, .radius = std::min(h.size.x, h.size.y) * 0.5f});
         auto* img = g->get_component<nf::UiImage>();
         if (h.round) img->shape = nf::UiShape::circle;
         img->outline = 3.0f;

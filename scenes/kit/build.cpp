@@ -7,12 +7,12 @@
 
 namespace kit {
 
-std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 colour) {
-    return nf::Material::make(std::string(name), colour);
+std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 color) {
+    return nf::Material::make(std::string(name), color);
 }
 
-std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 colour) {
-    auto m = nf::Material::make(std::string(name), colour);
+std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 color) {
+    auto m = nf::Material::make(std::string(name), color);
     m->unlit = true;
     return m;
 }
@@ -44,8 +44,8 @@ nf::ParticleSystem* Build::particles(nf::GameObject* parent, const ParticleDef& 
     p->spread = def.spread;
     p->size = def.size;
     p->gravity = def.gravity;
-    p->color_start = def.colour_start;
-    p->color_end = def.colour_end;
+    p->color_start = def.color_start;
+    p->color_end = def.color_end;
     return p;
 }
 
@@ -61,7 +61,7 @@ nf::AudioSource* Build::audio(nf::GameObject& on, const AudioDef& def) const {
 nf::Light* Build::lighting(nf::GameObject* world, const LightingDef& def) const {
     nf::RenderSettings& rs = e.render_settings();
     rs.ambient = def.ambient;
-    rs.fog_color = def.fog_colour;
+    rs.fog_color = def.fog_color;
     rs.fog_start = def.fog_start;
     rs.fog_end = def.fog_end;
     auto* sun = object(world, {.name = "Sun", .euler = def.sun_euler})->add_component<nf::Light>();

@@ -52,8 +52,8 @@ struct ParticleDef {
     float spread = 12.0f;       // cone half-angle, degrees
     float size = 0.15f;
     float gravity = -4.0f;
-    glm::vec4 colour_start{1.0f, 0.9f, 0.4f, 1.0f};
-    glm::vec4 colour_end{1.0f, 0.3f, 0.1f, 0.0f};
+    glm::vec4 color_start{1.0f, 0.9f, 0.4f, 1.0f};
+    glm::vec4 color_end{1.0f, 0.3f, 0.1f, 0.0f};
 };
 
 struct AudioDef {
@@ -67,7 +67,7 @@ struct AudioDef {
 // object named "Sun"). Fog defaults are the engine's.
 struct LightingDef {
     glm::vec3 ambient{0.45f, 0.45f, 0.5f};
-    glm::vec3 fog_colour{0.8f, 0.9f, 1.0f};
+    glm::vec3 fog_color{0.8f, 0.9f, 1.0f};
     float fog_start = 60.0f;
     float fog_end = 220.0f;
     glm::vec3 sun_euler{55.0f, -30.0f, 0.0f};  // degrees
@@ -75,8 +75,8 @@ struct LightingDef {
 };
 
 // Lit and unlit materials of one colour.
-std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 colour);
-std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 colour);
+std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 color);
+std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 color);
 
 class Build {
 public:

@@ -33,7 +33,7 @@ namespace palette = game::ui::palette;
 namespace prim = nf::primitives;
 
 void build_arena(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.46f, 0.42f, 0.52f}, .fog_colour = {0.18f, 0.12f, 0.24f}, .fog_start = 20.0f, .fog_end = 50.0f,
+    b.lighting(world, {.ambient = {0.46f, 0.42f, 0.52f}, .fog_color = {0.18f, 0.12f, 0.24f}, .fog_start = 20.0f, .fog_end = 50.0f,
                          .sun_euler = {48.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {20.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 3.0f},
                                    .color = {0.34f, 0.30f, 0.40f, 1.0f}, .walkable = false});
@@ -134,10 +134,10 @@ void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
     nf::GameObject* bar = game::ui::panel(e, *hud.gameplay_panel.get(), texts::names::power_bar,
                                           {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 460.0f}, .size = {2.0f * timing::bar_half, 80.0f}},
                                           {.color = {0.90f, 0.20f, 0.22f, 1.0f}, .radius = 20.0f});
-    const struct { float half; glm::vec4 colour; } bands[] = {
+    const struct { float half; glm::vec4 color; } bands[] = {
         {235.0f, {1.0f, 0.58f, 0.16f, 1.0f}}, {132.0f, {1.0f, 0.86f, 0.22f, 1.0f}}, {41.0f, {0.20f, 0.82f, 0.42f, 1.0f}}};
     for (const auto& band : bands)
-        game::ui::panel(e, *bar, "Zone", {.size = {2.0f * band.half, 80.0f}}, {.color = band.colour, .radius = 0.0f});
+        game::ui::panel(e, *bar, "Zone", {.size = {2.0f * band.half, 80.0f}}, {.color = band.color, .radius = 0.0f});
     nf::GameObject* marker = game::ui::panel(e, *bar, texts::names::marker, {.size = {22.0f, 130.0f}}, {.color = palette::white, .radius = 11.0f});
     marker->add_component<auto_move_slider_boss>();
 

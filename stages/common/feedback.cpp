@@ -57,14 +57,14 @@ private:
 class screen_pulse final : public nf::Component {
 public:
     nf::Handle<nf::UiImage> image;
-    glm::vec4 colour{1.0f};
+    glm::vec4 color{1.0f};
     bool outline = false;
     float peak = 0.3f, rise = 0.08f, fall = 0.5f, age = 0.0f;
     void update() override {
         age += unscaled_dt(engine());
         const float a = age < rise ? age / std::max(rise, 1e-4f) : std::max(0.0f, 1.0f - (age - rise) / std::max(fall, 1e-4f));
         if (auto* img = image.get()) {
-            glm::vec4 c = colour;
+            glm::vec4 c = color;
             c.a = peak * a;
             if (outline) img->outline_color = c;
             else img->color = c;
@@ -100,7 +100,7 @@ class rising_text final : public nf::Component {
 public:
     nf::Handle<nf::UiText> text;
     glm::vec2 from{0.0f};
-    glm::vec4 colour{1.0f};
+    glm::vec4 color{1.0f};
     float rise = 160.0f, duration = 0.9f, age = 0.0f;
     void update() override {
         age += unscaled_dt(engine());
@@ -110,7 +110,7 @@ public:
         // A little pop at the start, then steady; the fade takes the last third.
         const float pop = 1.0f + 0.35f * std::max(0.0f, 1.0f - t * 6.0f);
         transform().set_local_scale({pop, pop, 1.0f});
-        if (auto* tx = text.get()) tx->color = {colour.r, colour.g, colour.b, colour.a * std::min(1.0f, 3.0f * (1.0f - t))};
+        if (auto* tx = text.get()) tx->color = {color.r, color.g, color.b, color.a * std::min(1.0f, 3.0f * (1.0f - t))};
         if (age >= duration) engine().destroy(&game_object());
     }
 };
@@ -146,13 +146,13 @@ class toast_fade final : public nf::Component {
 public:
     nf::Handle<nf::UiImage> back;
     nf::Handle<nf::UiText> text;
-    glm::vec4 back_colour{0.0f}, text_colour{1.0f};
+    glm::vec4 back_color{0.0f}, text_color{1.0f};
     float duration = 1.4f, age = 0.0f;
     void update() override {
         age += unscaled_dt(engine());
         const float a = std::clamp(4.0f * (1.0f - age / std::max(duration, 1e-4f)), 0.0f, 1.0f);
-        if (auto* b = back.get()) b->color = {back_colour.r, back_colour.g, back_colour.b, back_colour.a * a};
-        if (auto* t = text.get()) t->color = {text_colour.r, text_colour.g, text_colour.b, text_colour.a * a};
+        if (auto* b = back.get()) b->color = {back_color.r, back_color.g, back_color.b, back_color.a * a};
+        if (auto* t = text.get()) t->color = {text_color.r, text_color.g, text_color.b, text_color.a * a};
         if (age >= duration) engine().destroy(&game_object());
     }
 };
@@ -193,7 +193,7 @@ void tint(nf::Engine& e, const TintSettings& s) {
     img->color = {0.0f, 0.0f, 0.0f, 0.0f};
     auto* p = g->add_component<screen_pulse>();
     p->image = img;
-    p->colour = s.colour;
+    p->color = s.color;
     p->peak = s.peak;
     p->rise = s.rise;
     p->fall = s.fall;
@@ -238,12 +238,12 @@ void float_text(nf::Engine& e, const FloatTextSettings& s) {
     auto* t = g->add_component<nf::UiText>();
     t->text = s.text;
     t->font_size = s.font_size;
-    t->color = s.colour;
+    t->color = s.color;
     t->shadow = true;
     auto* r = g->add_component<rising_text>();
     r->text = t;
     r->from = s.at;
-    r->colour = s.colour;
+    r->color = s.color;
     r->rise = s.rise;
     r->duration = s.duration;
 }
@@ -287,9 +287,9 @@ void confetti(nf::Engine& e, const ConfettiSettings& s) {
     nf::GameObject* root = e.create_object("Confetti");
     root->transform().set_position(s.at);
     root->add_component<expire>()->left = s.lifetime + 0.5f;
-    const glm::vec4 colours[] = {{1.0f, 0.82f, 0.18f, 1.0f}, {0.95f, 0.25f, 0.55f, 1.0f}, {0.25f, 0.75f, 0.98f, 1.0f}};
+    const glm::vec4 colors[] = {{1.0f, 0.82f, 0.18f, 1.0f}, {0.95f, 0.25f, 0.55f, 1.0f}, {0.25f, 0.75f, 0.98f, 1.0f}};
     int n = 0;
-    for (const glm::vec4& c : colours) {
+    for (const glm::vec4& c : colors) {
         nf::GameObject* g = e.create_object("ConfettiPart", root);
         // Up, leaning a little in turn, so the three colours spread apart.
         g->transform().set_local_euler_angles({-90.0f + 12.0f * static_cast<float>(n - 1), 0.0f, 0.0f});
@@ -322,12 +322,12 @@ void toast(nf::Engine& e, const ToastSettings& s) {
     auto* t = label->add_component<nf::UiText>();
     t->text = s.text;
     t->font_size = 58.0f;
-    t->color = s.colour;
+    t->color = s.color;
     auto* f = g->add_component<toast_fade>();
     f->back = img;
     f->text = t;
-    f->back_colour = s.back;
-    f->text_colour = s.colour;
+    f->back_color = s.back;
+    f->text_color = s.color;
     f->duration = s.duration;
 }
 

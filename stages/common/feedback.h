@@ -40,7 +40,7 @@ void shake(nf::Engine& engine, const ShakeSettings& settings = {});
 // The whole screen takes a colour and lets it go: a quick rise, a slower fall. With
 // vignette the colour gathers at the edges and leaves the middle clear.
 struct TintSettings {
-    glm::vec4 colour = red;
+    glm::vec4 color = red;
     float peak = 0.32f;   // alpha at the top of the pulse
     float rise = 0.08f;   // seconds
     float fall = 0.55f;   // seconds
@@ -60,7 +60,7 @@ void hit_flash(nf::GameObject& figure, const FlashSettings& settings = {});
 struct FloatTextSettings {
     std::string text;
     glm::vec2 at{540.0f, 900.0f};  // canvas units (1080 x 1920, top-left origin)
-    glm::vec4 colour = gold;
+    glm::vec4 color = gold;
     float font_size = 96.0f;
     float rise = 170.0f;           // canvas units travelled
     float duration = 0.9f;
@@ -97,7 +97,7 @@ struct ToastSettings {
     float y = 560.0f;        // canvas units from the top
     float duration = 1.4f;   // seconds on screen, fades in its last quarter
     glm::vec4 back{0.10f, 0.11f, 0.20f, 0.92f};
-    glm::vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 void toast(nf::Engine& engine, const ToastSettings& settings);
 

@@ -40,7 +40,7 @@ void reach_finish(Figure& f, Gamemanager& gm) {
     // The three seconds before the panel celebrate instead of standing still.
     nf::Engine& e = f.engine();
     fx::confetti(e, {.at = f.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)});
-    fx::tint(e, {.colour = fx::gold, .peak = 0.45f, .rise = 0.1f, .fall = 1.2f, .vignette = true});
+    fx::tint(e, {.color = fx::gold, .peak = 0.45f, .rise = 0.1f, .fall = 1.2f, .vignette = true});
     fx::haptic(e, fx::Haptic::success);
 }
 
@@ -67,7 +67,7 @@ void shoot_if_caught(Figure& f) {
     // The hit has to be felt: the figure flashes, the screen blinks white and jolts.
     nf::Engine& e = f.engine();
     fx::hit_flash(f.game_object(), {.glow = {1.0f, 0.85f, 0.85f}, .duration = 0.3f});
-    fx::tint(e, {.colour = fx::white, .peak = 0.55f, .rise = 0.03f, .fall = 0.35f});
+    fx::tint(e, {.color = fx::white, .peak = 0.55f, .rise = 0.03f, .fall = 0.35f});
     fx::shake(e, {.strength = 0.55f, .duration = 0.45f});
     fx::haptic(e, fx::Haptic::tick);
 }

@@ -27,7 +27,7 @@ void outcome_picture::set_sprite(std::shared_ptr<const Sprite> sprite) {
         g->get_component<nf::UiRect>()->place({0.5f, 0.5f}, p.centre * box, p.size * box);
         auto* img = g->get_component<nf::UiImage>();
         img->shape = p.shape;
-        img->color = p.colour;
+        img->color = p.color;
         img->corner_radius = p.radius;
     }
 }

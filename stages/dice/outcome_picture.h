@@ -19,7 +19,7 @@ struct SpritePart {
     nf::UiShape shape = nf::UiShape::rect;
     glm::vec2 centre{0.0f};  // in the unit box
     glm::vec2 size{1.0f};    // in the unit box
-    glm::vec4 colour{1.0f};
+    glm::vec4 color{1.0f};
     float radius = 12.0f;    // corner radius (canvas units) of a rounded part
 };
 

@@ -8,9 +8,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "stages/fall/Checker.h"
-#include "stages/fall/KillZone.h"
-#include "stages/fall/PlayerControl.h"
+#include "stages/fall/checker.h"
+#include "stages/fall/kill_zone.h"
+#include "stages/fall/player_control.h"
 #include "stages/fall/fall_figure.h"
 #include "stages/fall/shuttle.h"
 

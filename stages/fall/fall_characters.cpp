@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stages/fall/Character.h"
+#include "stages/fall/character.h"
 
 namespace fall {
 

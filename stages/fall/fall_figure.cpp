@@ -7,8 +7,8 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/hair_set.h"
 #include "stages/common/play_when_shown.h"
-#include "stages/fall/GroundChecker.h"
-#include "stages/fall/PlayerControl.h"
+#include "stages/fall/ground_checker.h"
+#include "stages/fall/player_control.h"
 #include "stages/fall/fall_characters.h"
 #include "stages/fall/fall_texts.h"
 #include "stages/fall/transition.h"
@@ -60,8 +60,8 @@ nf::GameObject* dead_body(const kit::Build& b, nf::GameObject* root) {
 nf::GameObject* win_burst(const kit::Build& b, nf::GameObject* root) {
     nf::ParticleSystem* p = b.particles(root, {.name = "Blast", .position = {0.0f, 2.5f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
                                               .burst = 120, .lifetime = 1.8f, .speed = 8.0f, .spread = 70.0f, .size = 0.16f,
-                                              .gravity = -5.0f, .colour_start = {1.0f, 0.85f, 0.2f, 1.0f},
-                                              .colour_end = {0.3f, 0.9f, 0.5f, 0.0f}});
+                                              .gravity = -5.0f, .color_start = {1.0f, 0.85f, 0.2f, 1.0f},
+                                              .color_end = {0.3f, 0.9f, 0.5f, 0.0f}});
     p->game_object().add_component<game::play_when_shown>();
     p->game_object().set_active(false);
     return &p->game_object();

@@ -13,14 +13,14 @@
 #include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_names.h"
-#include "stages/fall/CharacterManager.h"
-#include "stages/fall/GameManager.h"
-#include "stages/fall/GameWinScene.h"
-#include "stages/fall/GroundChecker.h"
-#include "stages/fall/LookAt.h"
-#include "stages/fall/MenuManager.h"
-#include "stages/fall/PlayerControl.h"
-#include "stages/fall/SmoothFollow.h"
+#include "stages/fall/character_manager.h"
+#include "stages/fall/game_manager.h"
+#include "stages/fall/game_win_scene.h"
+#include "stages/fall/ground_checker.h"
+#include "stages/fall/look_at.h"
+#include "stages/fall/menu_manager.h"
+#include "stages/fall/player_control.h"
+#include "stages/fall/smooth_follow.h"
 #include "stages/fall/fall_characters.h"
 #include "stages/fall/fall_course.h"
 #include "stages/fall/fall_figure.h"
@@ -37,15 +37,15 @@ namespace palette = game::ui::palette;
 using Builder = const kit::Build;
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.55f, 0.54f, 0.60f}, .fog_colour = {0.80f, 0.88f, 0.98f}, .fog_start = 40.0f, .fog_end = 120.0f,
+    b.lighting(world, {.ambient = {0.55f, 0.54f, 0.60f}, .fog_color = {0.80f, 0.88f, 0.98f}, .fog_start = 40.0f, .fog_end = 120.0f,
                          .sun_euler = {35.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 nf::GameObject* build_nuke(Builder& b, nf::GameObject* world) {
     nf::ParticleSystem* p = b.particles(world, {.name = names::nuke, .position = {0.0f, -1000.0f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
                                                .burst = 180, .lifetime = 1.1f, .speed = 9.0f, .spread = 180.0f, .size = 0.32f,
-                                               .gravity = 1.5f, .colour_start = {1.0f, 0.72f, 0.15f, 1.0f},
-                                               .colour_end = {0.35f, 0.08f, 0.05f, 0.0f}});
+                                               .gravity = 1.5f, .color_start = {1.0f, 0.72f, 0.15f, 1.0f},
+                                               .color_end = {0.35f, 0.08f, 0.05f, 0.0f}});
     return &p->game_object();
 }
 

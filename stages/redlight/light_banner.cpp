@@ -16,7 +16,7 @@ void light_banner::update() {
     const bool watching = d->turnhead;
 
     if (watching && !m_was_watching && !decided) {
-        game::fx::tint(engine(), {.colour = game::fx::red, .peak = 0.55f, .rise = 0.12f, .fall = 0.9f, .vignette = true});
+        game::fx::tint(engine(), {.color = game::fx::red, .peak = 0.55f, .rise = 0.12f, .fall = 0.9f, .vignette = true});
         game::fx::haptic(engine(), game::fx::Haptic::warning);
         if (auto* a = cue.get()) a->play();
     }

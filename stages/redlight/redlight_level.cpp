@@ -65,8 +65,8 @@ constexpr glm::vec4 player_mark{1.0f, 0.86f, 0.10f, 1.0f};   // the player's own
 
 // A "!" over a figure that the watcher has caught (the crowd's mark in red, the player's
 // catch in its own colour); hidden until then.
-nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot, glm::vec4 colour = crowd_mark) {
-    auto red = unlit("Alert", colour);
+nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot, glm::vec4 color = crowd_mark) {
+    auto red = unlit("Alert", color);
     nf::GameObject* m = b.object(slot, {.name = "Alert"});
     b.mesh(m, {.name = "Bar", .mesh = nf::primitives::capsule(), .material = red, .position = {0.0f, 0.32f, 0.0f}, .scale = {0.14f, 0.2f, 0.14f}});
     b.mesh(m, {.name = "Dot", .mesh = nf::primitives::sphere(), .material = red, .position = {0.0f, 0.0f, 0.0f}, .scale = {0.15f, 0.15f, 0.15f}});
@@ -157,7 +157,7 @@ void build_field(Builder& b, nf::GameObject* world) {
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.52f, 0.50f, 0.55f}, .fog_colour = {0.86f, 0.90f, 0.98f}, .fog_start = 70.0f, .fog_end = 180.0f,
+    b.lighting(world, {.ambient = {0.52f, 0.50f, 0.55f}, .fog_color = {0.86f, 0.90f, 0.98f}, .fog_start = 70.0f, .fog_end = 180.0f,
                          .sun_euler = {55.0f, -30.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
@@ -272,8 +272,8 @@ nf::GameObject* finish_confetti(Builder& b, nf::GameObject* parent) {
     nf::ParticleSystem* confetti = b.particles(parent, {.name = "PopEffect", .position = {0.0f, 2.2f, 0.0f},
                                                         .euler = {-90.0f, 0.0f, 0.0f}, .burst = 90, .lifetime = 1.6f,
                                                         .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
-                                                        .colour_start = {1.0f, 0.85f, 0.2f, 1.0f},
-                                                        .colour_end = {0.95f, 0.25f, 0.55f, 0.0f}});
+                                                        .color_start = {1.0f, 0.85f, 0.2f, 1.0f},
+                                                        .color_end = {0.95f, 0.25f, 0.55f, 0.0f}});
     nf::GameObject& pop = confetti->game_object();
     pop.add_component<game::play_when_shown>();
     pop.set_active(false);

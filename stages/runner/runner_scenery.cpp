@@ -15,7 +15,7 @@ namespace {
 
 using kit::lit;
 
-const std::vector<glm::vec4>& land_colours() {
+const std::vector<glm::vec4>& land_colors() {
     static const std::vector<glm::vec4> c = {{0.42f, 0.78f, 0.40f, 1.0f}, {0.98f, 0.62f, 0.74f, 1.0f}, {0.99f, 0.80f, 0.35f, 1.0f},
                                              {0.55f, 0.80f, 0.95f, 1.0f}, {0.75f, 0.60f, 0.95f, 1.0f}};
     return c;
@@ -30,7 +30,7 @@ void grove(nf::GameObject& root) {
     b.mesh(&root, {.name = "Crown", .mesh = nf::primitives::sphere(), .material = crown, .position = {0.0f, 2.6f, 0.0f}, .scale = {1.8f, 1.6f, 1.8f}});
     b.mesh(&root, {.name = "Trunk", .mesh = nf::primitives::cylinder(), .material = bark, .position = {0.0f, 1.2f, 0.0f}, .scale = {0.3f, 0.8f, 0.3f}});
     b.mesh(&root, {.name = "Island", .mesh = nf::primitives::cylinder(), .material = grass, .position = {0.0f, 0.2f, 0.0f}, .scale = {3.0f, 0.2f, 3.0f}});
-    root.add_component<runner::random_color_land>()->list_color = land_colours();
+    root.add_component<runner::random_color_land>()->list_color = land_colors();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(WindowSmoke, DemoSceneScreenshotAfterSixtyFramesIsAPicture) {
                          shot.rgba.begin() + static_cast<std::ptrdiff_t>((q + 1) * part.height * shot.width * 4));
         EXPECT_GT(image_stats(part).distinct_colors, 100u) << "quarter " << q;
     }
-    std::printf("smoke screenshot: %s (%zu colours)\n", path.c_str(), stats.distinct_colors);
+    std::printf("smoke screenshot: %s (%zu colors)\n", path.c_str(), stats.distinct_colors);
 }
 
 TEST(WindowSmoke, ScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -102,7 +102,7 @@ TEST_F(TweenTest, EachKindMovesWhatItNamesHalfwayAndToTheEnd) {
          [&](GameObject& x) { return tween::rotate_local(e, x.transform(), {0, 0, 60}, 1.0); },
          [](GameObject& x) { return glm::vec4(x.transform().local_euler_angles(), 0); }, {0, 0, 30, 0},
          {0, 0, 60, 0}},
-        {"material colour", [](GameObject&) {},
+        {"material color", [](GameObject&) {},
          [&](GameObject& x) { return tween::color(e, x, material, {1, 0.5f, 0, 0}, 1.0); },
          [&](GameObject&) { return material->color; }, {0.5f, 0.25f, 0, 0.5f}, {1, 0.5f, 0, 0}},
         {"any float by getter and setter", [](GameObject&) {},

@@ -78,7 +78,7 @@ TEST_F(FigureTest, FigureHasEveryPartAndHoldsItsBodies) {
     for (const auto& line : h.log().captured()) EXPECT_NE(line.level, nf::LogLevel::error) << line.text;
 }
 
-TEST_F(FigureTest, RecolouringTheBodyChangesEveryClothedPartOfThatFigureOnly) {
+TEST_F(FigureTest, RecoloringTheBodyChangesEveryClothedPartOfThatFigureOnly) {
     FigureRig* a = spawn();
     FigureRig* b = spawn({}, {2, 0, 0});
     a->set_body_color({0.5f, 0.5f, 0.5f, 1.0f});
@@ -245,7 +245,7 @@ TEST_F(FigureTest, TriggerRunnerLeavesNoTriggerWaiting) {
 TEST_F(FigureTest, HairSetHasNineHiddenStylesThatSitOnTheHead) {
     nf::GameObject* set = engine().instantiate(hair_set_template());
     ASSERT_EQ(set->child_count(), 9u);
-    std::set<std::string> colours;
+    std::set<std::string> colors;
     for (std::size_t i = 0; i < 9; ++i) {
         nf::GameObject* style = set->child(i);
         EXPECT_EQ(style->name(), "Hair" + std::to_string(i));
@@ -253,9 +253,9 @@ TEST_F(FigureTest, HairSetHasNineHiddenStylesThatSitOnTheHead) {
         auto renderers = style->get_components_in_children<nf::MeshRenderer>(true);
         ASSERT_FALSE(renderers.empty());
         const glm::vec4 c = renderers[0]->shared_material()->color;
-        colours.insert(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
+        colors.insert(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
     }
-    EXPECT_EQ(colours.size(), 9u);  // nine readable looks
+    EXPECT_EQ(colors.size(), 9u);  // nine readable looks
     // Hung under a figure's head top with its own local placement, each style's pieces
     // sit around the head: not in the face, not floating off.
     FigureRig* rig = spawn();

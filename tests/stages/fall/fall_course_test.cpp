@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "stages/fall/Level.h"
+#include "stages/fall/level.h"
 #include "stages/fall/fall_course.h"
 
 namespace fall::testing {

@@ -4,9 +4,9 @@
 #include "tests/stages/fall/fall_test_support.h"
 
 #include "shell/keys.h"
-#include "stages/fall/Character.h"
-#include "stages/fall/CharacterManager.h"
-#include "stages/fall/CharacterScroller.h"
+#include "stages/fall/character.h"
+#include "stages/fall/character_manager.h"
+#include "stages/fall/character_scroller.h"
 #include "stages/fall/fall_characters.h"
 
 namespace fall::testing {

@@ -11,8 +11,8 @@
 
 #include "engine/engine.h"
 #include "engine/physics/rigid_body.h"
-#include "stages/fall/GameManager.h"
-#include "stages/fall/PlayerControl.h"
+#include "stages/fall/game_manager.h"
+#include "stages/fall/player_control.h"
 #include "stages/fall/fall_figure.h"
 #include "stages/fall/fall_stage.h"
 #include "stages/fall/fall_texts.h"

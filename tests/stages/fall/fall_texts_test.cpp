@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/store/memory_store.h"
-#include "stages/fall/CharacterManager.h"
+#include "stages/fall/character_manager.h"
 #include "stages/fall/coin_store.h"
 #include "stages/fall/fall_texts.h"
 #include "stages/fall/fall_level.h"

@@ -46,7 +46,7 @@ TEST(GlassPath, EveryRowHasExactlyOneSafePaneDrawnAnewEachStart) {
 TEST_F(Glass, TheSafePanesFlashGreenRowAfterRow) {
     enter();
     std::vector<glm::vec4> own;
-    for (int r = 0; r < rows(); ++r) own.push_back(colour(r, 0));
+    for (int r = 0; r < rows(); ++r) own.push_back(color(r, 0));
     start_level();
     const double t0 = now() - h.frame_time();  // StartGame ran in the start control's frame
     game::testing::Timeline t;
@@ -56,10 +56,10 @@ TEST_F(Glass, TheSafePanesFlashGreenRowAfterRow) {
         for (int r = 0; r < rows(); ++r) {
             const int s = safe_pane(r);
             if (!is_safe(r, s)) continue;
-            const glm::vec4 c = colour(r, s);
+            const glm::vec4 c = color(r, s);
             if (same(c, tuning::flash_green)) t.mark("green" + std::to_string(r), now());
             if (t.first("green" + std::to_string(r)) && same(c, own[r])) t.mark("back" + std::to_string(r), now());
-            EXPECT_TRUE(same(colour(r, 1 - s), own[r])) << "the breaking pane never lights up";
+            EXPECT_TRUE(same(color(r, 1 - s), own[r])) << "the breaking pane never lights up";
         }
     }
     for (int r = 0; r < rows(); ++r) {

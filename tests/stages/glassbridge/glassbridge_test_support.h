@@ -25,7 +25,7 @@ public:
     nf::GameObject& pane(int r, int i) { return *row(r).child(static_cast<std::size_t>(i)); }
     bool is_safe(int r, int i) { return pane(r, i).compare_tag(texts::tag_untagged); }
     int safe_pane(int r) { return is_safe(r, 1) ? 1 : 0; }
-    glm::vec4 colour(int r, int i) { return pane(r, i).get_component<nf::MeshRenderer>()->shared_material()->color; }
+    glm::vec4 color(int r, int i) { return pane(r, i).get_component<nf::MeshRenderer>()->shared_material()->color; }
     glm::vec3 at() { return me().transform().position(); }
 
     // Taps a jump control; false when it is not on screen.

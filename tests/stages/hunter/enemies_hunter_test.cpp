@@ -141,14 +141,14 @@ TEST_F(Hunter, WanderPointsAreWholeNumbersInsideTheSquareAtTheOpponentsHeight) {
     EXPECT_FLOAT_EQ(first_y, 0.3f);
 }
 
-TEST_F(Hunter, ADeadOpponentLeavesACorpseInItsColours) {
+TEST_F(Hunter, ADeadOpponentLeavesACorpseInItsColors) {
     start_quiet();
     enemies_hunter* o = opponents()[4];
     place(*o, {3.0f, 0, 3.0f});
     h.run_frames(1);
     auto* rig = o->get_component<kit::FigureRig>();
     const auto suit = o->game_object().child(0)->get_component<nf::MeshRenderer>()->shared_material();
-    ASSERT_EQ(rig->body_renderers.back()->shared_material(), suit) << "one colour head to toe";
+    ASSERT_EQ(rig->body_renderers.back()->shared_material(), suit) << "one color head to toe";
     o->Die();
     EXPECT_TRUE(o->isDead);
     EXPECT_FALSE(o->game_object().active_self());

@@ -49,7 +49,7 @@ TEST_F(RedLight, EachRunnerWearsOneLookAndTheCrowdIsVaried) {
         ASSERT_NE(rig, nullptr);
         const auto& torso = r->skin->shared_material();
         for (auto& part : rig->body_renderers)
-            EXPECT_EQ(part->shared_material(), torso) << r->game_object().name() << ": the whole suit in one colour";
+            EXPECT_EQ(part->shared_material(), torso) << r->game_object().name() << ": the whole suit in one color";
         looks.insert(torso.get());
     }
     EXPECT_GE(looks.size(), 3u) << "shirts drawn from the stage manager's looks, not one uniform";

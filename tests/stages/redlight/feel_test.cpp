@@ -119,7 +119,7 @@ TEST_F(RedLight, AShotAtThePlayerFlashesShakesAndTicks) {
     EXPECT_NEAR(rig->body_material->emission.r, base.r, 1e-5f);
 }
 
-TEST_F(RedLight, TheShotPlayerKeepsItsOwnMarkInItsOwnColour) {
+TEST_F(RedLight, TheShotPlayerKeepsItsOwnMarkInItsOwnColor) {
     enter();
     start_level();
     press();
@@ -138,12 +138,12 @@ TEST_F(RedLight, TheShotPlayerKeepsItsOwnMarkInItsOwnColour) {
     EXPECT_NEAR(stays->transform().position().z, hips.z, 0.01f);
     EXPECT_GT(stays->transform().position().y, hips.y);
     // Its colour is not the crowd's.
-    auto colour_of = [](nf::GameObject* marker) {
+    auto color_of = [](nf::GameObject* marker) {
         return marker->get_component_in_children<nf::MeshRenderer>(true)->shared_material()->color;
     };
     nf::GameObject* crowd_mark = runners().front()->alert.get();
-    EXPECT_NE(colour_of(stays), colour_of(crowd_mark));
-    EXPECT_EQ(colour_of(stays), colour_of(me().alert.get()));
+    EXPECT_NE(color_of(stays), color_of(crowd_mark));
+    EXPECT_EQ(color_of(stays), color_of(me().alert.get()));
 }
 
 TEST_F(RedLight, TheFinishBurstsAndTheWinnerHopsOnTheSpot) {

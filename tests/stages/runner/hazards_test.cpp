@@ -67,13 +67,13 @@ TEST(RunnerScout, TwoMarksPassedInOneFrameTakeTwoFramesAndTheScoutStopsPastTheEn
     // Each piece wears one of its colours, on its crown's own material (from its start,
     // the frame after it was made).
     g.h.run_frames(1);
-    const auto& colours = scenery->child(pieces)->get_component<runner::random_color_land>()->list_color;
+    const auto& colors = scenery->child(pieces)->get_component<runner::random_color_land>()->list_color;
     for (std::size_t i = pieces; i < scenery->child_count(); ++i) {
         nf::GameObject* piece = scenery->child(i);
         if (!piece->get_component<runner::random_color_land>()) continue;  // a cloud
         auto* crown = piece->child(0)->get_component<nf::MeshRenderer>();
         EXPECT_TRUE(crown->has_own_material());
-        EXPECT_NE(std::find(colours.begin(), colours.end(), crown->material().color), colours.end());
+        EXPECT_NE(std::find(colors.begin(), colors.end(), crown->material().color), colors.end());
     }
     // Not clamped: the scout runs on until its progress passes 1, then hides.
     scout.distanceTravelled = len - 0.01f;

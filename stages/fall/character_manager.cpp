@@ -1,4 +1,4 @@
-#include "stages/fall/CharacterManager.h"
+#include "stages/fall/character_manager.h"
 
 #include "engine/engine.h"
 

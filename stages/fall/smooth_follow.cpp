@@ -1,4 +1,4 @@
-#include "stages/fall/SmoothFollow.h"
+#include "stages/fall/smooth_follow.h"
 
 #include <algorithm>
 

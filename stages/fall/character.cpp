@@ -1,4 +1,4 @@
-#include "stages/fall/Character.h"
+#include "stages/fall/character.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "stages/fall/LookAt.h"
+#include "stages/fall/look_at.h"
 
 namespace fall {
 

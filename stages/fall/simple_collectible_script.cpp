@@ -1,4 +1,4 @@
-#include "stages/fall/SimpleCollectibleScript.h"
+#include "stages/fall/simple_collectible_script.h"
 
 #include <glm/gtc/quaternion.hpp>
 

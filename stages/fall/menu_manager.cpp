@@ -1,4 +1,4 @@
-#include "stages/fall/MenuManager.h"
+#include "stages/fall/menu_manager.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "stages/fall/CharacterScroller.h"
+#include "stages/fall/character_scroller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
-#include "stages/fall/Character.h"
-#include "stages/fall/CharacterManager.h"
+#include "stages/fall/character.h"
+#include "stages/fall/character_manager.h"
 #include "stages/fall/coin_store.h"
 #include "stages/fall/fall_texts.h"
 #include "stages/fall/sound_manager.h"

@@ -1,4 +1,4 @@
-#include "stages/fall/GroundChecker.h"
+#include "stages/fall/ground_checker.h"
 
 #include "stages/fall/fall_texts.h"
 

@@ -1,4 +1,4 @@
-#include "stages/fall/GameWinScene.h"
+#include "stages/fall/game_win_scene.h"
 
 #include "engine/engine.h"
 #include "stages/fall/fall_texts.h"

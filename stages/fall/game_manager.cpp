@@ -1,4 +1,4 @@
-#include "stages/fall/GameManager.h"
+#include "stages/fall/game_manager.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "stages/fall/ObstacleControl.h"
+#include "stages/fall/obstacle_control.h"
 
 #include "engine/engine.h"
 #include "engine/render/render.h"
-#include "stages/fall/GameManager.h"
+#include "stages/fall/game_manager.h"
 #include "stages/fall/fall_texts.h"
 
 namespace fall {

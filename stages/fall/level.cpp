@@ -1,4 +1,4 @@
-#include "stages/fall/Level.h"
+#include "stages/fall/level.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "stages/fall/Checker.h"
+#include "stages/fall/checker.h"
 
-#include "stages/fall/GameManager.h"
+#include "stages/fall/game_manager.h"
 #include "stages/fall/fall_texts.h"
 
 namespace fall {

@@ -1,10 +1,10 @@
-#include "stages/fall/PlayerControl.h"
+#include "stages/fall/player_control.h"
 
 #include <string>
 
 #include "engine/engine.h"
 #include "shell/gamemanager.h"
-#include "stages/fall/GameManager.h"
+#include "stages/fall/game_manager.h"
 #include "stages/fall/fall_texts.h"
 #include "stages/fall/feedback_player.h"
 #include "stages/fall/transition.h"
