@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nf { class Random; }
+
 namespace runner {
 
 struct dataMap {
@@ -45,6 +47,17 @@ struct EnemyEntry {
 };
 // Splits an enemy list into entries; an entry that is not two whole numbers joined by
 // "_" is reported in `errors` and skipped. Empty entries (",," or a trailing ",") are skipped.
+// A count above timing::max_groups is reported and read as that many.
 std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors);
+
+// The track string's parts (Control_level's createRandomList, RandomKcItem and
+// CreateMapRandom draw through these, in this order, from the one generator).
+// Group sizes from `form` summing to `total` (less if the rounds run out).
+std::vector<int> group_sizes(int total, const std::vector<int>& form, nf::Random& random);
+// A run of 5 to 7 empty cells, each "0,".
+std::string empty_run(nf::Random& random);
+// The track for these entries (types already checked): at most timing::max_groups groups,
+// a list asking for more is reported in `errors` and cut to that many.
+std::string build_track(const std::vector<EnemyEntry>& entries, nf::Random& random, std::vector<std::string>& errors);
 
 }  // namespace runner
