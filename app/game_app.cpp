@@ -26,6 +26,7 @@
 #include "shell/remote_fetch.h"
 #include "shell/services.h"
 #include "app/stage_list.h"
+#include "stages/runner/level_map.h"
 
 #ifdef NINEFOLD_HAS_WINDOW
 #include "app/window_run.h"
@@ -174,6 +175,7 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
 
     const std::filesystem::path dir = data_dir(o);
     if (check_data_dir(dir, err) == FolderUse::refused) return 2;
+    runner::set_level_map_file(o.level_map ? o.level_map->string() : std::string());
     const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
 
     // Error lines come from any thread (services report on their workers); this run's own
@@ -205,6 +207,9 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     eo.clock = std::make_unique<nf::VirtualClock>();
     s.engine = std::make_unique<nf::Engine>(std::move(eo));
     nf::Engine& engine = *s.engine;
+    // Only tests read what played; a run of a thousand levels would keep the latest
+    // thousands of calls for nobody.
+    engine.audio().set_recording(false);
 
     if (o.trace) {
         s.trace = std::make_unique<nf::Trace>(out, engine.time());

@@ -102,20 +102,42 @@ MapRead read_level_map(const std::string& path) {
     return parse_level_map(text.str(), path);
 }
 
+namespace {
+std::string& named_map_file() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void set_level_map_file(std::string path) { named_map_file() = std::move(path); }
+
+std::string find_level_map(const MapPlaces& places) {
+    namespace fs = std::filesystem;
+    if (!places.named.empty()) return places.named;
+    std::vector<fs::path> tried;
+    if (!places.binary_folder.empty()) tried.push_back(fs::path(places.binary_folder) / "data" / std::string(texts::map_file));
+    if (!places.install_data.empty()) tried.push_back(fs::path(places.install_data) / std::string(texts::map_file));
+    std::error_code ec;
+    for (const fs::path& p : tried)
+        if (fs::is_regular_file(p, ec)) return p.string();
+    return tried.empty() ? std::string(texts::map_file) : tried.front().string();
+}
+
 std::string level_map_path() {
     namespace fs = std::filesystem;
-    const fs::path name = fs::path("data") / std::string(texts::map_file);
+    MapPlaces places{.named = named_map_file()};
+#ifdef __EMSCRIPTEN__
+    // The page's files are packed at /data.
+    places.install_data = "/data";
+#else
     std::error_code ec;
-    // Beside the running binary (an installed game), then the working folder.
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-            if (fs::exists(dir / name, ec)) return (dir / name).string();
-    }
-    if (fs::exists(name, ec)) return name.string();
-    // The source tree this file was built from: stages/runner/ -> the repository root.
-    const fs::path source_root = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return (source_root / name).string();
+    if (!ec) places.binary_folder = exe.parent_path().string();
+#ifdef NINEFOLD_INSTALL_DATA_DIR
+    places.install_data = NINEFOLD_INSTALL_DATA_DIR;
+#endif
+#endif
+    return find_level_map(places);
 }
 
 std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors) {

@@ -37,9 +37,22 @@ struct MapRead {
 MapRead parse_level_map(std::string_view text, std::string_view source);
 // Reads and parses the file at `path`.
 MapRead read_level_map(const std::string& path);
-// Where the game's level map lives: beside the binary (data/), else in the source tree
-// it was built from. Returns the first that exists, or the source-tree path.
+// Where the game's level map is looked for, in order: the file the command line names
+// (if it names one, nothing else is looked at), data/level_map.json beside the running
+// binary, then level_map.json in the install's data folder. Never the working folder or
+// the folders above the binary: a stray data/ there is not the game's.
+struct MapPlaces {
+    std::string named;          // the command line's file, or empty
+    std::string binary_folder;  // the running binary's folder, or empty when unknown
+    std::string install_data;   // the install's data folder
+};
+// The first place that holds a file; when none does, the first place tried (so the
+// error names it).
+std::string find_level_map(const MapPlaces& places);
+// The game's level map: the places above for this process.
 std::string level_map_path();
+// The file the command line names (--level-map); empty: the known places.
+void set_level_map_file(std::string path);
 
 struct EnemyEntry {
     int type = 0;
