@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "tests/shell/shell_test_support.h"
 
 namespace game::testing {
@@ -107,5 +108,15 @@ private:
     int m_event_listener = 0;
     std::vector<Entry> m_lines, m_errors, m_events, m_stored;
 };
+
+// Whether a figure's animator answers to a parameter of that name and type. Parameter
+// names never leave the game, so this is how a test holds them to their spelling: the
+// real scene's controllers are asked for the literal name.
+inline bool has_parameter(const nf::Animator& a, std::string_view name, nf::ParamType type) {
+    if (!a.controller) return false;
+    for (const auto& p : a.controller->parameters())
+        if (p.name == name) return p.type == type;
+    return false;
+}
 
 }  // namespace game::testing
