@@ -119,4 +119,16 @@ inline bool has_parameter(const nf::Animator& a, std::string_view name, nf::Para
     return false;
 }
 
+// The clip events of the clip the animator plays now, in the clip's order: the names the
+// clip calls its handlers by.
+inline Texts clip_events_now(const nf::Animator& a) {
+    Texts out;
+    if (!a.controller) return out;
+    const int s = a.controller->state_index(a.current_state());
+    if (s < 0) return out;
+    if (const nf::AnimationClip* clip = a.controller->states()[static_cast<std::size_t>(s)].clip)
+        for (const auto& e : clip->events) out.push_back(e.name);
+    return out;
+}
+
 }  // namespace game::testing
