@@ -11,17 +11,19 @@
 //     EXPECT_EQ(w.logged_of({"Win", "Loose"}), Texts{"Loose"});
 //     EXPECT_EQ(w.events(), (Texts{"Level_3_Start", "Level_3_Fail", ...}));
 //
-// Lines the log writes off the main loop are recorded too (the log's lock keeps them in
-// order); times are those of the main loop's clock when the line came.
+// Lines the log writes off the main loop are recorded too, in the log's order, with no
+// time (-1): only the main loop reads the game clock.
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -40,9 +42,11 @@ public:
         std::string text;
     };
 
-    explicit LevelWrites(ShellGame& g) : m_game(g) {
+    explicit LevelWrites(ShellGame& g) : m_game(g), m_main(std::this_thread::get_id()) {
         m_listener = g.h.log().add_listener([this](nf::LogLevel level, std::string_view text) {
-            (level == nf::LogLevel::info ? m_lines : m_errors).push_back({now(), std::string(text)});
+            const double time = std::this_thread::get_id() == m_main ? now() : -1.0;
+            std::lock_guard lock(m_mutex);
+            (level == nf::LogLevel::info ? m_lines : m_errors).push_back({time, std::string(text)});
         });
         m_event_listener = g.analytics->add_listener([this](const nf::analytics::EventRecord& r) { m_events.push_back({now(), r.name}); });
         g.store().set_write_listener([this](std::string_view key, const nf::StoreValue& value) {
@@ -57,8 +61,14 @@ public:
     LevelWrites(const LevelWrites&) = delete;
     LevelWrites& operator=(const LevelWrites&) = delete;
 
-    const std::vector<Entry>& lines() const { return m_lines; }
-    const std::vector<Entry>& errors() const { return m_errors; }
+    std::vector<Entry> lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    std::vector<Entry> errors() const {
+        std::lock_guard lock(m_mutex);
+        return m_errors;
+    }
     const std::vector<Entry>& stored() const { return m_stored; }  // "key=value", in order
 
     // Analytics event names in the order they went out.
@@ -76,10 +86,10 @@ public:
     }
     std::size_t count(std::string_view line) const {
         std::size_t n = 0;
-        for (const Entry& e : m_lines) n += e.text == line;
+        for (const Entry& e : lines()) n += e.text == line;
         return n;
     }
-    std::optional<double> first_line(std::string_view line) const { return first_in(m_lines, line); }
+    std::optional<double> first_line(std::string_view line) const { return first_in(lines(), line); }
     std::optional<double> first_event(std::string_view name) const { return first_in(m_events, name); }
     // The keys written, each with the last value written to it ("cash" -> "150").
     std::map<std::string, std::string> stored_values() const {
@@ -104,9 +114,12 @@ private:
     double now() const { return m_game.h.engine().time().time; }
 
     ShellGame& m_game;
+    const std::thread::id m_main;
+    mutable std::mutex m_mutex;  // the log lines: the log may write from any thread
     int m_listener = 0;
     int m_event_listener = 0;
-    std::vector<Entry> m_lines, m_errors, m_events, m_stored;
+    std::vector<Entry> m_lines, m_errors;
+    std::vector<Entry> m_events, m_stored;  // main loop only
 };
 
 // Whether a figure's animator answers to a parameter of that name and type. Parameter
