@@ -5,7 +5,7 @@
 // mute button), the hair shop and its display figure.
 //
 // A stage's scene builder calls build_level_scaffold first, then builds its own world
-// and fills the manager's scene-set fields (winObject, FailObject, enemiesList...)
+// and fills the manager's scene-set fields (winObject, FailObject...)
 // through the returned handles, and adds its own start operation to the start control:
 //
 //     auto hud = game::build_level_scaffold(engine, {.kind = game::stages::green});

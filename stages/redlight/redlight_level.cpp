@@ -224,11 +224,12 @@ nf::GameObject* build_finish_points(Builder& b, nf::GameObject* world, int runne
 }
 
 void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game::Gamemanager& gm, int runners) {
+    CrowdLists& lists = *crowd_lists(gm);  // attached by build_level before the crowd
     nf::GameObject* crowd = b.object(world, {.name = names::crowd});
     const auto cries = std::vector<std::shared_ptr<const nf::AudioClip>>{nf::synth::cry(0), nf::synth::cry(1), nf::synth::cry(2)};
     for (glm::vec3 at : start_places(runners)) {
         figures::Figure f = figures::runner(b.e, crowd, at, {.driver = figures::Driver::triggers});
-        f.root->set_name(fmt::format("Runner{}", gm.enemiesList.size()));
+        f.root->set_name(fmt::format("Runner{}", lists.enemiesList.size()));
         // The shirt draws its look from the stage manager's list; the rest of the suit
         // follows it, so each runner wears one colour head to toe.
         f.body->game_object().add_component<game::random_skin_other_player>();
@@ -251,7 +252,7 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
         runner->number = f.number;
         runner->clips = cries;
         runner->audio = b.audio(*f.root, {.volume = 0.7f});
-        gm.enemiesList.emplace_back(runner);
+        lists.enemiesList.emplace_back(runner);
     }
 }
 
