@@ -157,7 +157,7 @@ void build_field(Builder& b, nf::GameObject* world) {
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.52f, 0.50f, 0.55f}, .fog_color = {0.86f, 0.90f, 0.98f}, .fog_start = 70.0f, .fog_end = 180.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.52f, 0.50f, 0.55f}, .fog_color = {0.86f, 0.90f, 0.98f}, .fog_start = 70.0f, .fog_end = 180.0f},
                          .sun_euler = {55.0f, -30.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
@@ -271,10 +271,10 @@ nf::GameObject* player_indicator(Builder& b, nf::GameObject* slot) {
 // Confetti over the player at the finish, fired when shown.
 nf::GameObject* finish_confetti(Builder& b, nf::GameObject* parent) {
     nf::ParticleSystem* confetti = b.particles(parent, {.name = "PopEffect", .position = {0.0f, 2.2f, 0.0f},
-                                                        .euler = {-90.0f, 0.0f, 0.0f}, .burst = 90, .lifetime = 1.6f,
+                                                        .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 90, .lifetime = 1.6f,
                                                         .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
                                                         .color_start = {1.0f, 0.85f, 0.2f, 1.0f},
-                                                        .color_end = {0.95f, 0.25f, 0.55f, 0.0f}});
+                                                        .color_end = {0.95f, 0.25f, 0.55f, 0.0f}}});
     nf::GameObject& pop = confetti->game_object();
     pop.add_component<game::play_when_shown>();
     pop.set_active(false);
