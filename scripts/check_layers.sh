@@ -34,12 +34,14 @@ if [ ${#folders[@]} -eq 0 ]; then
 fi
 
 # Files that still sit where the layout had them before a move, judged as the layer they
-# are moving to, until the move lands. Each line: path, then the layer it is judged as.
-# When the file has moved, the check fails until its line here is deleted.
-interim='frontend/web/web_main.cpp app
-frontend/web/navigation_web.h engine
-frontend/web/navigation_web.cpp engine
-frontend/web/navigation_straight.cpp engine'
+# are moving to, until the move lands: the path, then the layer it is judged as. When a
+# file has moved, the check fails until its entry here is deleted.
+interim=(
+  "frontend/web/web_main.cpp app"
+  "frontend/web/navigation_web.h engine"
+  "frontend/web/navigation_web.cpp engine"
+  "frontend/web/navigation_straight.cpp engine"
+)
 
 mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | LC_ALL=C sort)
 [ ${#files[@]} -gt 0 ] || { echo "check_layers: no source files under $(pwd)" >&2; exit 2; }
@@ -54,7 +56,8 @@ if [ -d stages ]; then
   done
 fi
 
-awk -v interim="$interim" -v stages="$stages" '
+interim_list=$(IFS=';'; echo "${interim[*]}")
+awk -v interim="$interim_list" -v stages="$stages" '
 function layer_of(path,    n, p) {
     if (path in moved) return moved[path]
     n = split(path, p, "/")
@@ -122,12 +125,12 @@ function fail(msg) {
     bad++
 }
 BEGIN {
-    n = split(interim, rows, "\n")
+    n = split(interim, rows, ";")
     for (i = 1; i <= n; i++) {
         if (split(rows[i], f, " ") != 2) continue
         moved[f[1]] = f[2]
         if (!exists(f[1])) {
-            print "scripts/check_layers.sh: " f[1] " has moved: delete its line from the interim list"
+            print "scripts/check_layers.sh: " f[1] " has moved: delete its entry from the interim list"
             bad++
         }
     }
