@@ -8,15 +8,23 @@ check=${1:?usage: check_layers_test.sh path/to/check_layers.sh}
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 
-# The headers the cases point at, and the files that still sit at their old places.
+# The check's interim entries (files judged as the layer they are moving to): "path layer".
+declare -A interim=()
+while read -r path layer; do
+  interim[$path]=$layer
+done < <(sed -n '/^interim=(/,/^)/p' "$check" | sed -n 's/^ *"\([^ "]*\) \([a-z]*\)"$/\1 \2/p')
+
+# The headers the cases point at, and the files the interim entries name.
+for f in "${!interim[@]}"; do
+  mkdir -p "$tree/$(dirname "$f")"
+  : > "$tree/$f"
+done
 for f in engine/engine.h engine/core/log.h engine/core/dispatcher.h engine/core/clock.h \
          engine/core/random.h engine/render/render.h engine/scene/game_object.h \
          engine/physics/physics_world.h engine/nav/navigation.h engine/store/sqlite_store.h \
          sdk/ads/ad_network.h scenes/kit/build.h shell/services.h shell/sibling.h \
          ads/ad_wiring.h stages/common/feedback.h stages/candy/candy_texts.h \
-         stages/redlight/enemies.h frontend/window.h app/game_app.h \
-         frontend/web/web_main.cpp frontend/web/navigation_web.h \
-         frontend/web/navigation_web.cpp frontend/web/navigation_straight.cpp; do
+         stages/redlight/enemies.h frontend/window.h app/game_app.h; do
   mkdir -p "$tree/$(dirname "$f")"
   : > "$tree/$f"
 done
@@ -27,7 +35,8 @@ complain() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The tree as it stands: nothing in it includes anything.
 out=$(bash "$check" "$tree" 2>&1) || complain "the bare tree is refused: $out"
 
-# expect | file added | its third line
+# expect | file added | its third line ("interim": passes while the check lists the file,
+# not run once it no longer does)
 cases=(
   "pass|engine/scene/a.cpp|#include \"engine/core/log.h\""            # within the engine
   "fail|engine/scene/a.cpp|#include \"sdk/ads/ad_network.h\""         # the engine knows no service
@@ -67,8 +76,8 @@ cases=(
   "pass|app/a.cpp|#include \"stages/candy/candy_texts.h\""            # the app: everything
   "pass|app/web/web_main.cpp|#include \"shell/services.h\""           # the page's entry, moved
   "pass|engine/nav/navigation_web.cpp|#include \"engine/nav/navigation.h\"" # its backend, moved
-  "pass|frontend/web/web_main.cpp|#include \"shell/services.h\""      # still at its old place
-  "pass|frontend/web/navigation_straight.cpp|#include \"frontend/web/navigation_web.h\""
+  "interim|frontend/web/web_main.cpp|#include \"shell/services.h\""   # still at its old place
+  "interim|frontend/web/navigation_straight.cpp|#include \"frontend/web/navigation_web.h\""
   "pass|shell/a.cpp|#include \"sibling.h\""                           # a file beside it
   "fail|shell/a.cpp|#include \"../stages/candy/candy_texts.h\""       # no way round the table
   "fail|shell/a.cpp|#include \"shell/../stages/candy/candy_texts.h\""
@@ -86,6 +95,10 @@ cases=(
 
 for row in "${cases[@]}"; do
   IFS='|' read -r expect file line <<<"$row"
+  if [ "$expect" = interim ]; then
+    [ -n "${interim[$file]:-}" ] || continue
+    expect=pass
+  fi
   mkdir -p "$tree/$(dirname "$file")"
   existed=0
   [ -e "$tree/$file" ] && existed=1
@@ -103,11 +116,14 @@ for row in "${cases[@]}"; do
   rmdir -p "$tree/$(dirname "$file")" 2>/dev/null || true
 done
 
-# A file of the interim list that has moved: the check asks for its line to go.
-rm "$tree/frontend/web/navigation_straight.cpp"
-out=$(bash "$check" "$tree" 2>&1) && complain "a moved interim file goes unnoticed"
-grep -q "frontend/web/navigation_straight.cpp has moved" <<<"$out" ||
-  complain "the moved interim file is not named: $out"
+# A file of the interim list that has moved: the check asks for its entry to go.
+for f in "${!interim[@]}"; do
+  rm "$tree/$f"
+  out=$(bash "$check" "$tree" 2>&1) && complain "the move of $f goes unnoticed"
+  grep -q "$f has moved" <<<"$out" || complain "the moved interim file $f is not named: $out"
+  : > "$tree/$f"
+  break
+done
 
 if [ $failures -ne 0 ]; then
   echo "$failures case(s) of the layer check went wrong"
