@@ -72,7 +72,7 @@ session() {
   local seed=$((n * 7919 + 17))
   monkey_script "$seed" >"$dir/input.txt"
   local status=0
-  timeout -s KILL "$cap" "$bin" --headless --level "$level" --seconds "$seconds" --seed "$seed" \
+  timeout -s KILL "$cap" "$bin" --headless --dev --level "$level" --seconds "$seconds" --seed "$seed" \
     --input "$dir/input.txt" --trace --data-dir "$dir" >"$dir/trace" 2>"$dir/err" || status=$?
   local verdict=ok
   local unexpected

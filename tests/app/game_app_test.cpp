@@ -326,6 +326,22 @@ TEST_F(GameApp, PrefsOnADamagedStoreSaysSoAndLeavesTheFile) {
                 std::string(4096, 'x'));  // unchanged
 }
 
+TEST_F(GameApp, TheDeveloperButtonsComeOnlyWithDev) {
+    const auto script = write("dev.txt", "wait 0.5\ntap AdInspectorButton\nwait 0.2\ntap BannerButton\nwait 0.2\n");
+    // A player's run: neither button is there to tap.
+    EXPECT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", script.string()}), 1);
+    EXPECT_NE(err.str().find("no visible control named AdInspectorButton"), std::string::npos) << err.str();
+    // The developer's run: both are on the menu and do their work.
+    ASSERT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", script.string(), "--dev", "--trace"}), 0)
+        << err.str();
+    const auto trace = parse_trace(out.str());
+    const auto opened = first_time(trace, "log", "[ads] ad inspector opened");
+    ASSERT_TRUE(opened.has_value()) << out.str().substr(0, 4000);
+    std::size_t banner_asks = 0;
+    for (const auto& l : trace) banner_asks += l.kind == "log" && l.text == "Requesting Banner ad." && l.time > *opened;
+    EXPECT_EQ(banner_asks, 1u) << "the banner button asks for a banner";
+}
+
 TEST_F(GameApp, InputThatCannotBeCarriedOutEndsTheRunNonZero) {
     fs::create_directories(dir / "a-folder");
     struct Case {
