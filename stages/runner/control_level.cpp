@@ -218,8 +218,8 @@ void Control_level::onCreatePlayer() {
     nf::GameObject* model = engine().instantiate(prePlayer, car);
     model->transform().set_local_position(glm::vec3(0.0f));
     model->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
-    // A figure follows the shop only until the level starts; one made after that (a
-    // restart, or a start tapped before the road was built) would never put its hair on.
+    // A figure follows the shop only until the level starts; one made after that (on a
+    // restart) would never put its hair on.
     if (auto* figure = model->get_component<game::player_lvl1>())
         figure->hair.update(engine(), game::HairGate::every_frame);
 }
