@@ -337,9 +337,22 @@ TEST_F(GameApp, TheDeveloperButtonsComeOnlyWithDev) {
     const auto trace = parse_trace(out.str());
     const auto opened = first_time(trace, "log", "[ads] ad inspector opened");
     ASSERT_TRUE(opened.has_value()) << out.str().substr(0, 4000);
-    std::size_t banner_asks = 0;
-    for (const auto& l : trace) banner_asks += l.kind == "log" && l.text == "Requesting Banner ad." && l.time > *opened;
-    EXPECT_EQ(banner_asks, 1u) << "the banner button asks for a banner";
+    // The banner button's answer (the ad manager's own line depends on whether the first
+    // banner has loaded yet).
+    const auto asked = first_time(trace, "log", "fx toast BANNER REQUESTED");
+    ASSERT_TRUE(asked.has_value()) << "the banner button did nothing";
+    EXPECT_GT(*asked, *opened);
+
+    // A recording keeps --dev: its replay has the buttons its taps were made on.
+    const auto rec = dir / "dev.rec";
+    forget_the_run();
+    ASSERT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", script.string(), "--dev", "--record",
+                   rec.string()}),
+              0)
+        << err.str();
+    forget_the_run();
+    ASSERT_EQ(run({"--headless", "--replay", rec.string(), "--trace"}), 0) << err.str();
+    EXPECT_TRUE(first_time(parse_trace(out.str()), "log", "[ads] ad inspector opened").has_value());
 }
 
 TEST_F(GameApp, InputThatCannotBeCarriedOutEndsTheRunNonZero) {
