@@ -43,4 +43,22 @@ BenchSummary summarize_bench(const std::vector<double>& seconds, const std::vect
     return s;
 }
 
+void SwapIntervals::add(double seconds, std::uint64_t frame, int scene) {
+    ++m_count;
+    if (seconds > 0.0167) ++m_over_16;
+    if (seconds > 0.020) ++m_over_20;
+    if (seconds > 0.033) ++m_over_33;
+    if (seconds > m_worst) {
+        m_worst = seconds;
+        m_worst_frame = frame;
+        m_worst_scene = scene;
+    }
+}
+
+std::uint64_t SwapIntervals::over_ms(double ms) const {
+    if (ms >= 33.0) return m_over_33;
+    if (ms >= 20.0) return m_over_20;
+    return m_over_16;
+}
+
 }  // namespace nf::frontend
