@@ -36,8 +36,18 @@ public:
     double worst_ms() const { return m_worst * 1e3; }
     std::uint64_t worst_frame() const { return m_worst_frame; }
     int worst_scene() const { return m_worst_scene; }
+    // The longest intervals, longest first (at most `kept`), for telling a load's stall
+    // from a level's.
+    struct Stall {
+        double ms;
+        std::uint64_t frame;
+        int scene;
+    };
+    static constexpr std::size_t kept = 8;
+    const std::vector<Stall>& longest() const { return m_longest; }
 
 private:
+    std::vector<Stall> m_longest;
     std::uint64_t m_count = 0, m_over_16 = 0, m_over_20 = 0, m_over_33 = 0;
     double m_worst = 0.0;
     std::uint64_t m_worst_frame = 0;

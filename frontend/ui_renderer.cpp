@@ -84,6 +84,10 @@ UiRenderer::~UiRenderer() {
     glDeleteBuffers(2, buffers);
 }
 
+int UiRenderer::icon_count() { return static_cast<int>(icon_list.size()); }
+
+std::string_view UiRenderer::icon_name(int id) { return icon_list.at(static_cast<std::size_t>(id)); }
+
 GlProgram* UiRenderer::program(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_programs.size()) return nullptr;
     auto& slot = m_programs[static_cast<std::size_t>(index)];

@@ -14,6 +14,7 @@
 #include "frontend/bench_summary.h"
 #include "frontend/font_texture.h"
 #include "frontend/pointer_router.h"
+#include "frontend/shader_warmup.h"
 
 namespace nf::frontend {
 
@@ -121,6 +122,9 @@ bool Window::open() {
 
 void Window::after_first_frame() {
     m_first_frame_shown = true;
+    // The picture is up: every program the levels use gets its driver code built now, a
+    // piece a frame, while the boot and loading scenes show.
+    if (m_options.warm_shaders) m_shader_warmup = std::make_unique<ShaderWarmup>();
     if (!m_options.audio) return;
     // Opening the device can take a tenth of a second (drivers probed in turn, a sound
     // server that never answers), and no sound plays on the first frames: it opens on a
@@ -147,6 +151,10 @@ void Window::log_swap_report() {
                         "worst {:.1f} ms, at frame {} in scene {}",
                         m_swaps.count() + 1, m_swaps.over_ms(16.7), m_swaps.over_ms(20.0), m_swaps.over_ms(33.0),
                         m_swaps.worst_ms(), m_swaps.worst_frame(), m_swaps.worst_scene());
+    std::string longest;
+    for (const SwapIntervals::Stall& s : m_swaps.longest())
+        longest += fmt::format("{}{:.1f} ms (frame {}, scene {})", longest.empty() ? "" : ", ", s.ms, s.frame, s.scene);
+    m_engine.log().info("[window] longest swap intervals: {}", longest);
 }
 
 std::uint32_t Window::window_id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
@@ -241,6 +249,10 @@ bool Window::frame(double dt) {
     if (m_quit) return false;
     m_engine.input().set_screen_size(window_size());
     m_drawn = false;
+    if (m_shader_warmup) {
+        m_shader_warmup->step(*m_scene, *m_ui, window_size(), drawable_size());
+        if (m_shader_warmup->done()) m_shader_warmup.reset();
+    }
     m_engine.step(dt);
     // In the background the engine draws nothing: keep showing the frozen scene.
     if (!m_drawn) render();

@@ -35,6 +35,8 @@ class Warmup;
 
 namespace nf::frontend {
 
+class ShaderWarmup;
+
 class AudioOutput;
 class FontTexture;
 class PointerRouter;
@@ -63,6 +65,7 @@ struct WindowOptions {
     double fixed_dt = 0.0;          // frame time handed to the engine (0: the measured time)
     bool paced = true;              // sleep to the frame-rate target (tests turn it off)
     bool audio = true;              // open an audio device (silent fallback when none)
+    bool warm_shaders = true;       // build every program's driver code in the frames after the first
     // glFinish before each swap, so a frame's measured time includes the GPU's work
     // (benchmarks; bench_frames implies it).
     bool finish_frames = false;
@@ -157,6 +160,7 @@ private:
     SwapIntervals m_swaps;                                  // every frame the player saw, loads included
     std::uint64_t m_swaps_seen = 0;
     std::chrono::steady_clock::time_point m_last_swap;
+    std::unique_ptr<ShaderWarmup> m_shader_warmup;  // driver shader builds after the first frame
     std::unique_ptr<synth::Warmup> m_warmup;  // clip synthesis after the first frame
 };
 

@@ -59,6 +59,22 @@ TEST(SwapIntervals, CountsEachThresholdAndKeepsTheWorstWithWhereItHappened) {
     EXPECT_DOUBLE_EQ(s.worst_ms(), 130.0);
     EXPECT_EQ(s.worst_frame(), 4u);
     EXPECT_EQ(s.worst_scene(), 3);
+    ASSERT_EQ(s.longest().size(), 5u);
+    EXPECT_DOUBLE_EQ(s.longest()[0].ms, 130.0);
+    EXPECT_DOUBLE_EQ(s.longest()[1].ms, 40.0);
+    EXPECT_EQ(s.longest()[1].frame, 5u);
+    EXPECT_DOUBLE_EQ(s.longest()[4].ms, 16.6);
+}
+
+TEST(SwapIntervals, KeepsOnlyTheLongestFew) {
+    SwapIntervals s;
+    // Rising intervals, then one short one: the short one and the earliest ones drop out.
+    for (std::uint64_t i = 1; i <= SwapIntervals::kept + 4; ++i) s.add(0.010 * static_cast<double>(i), i, 0);
+    s.add(0.001, 100, 0);
+    ASSERT_EQ(s.longest().size(), SwapIntervals::kept);
+    EXPECT_EQ(s.longest().front().frame, SwapIntervals::kept + 4);
+    EXPECT_EQ(s.longest().back().frame, 5u);
+    EXPECT_EQ(s.worst_frame(), SwapIntervals::kept + 4);
 }
 
 }  // namespace
