@@ -48,6 +48,7 @@ struct UiStats {
     int glyphs = 0;
     int draw_calls = 0;
     int hidden_quads = 0;  // dropped under an opaque full-screen rect
+    double covered = 0.0;  // screen area the quads cover (window pixels squared), overlaps counted each time
 };
 
 class UiRenderer {
