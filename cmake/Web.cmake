@@ -1,13 +1,7 @@
-# The browser page: the game's libraries as for the window, the navigation backend
-# swapped for frontend/web/navigation_web.cpp (Recast/Detour from the npm registry's wasm
-# build, loaded by the page beside the game's own module), and frontend/ without its SDL
-# files, driven by frontend/web/.
-
-get_target_property(nf_engine_sources nf_engine SOURCES)
-list(FILTER nf_engine_sources EXCLUDE REGEX "/engine/nav/navigation(_build|_crowd)?\\.cpp$")
-set_target_properties(nf_engine PROPERTIES SOURCES "${nf_engine_sources}")
-target_sources(nf_engine PRIVATE ${PROJECT_SOURCE_DIR}/frontend/web/navigation_web.cpp
-  ${PROJECT_SOURCE_DIR}/frontend/web/navigation_straight.cpp)
+# The browser page: the game's libraries as for the window, with the browser's navigation
+# backend (engine/nav/navigation_web.cpp: Recast/Detour from the npm registry's wasm build,
+# loaded by the page beside the game's own module; nf_library picks it), frontend/ without
+# its SDL files plus its platform layer frontend/web/, and the page's program app/web/.
 
 set(nf_web_font_ttf "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 nf_embed_file(nf_font "${nf_web_font_ttf}" font_ttf)
@@ -54,7 +48,7 @@ nf_warnings(nf_web_frontend)
 target_link_libraries(nf_web_frontend PUBLIC nf_engine PkgConfig::STB nf_font)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/frontend/web/stb_impl.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
-add_executable(ninefold_web ${PROJECT_SOURCE_DIR}/frontend/web/web_main.cpp)
+add_executable(ninefold_web ${PROJECT_SOURCE_DIR}/app/web/web_main.cpp)
 set_target_properties(ninefold_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 nf_warnings(ninefold_web)
 target_link_libraries(ninefold_web PRIVATE nf_app nf_web_frontend)
@@ -82,7 +76,7 @@ add_custom_command(TARGET ninefold_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/recast
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${nf_web_recast}/recast-navigation.wasm.js
     ${nf_web_recast}/recast-navigation.wasm.wasm ${nf_web_recast}/../LICENSE ${CMAKE_BINARY_DIR}/recast/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/frontend/web/navigation.js ${CMAKE_BINARY_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/engine/nav/navigation.js ${CMAKE_BINARY_DIR}/
   VERBATIM)
 
 # emscripten's JS optimiser needs Debian's acorn, which node finds only on NODE_PATH.

@@ -1,7 +1,7 @@
 #pragma once
 // What the window build's navigation (Recast/Detour linked in: navigation_build.cpp,
 // navigation_crowd.cpp) and the browser's (the page's wasm module:
-// frontend/web/navigation_web.cpp) do alike. Nothing here knows Detour, so both builds
+// navigation_web.cpp) do alike. Nothing here knows Detour, so both builds
 // compile it, and a level gathers, books and walks its agents the same way in both.
 
 #include <vector>

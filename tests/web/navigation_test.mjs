@@ -1,4 +1,4 @@
-// The page's Recast/Detour glue (frontend/web/navigation.js) on the npm module from the
+// The page's Recast/Detour glue (engine/nav/navigation.js) on the npm module from the
 // cache, in node: the scene of the native navigation test's walk around a wall (a 20 x 40
 // field, a wall across it with a gap at its right end), so the browser build is seen to
 // plan and walk around an obstacle as the window build does. No browser needed.
@@ -11,7 +11,7 @@ import { pathToFileURL } from "node:url";
 const cache = process.env.NINEFOLD_WEB_CACHE || path.join(os.homedir(), ".cache/ninefold-web");
 const dist = path.join(cache, "npm/node_modules/@recast-navigation/wasm/dist");
 const here = path.dirname(new URL(import.meta.url).pathname);
-const { load, AGENT_FLOATS } = await import(pathToFileURL(path.join(here, "../../frontend/web/navigation.js")).href);
+const { load, AGENT_FLOATS } = await import(pathToFileURL(path.join(here, "../../engine/nav/navigation.js")).href);
 const nav = await load(pathToFileURL(path.join(dist, "recast-navigation.wasm.js")).href,
                        { wasmBinary: fs.readFileSync(path.join(dist, "recast-navigation.wasm.wasm")) });
 

@@ -2,10 +2,11 @@
 // the system Chromium (headless, software WebGL, touch emulated) through puppeteer-core.
 // Checks: the page loads and draws (a canvas that is not one flat colour), the game's
 // navigation walks on a Recast/Detour mesh and its crowd keeps runners apart (and it
-// falls back to straight walks without the module), a hold on level 1 makes the player run, hiding the page pauses the game, a win reaches the store
-// and IndexedDB, and a reload keeps the stored cash. Prints the load time and the level-1
-// frame time; with --shots DIR saves screenshots of the loading scene, a level start and
-// a result panel.
+// falls back to straight walks without the module), a hold on level 1 makes the player
+// run, audio is off until the first touch and on after it, hiding the page pauses the
+// game, a win reaches the store and IndexedDB, and a reload keeps the stored cash. Prints
+// the load time and the level-1 frame time; with --shots DIR saves screenshots of the
+// loading scene, a level start and a result panel.
 // Usage: node tests/web/web_test.mjs [BUILD_DIR] [--shots DIR]
 import { createRequire } from "node:module";
 import fs from "node:fs";
@@ -110,7 +111,10 @@ try {
   check(w.off.length === 0, "navigation: no walk to a point 200 m off the ground", JSON.stringify(w.off));
   await sleep(800);
   await shot("level1-start.png");
-  const before = (await status()).player[2];
+  // The browser keeps sound off until the page is touched: nothing may start it before.
+  const untouched = await status();
+  check(untouched.audio === false, "audio is off before the first touch", `audio ${untouched.audio}`);
+  const before = untouched.player[2];
   await page.touchscreen.touchStart(270, 650);
   await sleep(1500);
   const during = (await status()).player[2];
@@ -120,7 +124,7 @@ try {
   await sleep(600);
   await shot("result-fail.png");
   await page.touchscreen.touchEnd();
-  await until("audio starts after the first touch", (x) => x.audio, 3000);
+  await until("audio is on after the first touch", (x) => x.audio === true, 3000);
 
   const hide = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => h });

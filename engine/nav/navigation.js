@@ -1,5 +1,5 @@
 // The browser build's Recast/Detour: the npm registry's wasm build (@recast-navigation/wasm)
-// in a module of its own, driven from the game's C++ (frontend/web/navigation_web.cpp)
+// in a module of its own, driven from the game's C++ (engine/nav/navigation_web.cpp)
 // through this object. It mirrors engine/nav/navigation_build.cpp and navigation_crowd.cpp
 // step for step, so a level's mesh and its runners behave as in the window build.
 //

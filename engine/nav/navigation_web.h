@@ -1,6 +1,6 @@
 #pragma once
 // The browser build's navigation records, shared by navigation_web.cpp (Recast/Detour from
-// the page's wasm module, frontend/web/navigation.js) and navigation_straight.cpp (the
+// the page's wasm module, navigation.js) and navigation_straight.cpp (the
 // fallback when that module did not load). Which one runs is decided once, when the
 // system is made.
 

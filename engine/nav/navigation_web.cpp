@@ -16,7 +16,7 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/nav/navigation_common.h"
-#include "frontend/web/navigation_web.h"
+#include "engine/nav/navigation_web.h"
 
 namespace nf {
 
