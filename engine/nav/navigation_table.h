@@ -33,6 +33,9 @@ namespace nav_shared {
 inline constexpr int max_verts_per_poly = 6;  // Detour's limit (DT_VERTS_PER_POLYGON)
 inline constexpr int query_nodes = 2048;      // a mesh query's search nodes
 inline constexpr int cached_layouts = 8;      // meshes remembered: the levels of one run, a few reloaded often
+// How far from the mesh (x, y, z) a point may be to count as on it: agents placed, goals
+// and the ends of a path.
+inline constexpr float placement_extents[3] = {2.0f, 4.0f, 2.0f};
 
 // Recast's detail heights sit up to two cell heights above the ground; each vertex is
 // put back on the highest walkable input triangle found within these cell heights,

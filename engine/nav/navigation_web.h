@@ -12,6 +12,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/nav/navigation_common.h"
+#include "engine/nav/navigation_table.h"
 
 namespace nf {
 
@@ -32,7 +33,7 @@ struct NavigationSystem::Impl {
         bool last_corner_is_end = false;
         int corners = 0;
         glm::vec3 npos{0.0f}, vel{0.0f}, target{0.0f};
-        float corner[4 * 3]{};  // x, y, z each
+        float corner[nav_shared::max_corners * 3]{};  // x, y, z each
     };
     bool built = false;  // the module holds a mesh
     bool dirty = true;
