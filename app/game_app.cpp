@@ -137,6 +137,7 @@ std::optional<RunPlan> plan_run(const Options& given, std::ostream& err) {
             o.level = recorded.level;
             o.ads_mode = recorded.ads_mode;
             o.remote_config = recorded.remote_config;
+            o.dev = recorded.dev;
         } catch (const OptionsError& e) {
             err << "ninefold: the recording's options are not valid: " << e.what() << "\n";
             return std::nullopt;
@@ -175,6 +176,7 @@ Services make_run_services(const RunPlan& plan, std::ostream& out, ErrorStream& 
     so.remote_config = plan.options.remote_config;
     so.log_listener = errors.error_lines();
     so.trace = plan.options.trace ? &out : nullptr;
+    so.developer_tools = plan.options.dev;
     return make_services(so);
 }
 

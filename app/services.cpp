@@ -91,7 +91,7 @@ Services make_services(const ServiceOptions& o) {
     s.remote = std::make_unique<nf::remoteconfig::RemoteConfig>(*s.log, engine.dispatcher());
     s.remote->set_defaults_from_bundle();
     s.fetch = std::make_unique<game::RemoteFetch>(*s.remote, o.remote_config);
-    game::set_services({s.ads.get(), s.analytics.get(), s.remote.get(), s.fetch.get()});
+    game::set_services({s.ads.get(), s.analytics.get(), s.remote.get(), s.fetch.get(), o.developer_tools});
     game::attach_ad_network(engine, *s.ads);
 
     game::register_game_scenes(engine, game_levels(), named_scenes());

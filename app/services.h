@@ -34,6 +34,7 @@ struct ServiceOptions {
     std::string remote_config;       // the remote document's source; empty: never fetched
     bool console_log = false;        // every log line to standard output too (the page's console)
     bool log_file = true;            // the log also goes to ninefold.log in the data folder
+    bool developer_tools = false;    // --dev: the level HUD carries the banner and ad-inspector buttons
     // Sees every log line from the start, on whichever thread logged it (the window run
     // writes the error lines to its error stream).
     nf::Log::Listener log_listener;
