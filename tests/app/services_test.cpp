@@ -42,8 +42,10 @@ protected:
 };
 
 TEST_F(Services, MakesTheRunsServicesAndSetsThemAsTheGamesTable) {
+    options.developer_tools = true;  // --dev
     app::Services s = app::make_services(options);
     const game::Services& table = game::services();
+    EXPECT_TRUE(table.developer_tools);
     EXPECT_EQ(table.ad_network, s.ads.get());
     EXPECT_EQ(table.analytics, s.analytics.get());
     EXPECT_EQ(table.remote_config, s.remote.get());
@@ -85,6 +87,7 @@ TEST_F(Services, ThePagesOptionsKeepTheLogOffDiskAndWrapTheStore) {
         return w;
     };
     app::Services s = app::make_services(options);
+    EXPECT_FALSE(game::services().developer_tools);  // the page has no --dev
     ASSERT_NE(wrapped, nullptr);
     s.engine->store().set_int("cash", 30);
     s.engine->store().save();
