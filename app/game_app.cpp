@@ -144,9 +144,11 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
         std::vector<std::string> args = replay.args;
         try {
             Options recorded = parse_options(args);
+            // A replay fetches and reads nothing a recording names.
+            if (!recorded.remote_config.empty())
+                throw OptionsError("it names a remote-configuration source; a recording carries the values instead");
             o.level = recorded.level;
             o.ads_mode = recorded.ads_mode;
-            o.remote_config = recorded.remote_config;
         } catch (const OptionsError& e) {
             err << "ninefold: the recording's options are not valid: " << e.what() << "\n";
             return 2;
@@ -280,6 +282,12 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     recording.seed = seed;
     recording.args = o.shaping_args;
     std::size_t replay_frame = 0;
+    // Each fetch's outcome is recorded with the frame at whose start it was activated.
+    auto pending_remote = std::make_shared<std::vector<nf::RecordedRemote>>();
+    if (o.record)
+        s.remote->set_completion_listener([pending_remote](const nf::remoteconfig::FetchOutcome& r) {
+            pending_remote->push_back({r.ok, r.source, r.values, r.error});
+        });
 
     // One frame of the game, whatever drives it: before() queues the frame's input (and,
     // replaying, picks its recorded frame time), after() records it and checks the limits.
@@ -289,6 +297,7 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
             if (replay_frame >= replay.frames.size()) return false;
             const nf::RecordedFrame& f = replay.frames[replay_frame++];
             for (int i = 0; i < f.closed_ads; ++i) network->close_current_ad();
+            for (const nf::RecordedRemote& r : f.remote) s.fetch->feed({r.ok, r.values, r.error, r.source});
             for (auto& e : f.events) engine.input().queue(e);
             dt = f.dt;
         } else {
@@ -305,8 +314,9 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
             start_at_level = false;
         }
         if (o.record) {
-            recording.frames.push_back({dt, engine.input().frame_events(), pending_closes});
+            recording.frames.push_back({dt, engine.input().frame_events(), pending_closes, std::move(*pending_remote)});
             pending_closes = 0;
+            pending_remote->clear();
         }
         if (driver && o.levels && static_cast<int>(driver->results().size()) >= *o.levels) return false;
         if (o.seconds && engine.time().time >= *o.seconds) return false;
