@@ -20,6 +20,7 @@ struct Exchange {
     std::size_t received = 0;  // header and (decoded) body bytes, against the cap
     bool headers_done = false;
     bool too_big = false;
+    bool connected = false;  // filled in when the exchange ends
 };
 
 bool over_cap(Exchange& x, std::size_t more) {
@@ -65,7 +66,8 @@ std::string failure_text(CURLcode code, const Exchange& x, const char* detail) {
     const std::string_view said(detail ? detail : "");
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        if (!x.headers_done && x.received == 0) return "timed out after " + ms + " while connecting or waiting for the answer";
+        if (!x.connected) return "timed out after " + ms + " while connecting";
+        if (!x.headers_done && x.received == 0) return "timed out after " + ms + " waiting for the answer";
         if (!x.headers_done) return "timed out after " + ms + " while reading the answer's headers";
         return "timed out after " + ms + " while reading the body (" + std::to_string(x.body.size()) + " bytes so far)";
     case CURLE_COULDNT_CONNECT: return with_detail("cannot connect (nothing answers at that address)", detail);
@@ -173,6 +175,8 @@ extern "C" void nf_http_get(const HttpRequest& request, HttpAnswer& answer) {
     }
     long status = 0;
     if (finished && code == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t connect_us = 0;
+    x.connected = curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connect_us) == CURLE_OK && connect_us > 0;
     curl_multi_remove_handle(multi.get(), c);
 
     if (cancelled) {

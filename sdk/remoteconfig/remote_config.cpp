@@ -376,7 +376,7 @@ struct RemoteConfig::State {
         state->dispatcher.post([state, id, result = std::move(result), done = std::move(done)]() mutable {
             std::size_t count = 0;
             bool report = false;
-            std::function<void(const FetchOutcome&)> listener;
+            std::function<void(const FetchOutcome&)> tell;
             {
                 std::lock_guard lock(state->mutex);
                 --state->in_flight;
@@ -386,14 +386,14 @@ struct RemoteConfig::State {
                     count = state->active.size();
                 }
                 report = state->unreported.erase(id) > 0;  // else said when the service ended
-                listener = state->listener;
+                tell = state->listener;
             }
             if (result.ok) {
                 state->log.info("[remoteconfig] activated {} keys from {}", count, result.source);
             } else if (report) {
                 state->log.error("[remoteconfig] fetch failed: {}; keeping the last activated values", result.error);
             }
-            if (listener) listener(result);
+            if (tell) tell(result);
             if (done) done(result.ok, result.ok ? std::string() : result.error);
         });
     }

@@ -207,7 +207,7 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheLastActivatedValues) {
         {"a negative number too large", dir.write("neg.json", R"({"x": -1e400})").string(), "out of range"},
         {"a huge number in an array", dir.write("arr.json", "[1e400]").string(), "out of range"},
         {"a huge number over http", server.url("/huge"), "out of range"},
-        {"a silent server", silent.url(), "timed out after 300 ms"},
+        {"a silent server", silent.url(), "timed out after 300 ms waiting for the answer"},
     };
     RemoteConfig config(log, dispatcher);
     const auto good = fetch(config, dir.write("good.json", R"({"config_level_open": "2,4"})").string());
