@@ -8,7 +8,7 @@ using Args = std::vector<std::string>;
 
 TEST(Options, ReadsARunAndKeepsTheOptionsThatShapeIt) {
     const auto o = app::parse_options({"--headless", "--autoplay=lose", "--level", "1", "--levels", "2", "--seed", "9",
-                                       "--ads", "nofill", "--data-dir", "/tmp/x", "--trace", "--remote-config",
+                                       "--ads", "nofill", "--data-dir", "/tmp/x", "--trace", "--dev", "--remote-config",
                                        "http://example.test/doc?token=t"});
     EXPECT_TRUE(o.headless);
     ASSERT_TRUE(o.autoplay.has_value());
@@ -19,10 +19,19 @@ TEST(Options, ReadsARunAndKeepsTheOptionsThatShapeIt) {
     EXPECT_EQ(o.ads_mode, "nofill");
     EXPECT_EQ(o.data_dir, std::filesystem::path("/tmp/x"));
     EXPECT_TRUE(o.trace);
+    EXPECT_TRUE(o.dev);
     EXPECT_EQ(o.remote_config, "http://example.test/doc?token=t");
-    // A replay needs what decides the game, not how it was watched or driven; the remote
-    // source is not kept (a recording carries the values the run received).
-    EXPECT_EQ(o.shaping_args, (Args{"--level", "1", "--seed", "9", "--ads", "nofill"}));
+    // A replay needs what decides the game, not how it was watched or driven; the
+    // developer's buttons are on screen to be tapped, so --dev decides it too. The remote
+    // source is not kept: a recording carries the values the run received.
+    EXPECT_EQ(o.shaping_args, (Args{"--level", "1", "--seed", "9", "--ads", "nofill", "--dev"}));
+    EXPECT_FALSE(app::parse_options({"--headless", "--level", "1"}).dev) << "a player's run has no developer buttons";
+}
+
+TEST(Options, TheHelpListsTheDeveloperOption) {
+    const std::string help = app::usage();
+    EXPECT_NE(help.find("[--dev]"), std::string::npos);
+    EXPECT_NE(help.find("  --dev  "), std::string::npos) << help;
 }
 
 TEST(Options, CommandsTakeTheirOwnArguments) {
