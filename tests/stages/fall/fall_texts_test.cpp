@@ -25,11 +25,11 @@ TEST(FallTexts, AWonAndALostFallWriteTheirTexts) {
     struct Case {
         game::AutoplayGoal goal;
         TextSet lines;
-        Texts events;  // the stage's own win panel sends no win event
+        Texts events;
         std::string course_after;  // "Level_Fall" as stored at the end
         std::set<bool> down;       // the brake bool's values once the run is on
     } cases[] = {
-        {game::AutoplayGoal::win, {}, {"Level_5_Start", "Level_5_Start"}, "1", {true, false}},
+        {game::AutoplayGoal::win, {}, {"Level_5_Start", "Level_5_Win", "Level_5_Start"}, "1", {true, false}},
         {game::AutoplayGoal::lose, {"GameOVer"}, {"Level_5_Start", "Level_5_Fail", "Level_5_Retry", "Level_5_Start"}, "",
          {false}},
     };
