@@ -62,7 +62,9 @@ void BM_HunterFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HunterFrame)
     ->Arg(9)     // the scene's opponents
+    ->Arg(50)    // with 100 and 200: how the frame grows with the count (linear is the goal)
     ->Arg(100)   // a hundred
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->ComputeStatistics("min", fastest);
