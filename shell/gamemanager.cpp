@@ -73,8 +73,7 @@ void Gamemanager::on_destroy() {
     // and a level scene lasts seconds: the lookup needs the flags and the open-level list,
     // not the scene's looks, lists and hooks, which would otherwise pile up for dozens of
     // scenes at once.
-    hooks = {};
-    for (auto* list : {&enemiesList, &DummyList}) std::vector<nf::Handle<redlight::enemies>>().swap(*list);
+    hooks = {};  // the stage's hooks and what it keeps for them
     std::vector<std::shared_ptr<nf::Material>>().swap(list_skin_other);
     std::vector<nf::Handle<nf::GameObject>>().swap(list_hair);
     std::vector<std::shared_ptr<nf::SkyMaterial>>().swap(list_skybox);
