@@ -17,6 +17,7 @@
 #include "engine/script/input_script.h"
 #include "engine/script/recording.h"
 #include "engine/script/trace.h"
+#include "engine/store/data_folder_lock.h"
 #include "engine/store/sqlite_store.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/analytics/analytics.h"
@@ -98,6 +99,24 @@ FolderUse check_data_dir(const std::filesystem::path& dir, std::ostream& err) {
     return FolderUse::refused;
 }
 
+// Makes this run the folder's one writer, or says why it cannot be (another game on the
+// folder would lose one run's progress to the other's, key by key).
+bool claim_data_dir(const std::filesystem::path& dir, nf::DataFolderLock& lock, std::ostream& err) {
+    lock = nf::DataFolderLock::take(dir);
+    switch (lock.state()) {
+    case nf::DataFolderLock::State::held: return true;
+    case nf::DataFolderLock::State::held_elsewhere:
+        err << "ninefold: the data folder " << dir.string() << " is in use by another ninefold ("
+            << (lock.holder() > 0 ? "process " + std::to_string(lock.holder()) : std::string("a running process"))
+            << "); close that one first, or choose another folder with --data-dir\n";
+        return false;
+    default:
+        err << "ninefold: cannot lock the data folder " << dir.string() << " (" << lock.file().string() << ": "
+            << lock.error() << "); choose another with --data-dir\n";
+        return false;
+    }
+}
+
 std::string format_store_value(const nf::StoreValue& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
     return "\"" + std::get<std::string>(v) + "\"";
@@ -173,7 +192,12 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     }
 
     const std::filesystem::path dir = data_dir(o);
-    if (check_data_dir(dir, err) == FolderUse::refused) return 2;
+    const FolderUse use = check_data_dir(dir, err);
+    if (use == FolderUse::refused) return 2;
+    // Held until the run is over, after the session below has saved and closed its stores.
+    // A folder that cannot be written has no writer to keep out.
+    nf::DataFolderLock writer;
+    if (use == FolderUse::usable && !claim_data_dir(dir, writer, err)) return 2;
     const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
 
     // Error lines come from any thread (services report on their workers); this run's own
