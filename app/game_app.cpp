@@ -166,6 +166,7 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
             o.level = recorded.level;
             o.ads_mode = recorded.ads_mode;
             o.remote_config = recorded.remote_config;
+            o.dev = recorded.dev;
         } catch (const OptionsError& e) {
             err << "ninefold: the recording's options are not valid: " << e.what() << "\n";
             return 2;
@@ -256,7 +257,7 @@ int run_game(const Options& given, std::ostream& out, std::ostream& err) {
     s.remote = std::make_unique<nf::remoteconfig::RemoteConfig>(*s.log, engine.dispatcher());
     s.remote->set_defaults_from_bundle();
     s.fetch = std::make_unique<game::RemoteFetch>(*s.remote, o.remote_config);
-    game::set_services({s.ads.get(), s.analytics.get(), s.remote.get(), s.fetch.get()});
+    game::set_services({s.ads.get(), s.analytics.get(), s.remote.get(), s.fetch.get(), o.dev});
 
     nf::ads::AdNetwork* network = s.ads.get();
     game::attach_ad_network(engine, *network);

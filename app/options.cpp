@@ -24,7 +24,7 @@ std::string usage() {
            "                [--seconds S] [--seed N] [--data-dir DIR] [--ads fill|nofill|slow|fail-show]\n"
            "                [--remote-config FILE|http://URL] [--screenshot FILE --at SECONDS]\n"
            "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--vary-frames]\n"
-           "                [--bench-frames N]\n"
+           "                [--bench-frames N] [--dev]\n"
            "       ninefold prefs [--data-dir DIR]\n"
            "       ninefold analytics [--data-dir DIR] [--events]\n"
            "\n"
@@ -48,6 +48,8 @@ std::string usage() {
            "  --replay FILE           repeat a recorded session exactly\n"
            "  --vary-frames           headless: uneven frame times drawn from the seed\n"
            "  --bench-frames N        window: draw N frames and print the median frame time\n"
+           "  --dev                   for the game's makers: the ad inspector and banner buttons\n"
+           "                          on the level menu\n"
            "  -h, --help              this text\n";
 }
 
@@ -140,6 +142,8 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (a == "--vary-frames") {
             o.vary_frames = true;
             shaping = false;
+        } else if (a == "--dev") {
+            o.dev = true;  // shaping: a recorded tap on a developer button needs the button
         } else if (a == "--bench-frames") {
             o.bench_frames = parse_number<int>(a, value(a));
             shaping = false;

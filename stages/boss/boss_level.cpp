@@ -33,7 +33,7 @@ namespace palette = game::ui::palette;
 namespace prim = nf::primitives;
 
 void build_arena(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.46f, 0.42f, 0.52f}, .fog_color = {0.18f, 0.12f, 0.24f}, .fog_start = 20.0f, .fog_end = 50.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.46f, 0.42f, 0.52f}, .fog_color = {0.18f, 0.12f, 0.24f}, .fog_start = 20.0f, .fog_end = 50.0f},
                          .sun_euler = {48.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {20.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 3.0f},
                                    .color = {0.34f, 0.30f, 0.40f, 1.0f}, .walkable = false});

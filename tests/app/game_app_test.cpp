@@ -349,6 +349,35 @@ TEST_F(GameApp, PrefsOnADamagedStoreSaysSoAndLeavesTheFile) {
                 std::string(4096, 'x'));  // unchanged
 }
 
+TEST_F(GameApp, TheDeveloperButtonsComeOnlyWithDev) {
+    const auto script = write("dev.txt", "wait 0.5\ntap AdInspectorButton\nwait 0.2\ntap BannerButton\nwait 0.2\n");
+    // A player's run: neither button is there to tap.
+    EXPECT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", script.string()}), 1);
+    EXPECT_NE(err.str().find("no visible control named AdInspectorButton"), std::string::npos) << err.str();
+    // The developer's run: both are on the menu and do their work.
+    ASSERT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", script.string(), "--dev", "--trace"}), 0)
+        << err.str();
+    const auto trace = parse_trace(out.str());
+    const auto opened = first_time(trace, "log", "[ads] ad inspector opened");
+    ASSERT_TRUE(opened.has_value()) << out.str().substr(0, 4000);
+    // The banner button's answer (the ad manager's own line depends on whether the first
+    // banner has loaded yet).
+    const auto asked = first_time(trace, "log", "fx toast BANNER REQUESTED");
+    ASSERT_TRUE(asked.has_value()) << "the banner button did nothing";
+    EXPECT_GT(*asked, *opened);
+
+    // A recording keeps --dev: its replay has the buttons its taps were made on.
+    const auto rec = dir / "dev.rec";
+    forget_the_run();
+    ASSERT_EQ(run({"--headless", "--level", "1", "--seconds", "2", "--input", script.string(), "--dev", "--record",
+                   rec.string()}),
+              0)
+        << err.str();
+    forget_the_run();
+    ASSERT_EQ(run({"--headless", "--replay", rec.string(), "--trace"}), 0) << err.str();
+    EXPECT_TRUE(first_time(parse_trace(out.str()), "log", "[ads] ad inspector opened").has_value());
+}
+
 TEST_F(GameApp, InputThatCannotBeCarriedOutEndsTheRunNonZero) {
     fs::create_directories(dir / "a-folder");
     struct Case {

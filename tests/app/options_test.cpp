@@ -8,7 +8,7 @@ using Args = std::vector<std::string>;
 
 TEST(Options, ReadsARunAndKeepsTheOptionsThatShapeIt) {
     const auto o = app::parse_options({"--headless", "--autoplay=lose", "--level", "1", "--levels", "2", "--seed", "9",
-                                       "--ads", "nofill", "--data-dir", "/tmp/x", "--trace"});
+                                       "--ads", "nofill", "--data-dir", "/tmp/x", "--trace", "--dev"});
     EXPECT_TRUE(o.headless);
     ASSERT_TRUE(o.autoplay.has_value());
     EXPECT_EQ(*o.autoplay, game::AutoplayGoal::lose);
@@ -18,8 +18,17 @@ TEST(Options, ReadsARunAndKeepsTheOptionsThatShapeIt) {
     EXPECT_EQ(o.ads_mode, "nofill");
     EXPECT_EQ(o.data_dir, std::filesystem::path("/tmp/x"));
     EXPECT_TRUE(o.trace);
-    // A replay needs what decides the game, not how it was watched or driven.
-    EXPECT_EQ(o.shaping_args, (Args{"--level", "1", "--seed", "9", "--ads", "nofill"}));
+    EXPECT_TRUE(o.dev);
+    // A replay needs what decides the game, not how it was watched or driven; the
+    // developer's buttons are on screen to be tapped, so --dev decides it too.
+    EXPECT_EQ(o.shaping_args, (Args{"--level", "1", "--seed", "9", "--ads", "nofill", "--dev"}));
+    EXPECT_FALSE(app::parse_options({"--headless", "--level", "1"}).dev) << "a player's run has no developer buttons";
+}
+
+TEST(Options, TheHelpListsTheDeveloperOption) {
+    const std::string help = app::usage();
+    EXPECT_NE(help.find("[--dev]"), std::string::npos);
+    EXPECT_NE(help.find("  --dev  "), std::string::npos) << help;
 }
 
 TEST(Options, CommandsTakeTheirOwnArguments) {
