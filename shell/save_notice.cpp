@@ -43,9 +43,11 @@ SaveNotice& SaveNotice::ensure(nf::Engine& engine) {
     root->add_component<nf::UiCanvas>()->sort_order = notice_sort_order;
     auto* notice = root->add_component<SaveNotice>();
 
+    // Low on the screen, above the shop button and the mute button: the top belongs to the
+    // HUD and each level's own hint.
     nf::GameObject* pill = ui::panel(engine, *root, "SaveNoticePanel",
-                                     {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 330.0f}, .size = {900.0f, 104.0f}},
-                                     {.color = ui::palette::ink_soft, .radius = 52.0f});
+                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -420.0f}, .size = {900.0f, 96.0f}},
+                                     {.color = ui::palette::ink, .radius = 48.0f});
     // Drawn over the game, never in its way: touches go through to what lies beneath.
     pill->get_component<nf::UiImage>()->raycast_target = false;
     ui::label(engine, *pill, "SaveNoticeText", text,

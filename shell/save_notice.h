@@ -4,7 +4,7 @@
 // memory and retries at every frame's save point; this notice says so, briefly, and never
 // takes a touch.
 //
-// A short line near the top of the screen shows when saving starts to fail and hides
+// A short line low on the screen shows when saving starts to fail and hides
 // after `shown_seconds` of real time, once per spell of failures: a store that keeps
 // failing does not keep flashing it. A save that works hides it at once, and a later
 // failure shows it again. One object for the whole run, surviving every scene load.
