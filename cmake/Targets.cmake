@@ -48,6 +48,10 @@ endfunction()
 
 # Files built as their own loadable module on the desktop, never into a layer's library.
 set(NF_OWN_MODULE sdk/remoteconfig/http_get.cpp)
+# Each navigation backend of engine/nav/ in its own build: Detour linked in natively, the
+# page's wasm module (navigation.js) in the browser.
+set(NF_NATIVE_ONLY engine/nav/navigation.cpp engine/nav/navigation_build.cpp engine/nav/navigation_crowd.cpp)
+set(NF_WEB_ONLY engine/nav/navigation_web.cpp engine/nav/navigation_straight.cpp)
 
 # nf_library(name folder...): a static library of every .cpp below the folders.
 function(nf_library name)
@@ -56,11 +60,14 @@ function(nf_library name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  if(NOT NINEFOLD_WEB)
-    foreach(own ${NF_OWN_MODULE})
-      list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${own})
-    endforeach()
+  if(NINEFOLD_WEB)
+    set(left_out ${NF_NATIVE_ONLY})
+  else()
+    set(left_out ${NF_OWN_MODULE} ${NF_WEB_ONLY})
   endif()
+  foreach(file ${left_out})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT sources)
     # An empty layer still links: the folders fill in as the game grows.
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
