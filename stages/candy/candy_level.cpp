@@ -139,7 +139,7 @@ struct Guard {
 
 // Facing the player's back; the gun stays hidden until the firing clip draws it.
 Guard build_guard(Builder& b, nf::GameObject* world) {
-    static const nf::Template t = kit::guard_template({.mask = kit::MaskShape::triangle, .gun_visible = false});
+    static const nf::Template t = kit::guard_template({.gun_visible = false});
     const glm::vec3 to_player = glm::vec3(0.0f, 0.0f, 0.1f) - guard_at;
     const float yaw = glm::degrees(std::atan2(to_player.x, to_player.z));
     nf::GameObject* root = b.e.instantiate(t, guard_at, nf::quat_from_euler({0.0f, yaw, 0.0f}), world);

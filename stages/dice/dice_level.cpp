@@ -158,7 +158,7 @@ nf::GameObject* gun_effect(Builder& b, nf::GameObject* muzzle) {
 }
 
 diceSoilder* build_guard(Builder& b, nf::GameObject* world, dice_player& player) {
-    static const nf::Template t = kit::guard_template({.name = "Guard", .mask = kit::MaskShape::square, .gun_visible = false});
+    static const nf::Template t = kit::guard_template({.name = "Guard", .gun_visible = false});
     nf::GameObject* root = b.e.instantiate(t, {0.75f, 0.0f, place::guard_z}, nf::quat_from_euler({0.0f, -16.0f, 0.0f}), world);
     root->set_name(texts::names::guard);
     auto* rig = root->get_component<kit::GuardRig>();

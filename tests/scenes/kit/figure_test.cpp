@@ -67,9 +67,9 @@ TEST_F(FigureTest, FigureHasEveryPartAndHoldsItsBodies) {
     EXPECT_EQ(engine().system<nf::PhysicsWorld>().stats().joints, 10);
     ASSERT_TRUE(rig->head_top);
     EXPECT_EQ(rig->head_top->name(), bones::head_top);
-    EXPECT_NEAR(rig->head_top->transform().position().y, 1.91f, 0.05f);
+    EXPECT_NEAR(rig->head_top->transform().position().y, 1.95f, 0.05f);
     ASSERT_TRUE(rig->number);
-    EXPECT_EQ(rig->number->text, "456");
+    EXPECT_TRUE(rig->number->text.empty()) << "no number until the game gives one";
     EXPECT_GT(rig->marker_slot->transform().position().y, rig->head_top->transform().position().y);
     ASSERT_TRUE(rig->animator);
     EXPECT_EQ(rig->animator->current_state(), clips::idle);
