@@ -51,12 +51,12 @@ std::shared_ptr<const nf::AnimationClip> swing_clip() {
 }
 
 Batter batter(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, const nf::AnimationClip& swing) {
-    static const nf::Template t = kit::figure_template({.name = "Batter", .kind = kit::FigureKind::hunter,
-                                                        .body_color = {0.13f, 0.55f, 0.45f, 1.0f}});
+    static const nf::Template t = kit::figure_template({.name = "Batter", .kind = kit::FigureKind::hunter});
     nf::GameObject* root = e.instantiate(t, position, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), parent);
     Batter b;
     b.root = root;
     b.rig = root->get_component<kit::FigureRig>();
+    kit::dress(*b.rig, kit::player_look(false));
     b.rig->animator->controller = batter_controller(swing);
     hold_bat(*b.rig);
     return b;
@@ -65,6 +65,7 @@ Batter batter(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, const n
 nf::GameObject* victor(nf::Engine& e, nf::GameObject* parent, glm::vec3 position) {
     static const nf::Template t = kit::figure_template({.name = "Victor", .kind = kit::FigureKind::pull});
     nf::GameObject* root = e.instantiate(t, position, nf::quat_from_euler({0.0f, 200.0f, 0.0f}), parent);
+    kit::dress(*root->get_component<kit::FigureRig>(), kit::player_look(false, false));
     hold_bat(*root->get_component<kit::FigureRig>());
     root->set_active(false);
     return root;

@@ -119,10 +119,11 @@ nf::GameObject* build_box(Builder& b, nf::GameObject* world) {
 }
 
 nf::GameObject* build_player(Builder& b, nf::GameObject* world) {
-    static const nf::Template seated = kit::seated_figure_template({.name = "Player", .number_text = "456"});
+    static const nf::Template seated = kit::seated_figure_template({.name = "Player"});
     nf::GameObject* root = b.e.instantiate(seated, {0.0f, 0.0f, 0.0f}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     root->set_name(std::string(names::player));
     auto* rig = root->get_component<kit::FigureRig>();
+    kit::dress(*rig, kit::player_look(false));
     auto* me = root->add_component<player_candy>();
     me->anim = rig->animator;
     me->hair.HeadTop_End = rig->head_top;

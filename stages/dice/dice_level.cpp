@@ -138,6 +138,7 @@ nf::GameObject* build_player(Builder& b, nf::GameObject* world) {
     nf::GameObject* root = b.e.instantiate(t, {-0.25f, 0.0f, place::player_z}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     root->set_name(texts::names::player);
     auto* rig = root->get_component<kit::FigureRig>();
+    kit::dress(*rig, kit::player_look(false));
     auto* me = root->add_component<dice_player>();
     me->anim = rig->animator;
     me->hair.HeadTop_End = rig->head_top;

@@ -169,6 +169,7 @@ glassPlayer* build_player(Builder& b, nf::GameObject* world, glassCntrl* bridge,
     nf::GameObject* f = b.e.instantiate(t, {0.0f, tuning::platform_y, 0.0f}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     f->set_name(names::player);
     auto* rig_parts = f->get_component<kit::FigureRig>();
+    kit::dress(*rig_parts, kit::player_look(false));
     auto* me = f->add_component<glassPlayer>();
     me->anim = rig_parts->animator.get();
     me->camObj = rig;
@@ -189,6 +190,7 @@ void build_broken(Builder& b, nf::GameObject* world) {
     nf::GameObject* f = b.e.instantiate(t, {5.0f, 0.25f, row_z(2)}, nf::quat_from_euler({-90.0f, 30.0f, 0.0f}), world);
     f->set_name(names::broken);
     auto* parts = f->get_component<kit::FigureRig>();
+    kit::dress(*parts, kit::player_look(false, false));  // a fallen figure: out of play, no ring
     auto* boken = f->add_component<player_boken>();
     boken->anim = parts->animator.get();
     boken->hair.HeadTop_End = parts->head_top.get();

@@ -15,6 +15,7 @@
 #include "engine/ui/ui.h"
 #include "scenes/kit/build.h"
 #include "scenes/kit/figure.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
 #include "scenes/kit/kit_names.h"
@@ -39,15 +40,12 @@ namespace {
 namespace palette = game::ui::palette;
 using Builder = const kit::Build;
 
-constexpr glm::vec4 player_suit{0.13f, 0.55f, 0.45f, 1.0f};  // the green tracksuit
-
-// Opponents' suits: random_skin_other_player draws one of these, or the figure's own.
+// Opponents' outfits: random_skin_other_player draws one of these or keeps the figure's
+// own (one of the nine by its place among the opponents).
 std::vector<std::shared_ptr<nf::Material>> suit_looks() {
-    return {nf::Material::make("Suit Red", {0.86f, 0.22f, 0.24f, 1.0f}),
-            nf::Material::make("Suit Blue", {0.20f, 0.40f, 0.88f, 1.0f}),
-            nf::Material::make("Suit Gold", {0.95f, 0.72f, 0.18f, 1.0f}),
-            nf::Material::make("Suit Violet", {0.55f, 0.30f, 0.85f, 1.0f}),
-            nf::Material::make("Suit Orange", {0.98f, 0.52f, 0.16f, 1.0f})};
+    return {nf::Material::make("Outfit Coral", kit::palette::coral), nf::Material::make("Outfit Lemon", kit::palette::lemon),
+            nf::Material::make("Outfit Mint", kit::palette::mint), nf::Material::make("Outfit Indigo", kit::palette::indigo),
+            nf::Material::make("Outfit Rose", kit::palette::rose)};
 }
 
 std::vector<std::shared_ptr<const nf::AudioClip>> cries() {
@@ -98,8 +96,8 @@ nf::GameObject* ring(Builder& b, nf::GameObject* figure, std::string_view name, 
 nf::GameObject* blood_effect(Builder& b, nf::GameObject* effects, nf::GameObject* figure) {
     nf::ParticleSystem* p = b.particles(effects, {.name = "Blood", .euler = {-60.0f, 0.0f, 0.0f}, .burst = 40,
                                                   .lifetime = 0.9f, .speed = 3.5f, .spread = 70.0f, .size = 0.09f,
-                                                  .gravity = -9.0f, .color_start = {0.75f, 0.02f, 0.05f, 1.0f},
-                                                  .color_end = {0.45f, 0.0f, 0.02f, 0.0f}});
+                                                  .gravity = -9.0f});
+    kit::paint_particles(*p, kit::palette::cream);  // kit::PaintSplash sets it from the outfit
     nf::GameObject& blood = p->game_object();
     auto* follow = blood.add_component<keep_over>();
     follow->figure = figure;
@@ -118,10 +116,10 @@ PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voic
     nf::GameObject* root = b.object(world, {.name = names::player});
     // The trigger the opponents' weapons meet; the body's bones make it count.
     root->add_component<nf::BoxCollider>(glm::vec3(0.6f, 1.8f, 0.5f), glm::vec3(0.0f, 0.9f, 0.0f))->set_trigger(true);
-    nf::GameObject* body = b.e.instantiate(figures::armed(player_suit, false), root);
+    nf::GameObject* body = b.e.instantiate(figures::armed(kit::palette::cream, false), root);
     body->set_name(std::string(names::body));
     auto* rig = body->get_component<kit::FigureRig>();
-    if (rig->number) rig->number->text = std::string(texts::player_number);
+    kit::dress(*rig, kit::player_look(false, false));  // a star: the game gives this player no number
 
     auto* me = root->add_component<player_hunter>();
     me->anim = rig->animator;
@@ -129,8 +127,8 @@ PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voic
     me->ManagerAI = opponents;
     me->round_white = ring(b, root, names::ring_white, {1.0f, 1.0f, 1.0f, 1.0f}, true);
     me->round_red = ring(b, root, names::ring_red, {0.95f, 0.15f, 0.2f, 1.0f}, false);
-    me->PlayerDie = figures::dead_player(player_suit);
-    me->PlayerWin = figures::winner(player_suit);
+    me->PlayerDie = figures::dead_player();
+    me->PlayerWin = figures::winner();
     for (auto& w : rig->weapons) me->list_weapon.push_back(w);
     me->clips = cries();
     me->clips_gun = nf::synth::shot();
@@ -155,13 +153,14 @@ glm::vec3 start_place(int i, int count) {
 
 void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voices, nf::GameObject* effects,
                     nf::GameObject* player, glm::vec3 at, float speed) {
-    static const nf::Template fighter = figures::armed({0.93f, 0.36f, 0.62f, 1.0f}, true);  // pink, unlike the player
+    static const nf::Template fighter = figures::armed(kit::palette::coral, true);
     static const nf::Template corpse = figures::corpse();
     nf::GameObject* root = b.e.instantiate(fighter, opponents);
     root->transform().set_local_position(at);
     root->transform().look_at({0.0f, 0.0f, 0.0f});
     root->set_name(fmt::format("Opponent{}", opponents->child_count() - 1));
     auto* rig = root->get_component<kit::FigureRig>();
+    kit::dress(*rig, kit::runner_look(opponents->child_count() - 1));
     // The hips draw a look from the list; the rest of the suit follows it.
     rig->body_renderers.front()->game_object().add_component<game::random_skin_other_player>();
     auto* look = root->add_component<game::share_body_look>();
@@ -174,6 +173,9 @@ void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voice
     ai->round_white = ring(b, root, names::ring_white, {1.0f, 1.0f, 1.0f, 0.8f}, true);
     ai->round_red = ring(b, root, names::ring_red, {0.95f, 0.15f, 0.2f, 1.0f}, false);
     ai->bloodParticle = blood_effect(b, effects, root);
+    auto* splash = root->add_component<kit::PaintSplash>();  // after the outfit's draw
+    splash->splash = ai->bloodParticle->get_component<nf::ParticleSystem>();
+    splash->outfit = rig->body_renderers.front();
     ai->pre_AI_die = corpse;
     ai->number = rig->number;
     ai->clips = cries();

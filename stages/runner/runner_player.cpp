@@ -85,7 +85,8 @@ nf::Template figure_template() {
     return nf::Template(std::string(names::figure), [](nf::GameObject& root) {
         kit::Build b{root.engine()};
         kit::FigureRig* rig = kit::build_figure(root, {.name = std::string(names::figure), .kind = kit::FigureKind::track_runner,
-                                                       .root_trigger = true, .number_text = "456"});
+                                                       .root_trigger = true});
+        kit::dress(*rig, kit::player_look(false));
         if (rig->animator) rig->animator->controller = runner_controller();
         auto* me = root.add_component<game::player_lvl1>();
         me->anim = rig->animator;
