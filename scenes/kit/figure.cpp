@@ -449,7 +449,7 @@ void dress(FigureRig& rig, const FigureLook& look) {
         auto glow = nf::Material::make("PlayerRing", palette::faded(palette::gold, 0.75f));
         glow->unlit = true;
         glow->emission = glm::vec3(palette::gold);
-        nf::GameObject* ring = b.mesh(&root, {.name = "PlayerRing", .mesh = ring_mesh(), .material = glow, .position = {0, 0.03f, 0}, .scale = {0.62f, 1.0f, 0.62f}});
+        nf::GameObject* ring = b.mesh(&root, {.name = "PlayerRing", .mesh = ring_mesh(), .material = glow, .position = {0, 0.06f, 0}, .scale = {0.62f, 1.0f, 0.62f}});
         ring->get_component<nf::MeshRenderer>()->cast_shadow = false;
         rig.ground_ring = ring;
     }

@@ -173,9 +173,6 @@ void build_field(Builder& b, nf::GameObject* world) {
     const float length = 105.0f, centre_z = 32.5f;
     kit::build_ground(b.e, world, {.name = "Ground", .size = {2.0f * field::half_width + 4.0f, length},
                                    .top_centre = {0.0f, 0.0f, centre_z}, .color = field_lemon});
-    // The table the diorama stands on, a step below and a little wider.
-    b.mesh(world, {.name = "Table", .mesh = nf::primitives::cube(), .material = table, .position = {0.0f, -1.2f, centre_z}, .scale = {2.0f * field::half_width + 12.0f, 1.2f, length + 8.0f}});
-
     // Toy blocks along both edges in the nine colours, a cone at each corner.
     std::vector<std::shared_ptr<nf::Material>> blocks;
     for (const glm::vec4& c : pal::nine) blocks.push_back(kit::lit("Block", c));
@@ -192,12 +189,6 @@ void build_field(Builder& b, nf::GameObject* world) {
     for (float side : {-1.0f, 1.0f})
         for (float z : {centre_z - length / 2.0f, centre_z + length / 2.0f})
             b.mesh(world, {.name = "Cone", .mesh = nf::primitives::cone(), .material = cone, .position = {side * (field::half_width + 2.5f), 1.6f, z}, .scale = {1.6f, 2.4f, 1.6f}});
-
-    // Lanes painted down the field, a shade deeper than it.
-    auto lane = kit::lit("Lane", glm::mix(pal::lemon, pal::cream, 0.3f));
-    for (float x = -field::half_width + 4.0f; x < field::half_width - 3.0f; x += 8.0f)
-        b.mesh(world, {.name = "Lane", .mesh = nf::primitives::cube(), .material = lane, .position = {x, 0.005f, (field::start_z + field::finish_z) * 0.5f},
-                       .scale = {3.6f, 0.01f, field::finish_z - field::start_z}});
 
     // The start line, then the finish: a cream stripe under the arch.
     b.mesh(world, {.name = "StartLine", .mesh = nf::primitives::cube(), .material = line_cream, .position = {0.0f, 0.01f, field::start_z + 1.0f}, .scale = {2.0f * field::half_width, 0.02f, 0.35f}});
