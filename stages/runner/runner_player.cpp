@@ -86,7 +86,7 @@ nf::Template figure_template() {
         kit::Build b{root.engine()};
         kit::FigureRig* rig = kit::build_figure(root, {.name = std::string(names::figure), .kind = kit::FigureKind::track_runner,
                                                        .root_trigger = true});
-        kit::dress(*rig, kit::player_look(false));
+        kit::dress(*rig, kit::player_look(true));  // numbered: player_lvl1 gives it its random number
         if (rig->animator) rig->animator->controller = runner_controller();
         auto* me = root.add_component<game::player_lvl1>();
         me->anim = rig->animator;
