@@ -60,11 +60,13 @@ void build_lighting(Builder& b, nf::GameObject* world) {
 // Sand inside low walls, a painted border at the square's edge and a circle in the middle.
 void build_arena(Builder& b, nf::GameObject* world) {
     constexpr float half = timing::arena_half;
+    // A sky floor with a cream ring and a clear cream border, inside low toy walls.
+    const glm::vec4 floor = glm::mix(kit::palette::sky, kit::palette::cream, 0.3f);
     kit::build_ground(b.e, world, {.name = "Ground", .size = {2.0f * half + 14.0f, 2.0f * half + 14.0f},
-                                   .color = {0.93f, 0.80f, 0.58f, 1.0f}, .walkable = false});
-    auto wall = kit::lit("Wall", {0.62f, 0.82f, 0.96f, 1.0f});
-    auto coping = kit::lit("WallTop", {0.96f, 0.62f, 0.72f, 1.0f});
-    auto paint = kit::unlit("Line", {1.0f, 1.0f, 1.0f, 1.0f});
+                                   .color = floor, .walkable = false});
+    auto wall = kit::lit("Wall", kit::palette::cream);
+    auto coping = kit::lit("WallTop", kit::palette::lemon);
+    auto paint = kit::unlit("Line", kit::palette::cream);
     const auto cube = nf::primitives::cube();
     for (int side = 0; side < 4; ++side) {
         const bool along_x = side < 2;
@@ -81,7 +83,7 @@ void build_arena(Builder& b, nf::GameObject* world) {
     }
     b.mesh(world, {.name = "CentreCircle", .mesh = nf::primitives::cylinder(), .material = paint,
                    .position = {0.0f, 0.005f, 0.0f}, .scale = {6.0f, 0.005f, 6.0f}});
-    b.mesh(world, {.name = "CentreSand", .mesh = nf::primitives::cylinder(), .material = kit::unlit("Sand", {0.93f, 0.80f, 0.58f, 1.0f}),
+    b.mesh(world, {.name = "CentreSand", .mesh = nf::primitives::cylinder(), .material = kit::lit("Floor", floor),
                    .position = {0.0f, 0.008f, 0.0f}, .scale = {5.7f, 0.005f, 5.7f}});
 }
 
