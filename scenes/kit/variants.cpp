@@ -217,13 +217,13 @@ nf::Template watcher_template(WatcherOptions w) {
         nf::GameObject* head = b.object(doll, {.name = "Head", .position = {0, floor + 1.06f, 0}});
         // First child: the visor, shown (glowing) while the watcher watches.
         nf::GameObject* visor = b.object(head, {.name = "Visor", .position = {}});
-        b.mesh(visor, {.name = "Glow", .mesh = capsule, .material = glow("Visor", pal::danger), .position = {0, 0.24f, 0.255f}, .scale = {0.09f, 0.24f, 0.06f}, .euler = {0, 0, 90}});
+        b.mesh(visor, {.name = "Glow", .mesh = capsule, .material = glow("Visor", pal::danger), .position = {0, 0.25f, 0.29f}, .scale = {0.15f, 0.28f, 0.09f}, .euler = {0, 0, 90}});
         visor->set_active(false);
         b.mesh(head, {.name = "Neck", .mesh = cylinder, .material = dark, .position = {0, 0.02f, 0}, .scale = {0.22f, 0.05f, 0.22f}});
         b.mesh(head, {.name = "Dome", .mesh = sphere, .material = tin, .position = {0, 0.24f, 0}, .scale = {0.62f, 0.56f, 0.58f}});
         b.mesh(head, {.name = "Rim", .mesh = cylinder, .material = dark, .position = {0, 0.1f, 0}, .scale = {0.6f, 0.03f, 0.56f}});
         for (float x : {-0.11f, 0.11f})
-            b.mesh(head, {.name = "Eye", .mesh = sphere, .material = dark, .position = {x, 0.25f, 0.255f}, .scale = {0.09f, 0.11f, 0.05f}});
+            b.mesh(head, {.name = "Eye", .mesh = sphere, .material = dark, .position = {x, 0.25f, 0.275f}, .scale = {0.1f, 0.12f, 0.06f}});
         b.mesh(head, {.name = "Antenna", .mesh = cylinder, .material = dark, .position = {0, 0.58f, 0}, .scale = {0.025f, 0.07f, 0.025f}});
         b.mesh(head, {.name = "AntennaBall", .mesh = sphere, .material = lemon, .position = {0, 0.67f, 0}, .scale = glm::vec3(0.09f)});
         root.add_component<nf::BlobShadow>()->radius = 0.6f * w.height / 1.85f;

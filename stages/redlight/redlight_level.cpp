@@ -116,8 +116,9 @@ std::vector<glm::vec3> start_places(int count) {
 void build_finish_arch(Builder& b, nf::GameObject* world) {
     namespace pal = kit::palette;
     nf::GameObject* arch = b.object(world, {.name = "FinishArch", .position = {0.0f, 0.0f, field::finish_z}});
-    // Wide and low, so its top stays clear of the HUD and the watcher shows through it.
-    const float radius = field::half_width - 1.0f, rise = 9.0f;
+    // Wide and low: its top stays below the watcher's face from anywhere on the field
+    // (the camera rides higher than the arch), so the visor always shows over it.
+    const float radius = field::half_width - 1.0f, rise = 6.0f;
     const std::size_t segments = pal::nine.size();
     const float step = glm::pi<float>() / static_cast<float>(segments);
     auto at = [&](float a) { return glm::vec2(radius * std::cos(a), rise * std::sin(a)); };

@@ -154,6 +154,10 @@ TEST_F(RedLight, TheWatchersVisorShowsOnlyWhileItWatches) {
     run_to_red_light(20.0);
     h.run_for(0.6);
     EXPECT_TRUE(rig->eyes_glow->active_self()) << "watching";
+    // The visor faces the field: in front of the head, toward the runners (-z).
+    const glm::vec3 head = rig->head->transform().position();
+    for (auto* r : rig->eyes_glow->get_components_in_children<nf::MeshRenderer>(true))
+        EXPECT_LT(r->transform().position().z, head.z - 0.5f) << "the visor on the side facing the field";
     for (auto* r : rig->eyes_glow->get_components_in_children<nf::MeshRenderer>(true))
         EXPECT_TRUE(same_colour(r->shared_material()->color, pal::danger));
 }
