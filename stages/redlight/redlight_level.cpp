@@ -112,33 +112,17 @@ std::vector<glm::vec3> start_places(int count) {
     return out;
 }
 
-// The finish: a round arch of nine coloured segments standing over the line.
+// The finish: the kit's round arch of nine colours over the line, the word painted on
+// the field before it.
 void build_finish_arch(Builder& b, nf::GameObject* world) {
-    namespace pal = kit::palette;
-    nf::GameObject* arch = b.object(world, {.name = "FinishArch", .position = {0.0f, 0.0f, field::finish_z}});
     // Wide and low: its top stays below the watcher's face from anywhere on the field
     // (the camera rides higher than the arch), so the visor always shows over it.
-    const float radius = field::half_width - 1.0f, rise = 6.0f;
-    const std::size_t segments = pal::nine.size();
-    const float step = glm::pi<float>() / static_cast<float>(segments);
-    auto at = [&](float a) { return glm::vec2(radius * std::cos(a), rise * std::sin(a)); };
-    for (std::size_t i = 0; i < segments; ++i) {
-        const float a0 = glm::pi<float>() - step * static_cast<float>(i), a1 = a0 - step;  // left foot to right foot
-        const glm::vec2 p = at(a0), q = at(a1), mid = (p + q) * 0.5f, along = q - p;
-        // Long enough that neighbours overlap a little at the outer edge.
-        b.mesh(arch, {.name = fmt::format("ArchSegment{}", i), .mesh = nf::primitives::cube(), .material = kit::lit("Arch", pal::nine[i]),
-                      .position = {mid.x, mid.y, 0.0f}, .scale = {glm::length(along) + 0.9f, 1.3f, 1.3f},
-                      .euler = {0.0f, 0.0f, glm::degrees(std::atan2(along.y, along.x))}});
-    }
-    auto cream = kit::lit("ArchFoot", pal::cream);
-    for (float side : {-1.0f, 1.0f})
-        b.mesh(arch, {.name = "ArchFoot", .mesh = nf::primitives::cube(), .material = cream, .position = {side * radius, 0.3f, 0.0f}, .scale = {2.0f, 0.6f, 2.0f}});
-    // The word lies painted on the field before the line, clear of the watcher behind.
+    nf::GameObject* arch = b.finish_arch(world, {.position = {0.0f, 0.0f, field::finish_z}, .half_width = field::half_width - 1.0f, .rise = 6.0f, .thickness = 1.3f});
     nf::GameObject* finish_text = b.object(arch, {.name = "FinishText", .position = {0.0f, 0.02f, -2.2f}, .euler = {-90.0f, 0.0f, 0.0f}});
     auto* ft = finish_text->add_component<nf::Text3D>();
     ft->text = "FINISH";
     ft->size = 2.2f;
-    ft->color = pal::ink;
+    ft->color = kit::palette::ink;
     ft->billboard = false;
 }
 

@@ -99,8 +99,8 @@ TEST_F(RedLight, TheGoldRingFollowsThePlayerAndGoesWhenItFalls) {
     EXPECT_NEAR(at.x, feet.x, 0.05f);
     EXPECT_NEAR(at.z, feet.z, 0.05f);
     EXPECT_LT(std::abs(at.y - feet.y), 0.1f) << "on the ground under the feet";
-    // Out of play (the ragdoll switch), the ring does not stay to mark the spot.
-    kit::release(me_rig, {0.0f, 0.0f, 0.0f});
+    // Shot (the player's own ragdoll switch), the ring does not stay to mark the spot.
+    me().IsKinematic(false);
     EXPECT_FALSE(ring->active_in_hierarchy());
 }
 
