@@ -198,7 +198,7 @@ nf::GameObject* build_win_effect(Builder& b, nf::GameObject* world) {
     nf::ParticleSystem* confetti = b.particles(world, {.name = "PopEffect", .position = {0.0f, place::table_top + 1.0f, place::table_z},
                                                        .euler = {-90.0f, 0.0f, 0.0f}, .burst = 90, .lifetime = 1.6f, .speed = 6.0f,
                                                        .spread = 55.0f, .size = 0.12f, .gravity = -6.0f,
-                                                       .color_start = {1.0f, 0.85f, 0.2f, 1.0f}, .color_end = {0.95f, 0.25f, 0.55f, 0.0f}});
+                                                       .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)});
     nf::GameObject& pop = confetti->game_object();
     pop.add_component<game::play_when_shown>();
     b.audio(pop, {.clip = nf::synth::cheer(), .volume = 0.8f, .play_on_awake = true});

@@ -178,7 +178,7 @@ nf::GameObject* indicator(Builder& b, nf::GameObject* slot) {
 nf::GameObject* confetti(Builder& b, nf::GameObject* parent) {
     nf::ParticleSystem* p = b.particles(parent, {.name = "PopEffect", .position = {0.0f, 2.2f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
                                                  .burst = 90, .lifetime = 1.6f, .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
-                                                 .color_start = {1.0f, 0.85f, 0.2f, 1.0f}, .color_end = {0.95f, 0.25f, 0.55f, 0.0f}});
+                                                 .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)});
     p->game_object().add_component<game::play_when_shown>();
     p->game_object().set_active(false);
     return &p->game_object();

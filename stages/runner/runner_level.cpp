@@ -76,7 +76,7 @@ void build_particles(Builder& b, nf::GameObject* world) {
     b.particles(holder, {.name = "Dust", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 24, .lifetime = 0.5f, .speed = 2.5f, .spread = 70.0f,
                          .color_start = {0.95f, 0.92f, 0.85f, 0.9f}, .color_end = {0.9f, 0.9f, 0.9f, 0.0f}});
     b.particles(holder, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 80, .lifetime = 1.4f, .speed = 6.0f, .spread = 50.0f,
-                         .color_start = {1.0f, 0.85f, 0.2f, 1.0f}, .color_end = {0.95f, 0.25f, 0.55f, 0.0f}});
+                         .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)});
 }
 
 runner::PathFollowerCheck* build_scout(Builder& b, nf::GameObject* world, float speed) {
