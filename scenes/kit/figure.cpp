@@ -428,6 +428,8 @@ void dress(FigureRig& rig, const FigureLook& look) {
         }
     }
     if (look.trim) {
+        // The cream reads as cream in a shaded scene too, not as grey.
+        if (rig.body_material) rig.body_material->emission = glm::vec3(look.outfit) * 0.2f;
         // Gold at the collar, the waist and the cuffs, and gold boots.
         auto gold = nf::Material::make("Trim", palette::gold);
         gold->emission = glm::vec3(palette::gold) * 0.15f;
