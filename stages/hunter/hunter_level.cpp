@@ -27,6 +27,7 @@
 #include "stages/common/camera_follow.h"
 #include "stages/common/play_when_shown.h"
 #include "stages/common/share_body_look.h"
+#include "stages/hunter/edge_pointer.h"
 #include "stages/hunter/enemies_hunter.h"
 #include "stages/hunter/hunter_figures.h"
 #include "stages/hunter/hunter_texts.h"
@@ -187,13 +188,15 @@ void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voice
 
 // High behind the player, looking down on it, so the square around it reads on a tall screen.
 void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
-    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 17.0f, -11.0f}});
+    // Close enough that every figure stands at least 6 % of the screen tall; the edge
+    // pointer shows the way to those out of view.
+    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 11.5f, -7.5f}});
     auto* camera = cam->add_component<nf::Camera>();
     camera->fov_y = 60.0f;
     camera->far_plane = 200.0f;
     auto* follow = cam->add_component<game::camera_follow>();
     follow->target = player;
-    follow->offset = {0.0f, 17.0f, -11.0f};
+    follow->offset = {0.0f, 11.5f, -7.5f};
     follow->look_ahead = {0.0f, 0.0f, 1.5f};
 }
 
@@ -216,6 +219,17 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, player_hunter& me) {
                                            {.color = palette::pink, .font_size = 84.0f, .radius = hit_size / 2.0f});
     hit->get_component<nf::UiButton>()->add_listener(nf::bind(nf::Handle<player_hunter>(&me), &player_hunter::TouchHit));
     game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+
+    // The way to the nearest opponent out of view, at the edge of the screen.
+    nf::GameObject* pointer = game::ui::rect(e, *play, "EdgePointer", {.anchor = {0.0f, 0.0f}, .offset = {0.0f, 0.0f}, .size = {1080.0f, 1920.0f}, .pivot = {0.0f, 0.0f}});
+    nf::GameObject* mark = game::ui::panel(e, *pointer, "EdgeMark", {.anchor = {0.0f, 0.0f}, .size = {96.0f, 96.0f}}, {.color = palette::ink_soft, .radius = 48.0f});
+    mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    game::ui::label(e, *mark, "EdgeMarkText", "!", {.size = {90.0f, 90.0f}}, {.font_size = 64.0f, .color = kit::palette::lemon});
+    auto* edge = pointer->add_component<edge_pointer>();
+    edge->opponents = me.ManagerAI;
+    edge->marker = mark;
+    edge->top_margin = 460.0f;  // below the living count
+    mark->set_active(false);
 }
 
 }  // namespace
