@@ -118,7 +118,7 @@ void build_finish_arch(Builder& b, nf::GameObject* world) {
     // Wide and low: its top stays below the watcher's face from anywhere on the field
     // (the camera rides higher than the arch), so the visor always shows over it.
     nf::GameObject* arch = b.finish_arch(world, {.position = {0.0f, 0.0f, field::finish_z}, .half_width = field::half_width - 1.0f, .rise = 6.0f, .thickness = 1.3f});
-    nf::GameObject* finish_text = b.object(arch, {.name = "FinishText", .position = {0.0f, 0.02f, -2.2f}, .euler = {-90.0f, 0.0f, 0.0f}});
+    nf::GameObject* finish_text = b.object(arch, {.name = "FinishText", .position = {0.0f, 0.02f, -2.2f}, .euler = {90.0f, 0.0f, 0.0f}});
     auto* ft = finish_text->add_component<nf::Text3D>();
     ft->text = "FINISH";
     ft->size = 2.2f;

@@ -49,7 +49,7 @@ nf::GameObject* build_finish(Builder& b, nf::GameObject* world) {
     b.mesh(line, {.name = "Line", .mesh = nf::primitives::cube(), .material = unlit("FinishLine", kit::palette::cream),
                   .position = {0.0f, 0.03f, 0.0f}, .scale = {4.0f, 0.04f, 0.5f}});
     b.finish_arch(line, {.half_width = 2.6f, .rise = 5.6f, .thickness = 0.45f});
-    auto* text = b.object(line, {.name = "FinishText", .position = {0.0f, 0.05f, -0.6f}, .euler = {-90.0f, 0.0f, 0.0f}})->add_component<nf::Text3D>();
+    auto* text = b.object(line, {.name = "FinishText", .position = {0.0f, 0.05f, -0.6f}, .euler = {90.0f, 0.0f, 0.0f}})->add_component<nf::Text3D>();
     text->text = "FINISH";
     text->size = 0.6f;
     text->color = kit::palette::ink;
