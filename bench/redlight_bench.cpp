@@ -17,6 +17,7 @@
 #include "shell/game_scenes.h"
 #include "shell/gamemanager.h"
 #include "shell/ui_names.h"
+#include "stages/redlight/crowd_hooks.h"
 #include "stages/redlight/redlight_level.h"
 
 namespace {
@@ -51,9 +52,10 @@ void BM_RedLightFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    const auto* gm = game::Gamemanager::Instance.get();
+    auto* gm = game::Gamemanager::Instance.get();
     state.counters["runners"] = runners;
-    state.counters["still_running"] = gm ? static_cast<double>(gm->enemiesList.size()) : 0.0;
+    auto* lists = gm ? redlight::crowd_lists(*gm) : nullptr;
+    state.counters["still_running"] = lists ? static_cast<double>(lists->enemiesList.size()) : 0.0;
     state.counters["budget_ms"] = frame_budget_ms;
 }
 BENCHMARK(BM_RedLightFrame)

@@ -13,8 +13,11 @@
 // the shell never includes a stage: the red-light crowd operations (StopAI, StartAI,
 // Alert, DestroyAI, AiDead) are reached through Instance by the watcher and forward to
 // the crowd's hooks; a stage's own part of the level start and its per-frame step (the
-// candy stage's touch handling) are hooks too. An unset hook does nothing.
+// candy stage's touch handling) are hooks too. An unset hook does nothing. What a stage
+// keeps for its hooks (the red-light crowd's enemiesList and DummyList) sits in
+// `hooks.state`, of the stage's own type, so the shell never names a stage type either.
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +29,6 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "shell/stages.h"
-
-namespace redlight {
-class enemies;  // a crowd runner of the red-light stage (stages/redlight/), named only
-}
 
 namespace game {
 
@@ -44,6 +43,10 @@ struct StageHooks {
     std::function<void(Gamemanager&, float)> StartAI;
     std::function<void(Gamemanager&)> Alert;
     std::function<void(Gamemanager&)> DestroyAI;
+    // What the stage keeps on the manager for its hooks, of the stage's own type (the
+    // red-light crowd's running and marked lists, enemiesList and DummyList): held here
+    // like the hooks, so the shell names no stage type. Empty for a stage that keeps none.
+    std::any state;
 };
 
 class Gamemanager final : public nf::Component {
@@ -51,8 +54,6 @@ public:
     static nf::Handle<Gamemanager> Instance;
 
     bool stopmovement = false;                               // red light: nobody may move
-    std::vector<nf::Handle<redlight::enemies>> enemiesList;            // crowd runners still running
-    std::vector<nf::Handle<redlight::enemies>> DummyList;              // runners marked for the next volley
     bool gameOver = false;                                   // the level is decided
     nf::Handle<nf::GameObject> winObject;                    // shown by the win step
     nf::Handle<nf::GameObject> FailObject;                   // shown by the fail step

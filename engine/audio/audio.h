@@ -135,13 +135,21 @@ private:
     std::vector<std::thread> m_makers;
 };
 
-class AudioSource final : public Component {
-public:
-    NF_CLONEABLE(AudioSource)
+// What an audio source plays and how. These defaults are the one place they are written:
+// a definition struct that sets up a source is this struct (kit::AudioDef).
+struct AudioSourceSettings {
     std::shared_ptr<const AudioClip> clip;
     float volume = 1.0f;
     bool loop = false;
     bool play_on_awake = false;
+};
+
+// Its settings are its own fields (`a->volume`); settings() is all of them at once.
+class AudioSource final : public Component, public AudioSourceSettings {
+public:
+    NF_CLONEABLE(AudioSource)
+    AudioSourceSettings& settings() { return *this; }
+    const AudioSourceSettings& settings() const { return *this; }
 
     void play();
     void stop();

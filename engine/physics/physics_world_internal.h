@@ -1,6 +1,9 @@
 #pragma once
 // The physics world's private records, shared by the physics_world*.cpp files and by
-// nothing else: Bullet stays out of every public header.
+// nothing else: Bullet stays out of every public header. Its parts have a file each:
+// the Bullet world it steps (resting_world.h), its solver (row_solver.h), its box pairs
+// (box_pairs.h), the pose cache of its syncs (pose_cache.h), its collision groups
+// (collision_groups.h) and the glm/Bullet conversions (bullet_glm.h).
 
 #include <algorithm>
 #include <cstdint>
@@ -13,48 +16,22 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/engine.h"
+#include "engine/physics/box_pairs.h"
+#include "engine/physics/bullet_glm.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collision_groups.h"
 #include "engine/physics/joint.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/pose_cache.h"
+#include "engine/physics/resting_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/row_solver.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
 
 namespace nf {
 
 namespace physics_detail {
-
-inline btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform make_tf(const glm::vec3& p, const glm::quat& q) { return btTransform(bt(q), bt(p)); }
-
-// One bit per role. Bullet considers a pair when each side's group is in the other's
-// mask; the masks below are symmetric. Solid pairs that can never respond (fixed against
-// fixed, kinematic against kinematic) and trigger pairs with no physical side are never
-// even looked at.
-enum Group : int {
-    g_static = 1 << 0,            // solid, no body near it
-    g_static_physical = 1 << 1,   // solid, no body of its own, a body on a relative
-    g_dynamic = 1 << 2,
-    g_kinematic = 1 << 3,
-    g_trigger = 1 << 4,           // trigger, no body near it
-    g_trigger_physical = 1 << 5,
-};
-inline constexpr int g_all = (1 << 6) - 1;
-inline constexpr int g_triggers = g_trigger | g_trigger_physical;
-
-inline int mask_of(int group) {
-    switch (group) {
-    case g_static: return g_dynamic | g_trigger_physical;
-    case g_static_physical: return g_dynamic | g_trigger | g_trigger_physical;
-    case g_dynamic: return g_all;
-    case g_kinematic: return g_dynamic | g_trigger | g_trigger_physical;
-    case g_trigger: return g_dynamic | g_kinematic | g_static_physical | g_trigger_physical;
-    case g_trigger_physical: return g_all;
-    default: return 0;
-    }
-}
 
 inline bool related(const GameObject& a, const GameObject& b) {
     return &a == &b || a.is_descendant_of(b) || b.is_descendant_of(a);
@@ -76,181 +53,6 @@ inline int depth_of(const GameObject& g) {
     for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
     return d;
 }
-
-struct Pose {
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-};
-
-// World position, rotation and lossy scale in one walk down from the root (the same
-// arithmetic as Transform's matrices, applied to one point), since every fixed step
-// reads the pose of every physical object.
-inline Pose pose_of(const GameObject& g) {
-    const GameObject* chain[64];
-    int n = 0;
-    for (const GameObject* p = &g; p && n < 64; p = p->parent()) chain[n++] = p;
-    Pose out{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform& t = chain[i]->transform();
-        out.position += out.rotation * (out.scale * t.local_position());
-        out.rotation = out.rotation * t.local_rotation();
-        out.scale *= t.local_scale();
-    }
-    out.scale = glm::abs(out.scale);
-    return out;
-}
-
-// pose_of for many objects of one hierarchy at once: the poses of the ancestors walked
-// through are kept (until the next clear()), so the bones of a figure share the walk down
-// to it. The same arithmetic in the same order as pose_of, so the results are the same.
-// An open-addressed table stamped with a generation, so clearing costs nothing and a
-// lookup no allocation.
-class PoseCache {
-public:
-    // Forgets every pose; room for about `objects` of them without probing far.
-    void clear(std::size_t objects) {
-        std::size_t want = 64;
-        while (want < objects * 4) want *= 2;
-        if (m_slots.size() < want) {
-            m_slots.assign(want, Slot{});
-            m_generation = 0;
-        }
-        ++m_generation;
-        m_used = 0;
-    }
-    Pose operator()(const GameObject& g) {
-        Pose out = signed_pose(g);
-        out.scale = glm::abs(out.scale);
-        return out;
-    }
-    // The pose with the signed scale that children go on from (kept like the others).
-    Pose signed_pose(const GameObject& g) {
-        const GameObject* chain[64];
-        int n = 0;
-        Pose out{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f)};
-        for (const GameObject* p = &g; p && n < 64; p = p->parent()) {
-            if (const Pose* known = find(p)) {
-                out = *known;
-                break;
-            }
-            chain[n++] = p;
-        }
-        for (int i = n - 1; i >= 0; --i) {
-            const Transform& t = chain[i]->transform();
-            out.position += out.rotation * (out.scale * t.local_position());
-            out.rotation = out.rotation * t.local_rotation();
-            out.scale *= t.local_scale();
-            keep(chain[i], out);  // signed scale: children go on from it
-        }
-        return out;
-    }
-    // The signed pose of `g` from its parent's signed pose (as signed_pose gives it): the
-    // last step of signed_pose's walk down, so the result is the same.
-    Pose below(const GameObject& g, const Pose& parent) {
-        Pose out = parent;
-        const Transform& t = g.transform();
-        out.position += out.rotation * (out.scale * t.local_position());
-        out.rotation = out.rotation * t.local_rotation();
-        out.scale *= t.local_scale();
-        keep(&g, out);
-        return out;
-    }
-
-private:
-    struct Slot {
-        const GameObject* key = nullptr;
-        std::uint64_t generation = 0;
-        Pose pose;
-    };
-    std::size_t home(const GameObject* g) const {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(g) >> 4) * 0x9E3779B97F4A7C15ull) &
-               (m_slots.size() - 1);
-    }
-    const Pose* find(const GameObject* g) const {
-        if (m_slots.empty()) return nullptr;
-        for (std::size_t i = home(g);; i = (i + 1) & (m_slots.size() - 1)) {
-            const Slot& s = m_slots[i];
-            if (s.generation != m_generation) return nullptr;
-            if (s.key == g) return &s.pose;
-        }
-    }
-    void keep(const GameObject* g, const Pose& p) {
-        if (m_used * 2 >= m_slots.size()) return;  // full enough: walk instead of probing long
-        for (std::size_t i = home(g);; i = (i + 1) & (m_slots.size() - 1)) {
-            Slot& s = m_slots[i];
-            if (s.generation != m_generation) {
-                s = {g, m_generation, p};
-                ++m_used;
-                return;
-            }
-            if (s.key == g) return;
-        }
-    }
-    std::vector<Slot> m_slots;
-    std::uint64_t m_generation = 0;
-    std::size_t m_used = 0;
-};
-
-// The solver's row updates (physics_world_rows.cpp): Bullet's arithmetic, vectorised.
-btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
-btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
-
-// Bullet's solver with those row updates. Bullet picks its own again as it sets up each
-// group of bodies, so they are put back after that.
-class RowSolver final : public btSequentialImpulseConstraintSolver {
-public:
-    RowSolver() { use_rows(); }
-
-protected:
-    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int num_bodies, btPersistentManifold** manifolds,
-                                          int num_manifolds, btTypedConstraint** constraints, int num_constraints,
-                                          const btContactSolverInfo& info, btIDebugDraw* draw) override {
-        const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
-            bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
-        use_rows();
-        return r;
-    }
-    // A manifold without contact points adds no row; Bullet would still set up a solver
-    // body for each side of it (a still piece the pair merely passes), to leave it as it was.
-    void convertContacts(btPersistentManifold** manifolds, int num_manifolds, const btContactSolverInfo& info) override {
-        for (int i = 0; i < num_manifolds; ++i)
-            if (manifolds[i]->getNumContacts() > 0) convertContact(manifolds[i], info);
-    }
-
-private:
-    void use_rows();
-};
-
-// Box pairs whose boxes lie apart skip Bullet's box-box test (physics_world_boxes.cpp).
-void use_quick_box_pairs(btCollisionDispatcher& dispatcher);
-
-// Bullet's world but for one rule: a moving kinematic body wakes a sleeping body, and
-// starts a settling body's rest count over, only when their contact manifold holds
-// contact points. Bullet does both as soon as the two broadphase boxes overlap, and ours
-// are stretched ahead of where bodies move: a figure running past a corpse woke it, and
-// one moving about beside a settling corpse started its count over on every step, so it
-// never fell asleep. A contact, a moving dynamic body (their boxes join one island), a
-// push, a velocity set or a release still wake it as before.
-class RestingWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void solveConstraints(btContactSolverInfo& info) override;
-
-protected:
-    void calculateSimulationIslands() override;
-
-private:
-    // A body near a moving kinematic body that does not touch it, as the island pass found it.
-    struct Held {
-        btCollisionObject* body;
-        int state;
-        btScalar still_for;  // its deactivation time
-        bool island_asleep;  // no body of its island awake: the island sleeps this step
-    };
-    std::vector<std::uint8_t> m_islands;  // per island tag, what the manifolds showed
-    std::vector<Held> m_held;
-};
 
 // Bullet's pools start at 4096 contact manifolds and as many collision algorithms,
 // megabytes that a level never fills; past a pool's end Bullet takes from the heap, so

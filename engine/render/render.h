@@ -105,11 +105,10 @@ struct Particle {
     float size;
 };
 
-// A burst or stream of small quads simulated in the engine (so headless runs see them).
-// Emits along the object's forward within `spread` degrees.
-class ParticleSystem final : public Component {
-public:
-    NF_CLONEABLE(ParticleSystem)
+// What a particle system emits, and how the particles move and fade. These defaults are
+// the one place they are written: a definition struct that sets up a system embeds this
+// (kit::ParticleDef), so what it leaves out is what the engine would have had.
+struct ParticleSettings {
     int burst = 24;             // particles per play()
     float rate = 0.0f;          // particles per second while playing (0: burst only)
     float duration = 0.2f;      // seconds a play() keeps emitting at `rate`
@@ -120,6 +119,16 @@ public:
     float gravity = -4.0f;
     glm::vec4 color_start{1.0f, 0.9f, 0.4f, 1.0f};
     glm::vec4 color_end{1.0f, 0.3f, 0.1f, 0.0f};
+};
+
+// A burst or stream of small quads simulated in the engine (so headless runs see them).
+// Emits along the object's forward within `spread` degrees. Its settings are its own
+// fields (`p->burst`), and settings() is all of them at once.
+class ParticleSystem final : public Component, public ParticleSettings {
+public:
+    NF_CLONEABLE(ParticleSystem)
+    ParticleSettings& settings() { return *this; }
+    const ParticleSettings& settings() const { return *this; }
 
     void play();
     void stop() { m_emitting = false; }

@@ -41,34 +41,18 @@ nf::GameObject* Build::mesh(nf::GameObject* parent, const MeshDef& def) const {
 nf::ParticleSystem* Build::particles(nf::GameObject* parent, const ParticleDef& def) const {
     nf::GameObject* g = object(parent, {.name = def.name, .position = def.position, .euler = def.euler});
     auto* p = g->add_component<nf::ParticleSystem>();
-    p->burst = def.burst;
-    p->rate = def.rate;
-    p->duration = def.duration;
-    p->lifetime = def.lifetime;
-    p->speed = def.speed;
-    p->spread = def.spread;
-    p->size = def.size;
-    p->gravity = def.gravity;
-    p->color_start = def.color_start;
-    p->color_end = def.color_end;
+    p->settings() = def.emit;
     return p;
 }
 
 nf::AudioSource* Build::audio(nf::GameObject& on, const AudioDef& def) const {
     auto* a = on.add_component<nf::AudioSource>();
-    a->clip = def.clip;
-    a->volume = def.volume;
-    a->loop = def.loop;
-    a->play_on_awake = def.play_on_awake;
+    a->settings() = def;
     return a;
 }
 
 nf::Light* Build::lighting(nf::GameObject* world, const LightingDef& def) const {
-    nf::RenderSettings& rs = e.render_settings();
-    rs.ambient = def.ambient;
-    rs.fog_color = def.fog_color;
-    rs.fog_start = def.fog_start;
-    rs.fog_end = def.fog_end;
+    e.render_settings().atmosphere() = def.atmosphere;
     auto* sun = object(world, {.name = "Sun", .euler = def.sun_euler})->add_component<nf::Light>();
     sun->intensity = def.sun_intensity;
     return sun;

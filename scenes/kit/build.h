@@ -7,7 +7,7 @@
 //     nf::GameObject* world = b.object(nullptr, {.name = "World"});
 //     b.mesh(world, {.name = "Wall", .mesh = nf::primitives::cube(), .material = wall,
 //                    .position = {0, 4, 30}, .scale = {1, 8, 100}});
-//     b.particles(world, {.name = "Confetti", .burst = 90, .colour_start = kit::gold});
+//     b.particles(world, {.name = "Confetti", .emit = {.burst = 90, .color_start = kit::gold}});
 //     b.audio(*world, {.clip = nf::synth::music(1), .loop = true, .play_on_awake = true});
 
 #include <memory>
@@ -18,6 +18,7 @@
 #include "engine/audio/audio.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
 
 namespace nf { class Engine; }
@@ -40,36 +41,23 @@ struct MeshDef {
     glm::vec3 euler{0.0f};
 };
 
+// The particle settings are the engine's own struct, so a field left out keeps the
+// engine's default.
 struct ParticleDef {
     std::string_view name = "Particles";
     glm::vec3 position{0.0f};
     glm::vec3 euler{0.0f};      // the cone points along the object's forward (+Z)
-    int burst = 24;             // particles per play()
-    float rate = 0.0f;          // particles per second while playing (0: burst only)
-    float duration = 0.2f;      // seconds a play() keeps emitting at `rate`
-    float lifetime = 0.6f;
-    float speed = 8.0f;
-    float spread = 12.0f;       // cone half-angle, degrees
-    float size = 0.15f;
-    float gravity = -4.0f;
-    glm::vec4 color_start{1.0f, 0.9f, 0.4f, 1.0f};
-    glm::vec4 color_end{1.0f, 0.3f, 0.1f, 0.0f};
+    nf::ParticleSettings emit;  // what it emits, and how the particles move and fade
 };
 
-struct AudioDef {
-    std::shared_ptr<const nf::AudioClip> clip;
-    float volume = 1.0f;
-    bool loop = false;
-    bool play_on_awake = false;
-};
+// The audio source's settings are the engine's own struct (its defaults with it).
+using AudioDef = nf::AudioSourceSettings;
 
-// A scene's light: the ambient term, the fog, and one sun (a directional light on an
-// object named "Sun"). Fog defaults are the engine's.
+// A scene's light: the ambient term and the fog (the engine's own struct, so what is
+// left out keeps the engine's default), and one sun (a directional light on an object
+// named "Sun").
 struct LightingDef {
-    glm::vec3 ambient{0.45f, 0.45f, 0.5f};
-    glm::vec3 fog_color{0.8f, 0.9f, 1.0f};
-    float fog_start = 60.0f;
-    float fog_end = 220.0f;
+    nf::Atmosphere atmosphere;
     glm::vec3 sun_euler{55.0f, -30.0f, 0.0f};  // degrees
     float sun_intensity = 1.05f;
 };

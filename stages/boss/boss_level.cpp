@@ -35,7 +35,7 @@ namespace prim = nf::primitives;
 
 void build_arena(Builder& b, nf::GameObject* world) {
     // A toy gym: indigo walls, a tangerine mat, warm light from the upper left.
-    b.lighting(world, {.ambient = {0.54f, 0.50f, 0.58f}, .fog_color = {0.42f, 0.40f, 0.70f}, .fog_start = 24.0f, .fog_end = 60.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.54f, 0.50f, 0.58f}, .fog_color = {0.42f, 0.40f, 0.70f}, .fog_start = 24.0f, .fog_end = 60.0f},
                          .sun_euler = {48.0f, 35.0f, 0.0f}, .sun_intensity = 1.0f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {20.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 3.0f},
                                    .color = glm::mix(kit::palette::indigo, kit::palette::ink, 0.45f), .walkable = false});

@@ -63,7 +63,7 @@ public:
 // A kitchen table top: mint, a cream tray under the biscuit, cream walls with a lemon
 // trim behind the warden.
 void build_room(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.55f, 0.52f, 0.56f}, .sun_euler = {50.0f, 160.0f, 0.0f}, .sun_intensity = 1.0f});
+    b.lighting(world, {.atmosphere = {.ambient = {0.55f, 0.52f, 0.56f}}, .sun_euler = {50.0f, 160.0f, 0.0f}, .sun_intensity = 1.0f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {14.0f, 14.0f}, .top_centre = {0.0f, 0.0f, 0.0f},
                                    .color = kit::palette::mint, .walkable = false});
     auto wall = kit::lit("Wall", kit::palette::cream);
@@ -171,9 +171,9 @@ Guard build_guard(Builder& b, nf::GameObject* world) {
         flash->set_active(true);
     }
     if (nf::ParticleSystem* shot = rig->shot.get()) {
-        nf::ParticleSystem* tracer = b.particles(g.effect, {.name = "Tracer", .burst = shot->burst, .lifetime = 0.4f,
+        nf::ParticleSystem* tracer = b.particles(g.effect, {.name = "Tracer", .emit = {.burst = shot->burst, .lifetime = 0.4f,
                                                             .speed = 25.0f, .spread = 2.0f, .size = 0.08f, .gravity = 0.0f,
-                                                            .color_start = shot->color_start, .color_end = shot->color_end});
+                                                            .color_start = shot->color_start, .color_end = shot->color_end}});
         tracer->game_object().add_component<game::play_when_shown>();
     }
     b.audio(*g.effect, {.clip = nf::synth::shot(), .volume = 0.9f, .play_on_awake = true});
@@ -183,15 +183,15 @@ Guard build_guard(Builder& b, nf::GameObject* world) {
 
 nf::GameObject* build_pop_effect(Builder& b, nf::GameObject* world) {
     nf::GameObject* pop = b.object(world, {.name = names::pop_effect, .position = place::candy + glm::vec3(0.0f, 0.05f, 0.0f)});
-    nf::ParticleSystem* confetti = b.particles(pop, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 120,
+    nf::ParticleSystem* confetti = b.particles(pop, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 120,
                                                      .rate = 60.0f, .duration = 1.5f, .lifetime = 1.6f, .speed = 3.2f, .spread = 50.0f, .size = 0.08f,
                                                      .gravity = -3.0f, .color_start = {1.0f, 0.85f, 0.2f, 1.0f},
-                                                     .color_end = {0.95f, 0.3f, 0.6f, 0.0f}});
+                                                     .color_end = {0.95f, 0.3f, 0.6f, 0.0f}}});
     confetti->game_object().add_component<game::play_when_shown>();
     nf::ParticleSystem* sparkle = b.particles(pop, {.name = "Sparkle", .position = podium_at - place::candy + glm::vec3(0.0f, 1.3f, 0.0f),
-                                                    .euler = {-90.0f, 0.0f, 0.0f}, .burst = 80, .rate = 50.0f, .duration = 4.5f, .lifetime = 2.0f, .speed = 3.0f,
+                                                    .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 80, .rate = 50.0f, .duration = 4.5f, .lifetime = 2.0f, .speed = 3.0f,
                                                     .spread = 70.0f, .size = 0.05f, .gravity = -1.5f,
-                                                    .color_start = {1.0f, 1.0f, 0.7f, 1.0f}, .color_end = {1.0f, 0.7f, 0.2f, 0.0f}});
+                                                    .color_start = {1.0f, 1.0f, 0.7f, 1.0f}, .color_end = {1.0f, 0.7f, 0.2f, 0.0f}}});
     sparkle->game_object().add_component<game::play_when_shown>();
     b.audio(*pop, {.clip = nf::synth::cheer(), .volume = 0.8f, .play_on_awake = true});
     pop->set_active(false);

@@ -201,6 +201,7 @@ void tint(nf::Engine& e, const TintSettings& s) {
     if (s.vignette) {
         // A thick rim and nothing inside: the colour closes in from the edges.
         img->outline = s.edge;
+        img->hollow = true;
         img->outline_color = {0.0f, 0.0f, 0.0f, 0.0f};
         p->outline = true;
     }

@@ -43,7 +43,7 @@ namespace palette = game::ui::palette;
 namespace prim = nf::primitives;
 
 void build_hall(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.50f, 0.46f, 0.52f}, .fog_color = {0.30f, 0.22f, 0.32f}, .fog_start = 18.0f, .fog_end = 45.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.50f, 0.46f, 0.52f}, .fog_color = {0.30f, 0.22f, 0.32f}, .fog_start = 18.0f, .fog_end = 45.0f},
                          .sun_euler = {50.0f, -35.0f, 0.0f}, .sun_intensity = 1.0f});
 
     kit::build_ground(b.e, world, {.name = "Floor", .size = {24.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 2.0f},
@@ -149,9 +149,9 @@ nf::GameObject* build_player(Builder& b, nf::GameObject* world) {
 
 // The muzzle effect: a flash of sparks and the shot, fired when shown.
 nf::GameObject* gun_effect(Builder& b, nf::GameObject* muzzle) {
-    nf::ParticleSystem* flash = b.particles(muzzle, {.name = "GunEffect", .burst = 30, .lifetime = 0.25f, .speed = 9.0f, .spread = 14.0f,
+    nf::ParticleSystem* flash = b.particles(muzzle, {.name = "GunEffect", .emit = {.burst = 30, .lifetime = 0.25f, .speed = 9.0f, .spread = 14.0f,
                                                      .size = 0.12f, .gravity = 0.0f, .color_start = {1.0f, 0.92f, 0.5f, 1.0f},
-                                                     .color_end = {1.0f, 0.4f, 0.1f, 0.0f}});
+                                                     .color_end = {1.0f, 0.4f, 0.1f, 0.0f}}});
     nf::GameObject& g = flash->game_object();
     g.add_component<game::play_when_shown>();
     b.audio(g, {.clip = nf::synth::shot(), .volume = 0.9f, .play_on_awake = true});
@@ -196,9 +196,9 @@ void build_cameras(Builder& b, nf::GameObject* world, diceSoilder& guard) {
 
 nf::GameObject* build_win_effect(Builder& b, nf::GameObject* world) {
     nf::ParticleSystem* confetti = b.particles(world, {.name = "PopEffect", .position = {0.0f, place::table_top + 1.0f, place::table_z},
-                                                       .euler = {-90.0f, 0.0f, 0.0f}, .burst = 90, .lifetime = 1.6f, .speed = 6.0f,
+                                                       .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 90, .lifetime = 1.6f, .speed = 6.0f,
                                                        .spread = 55.0f, .size = 0.12f, .gravity = -6.0f,
-                                                       .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)});
+                                                       .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)}});
     nf::GameObject& pop = confetti->game_object();
     pop.add_component<game::play_when_shown>();
     b.audio(pop, {.clip = nf::synth::cheer(), .volume = 0.8f, .play_on_awake = true});

@@ -59,9 +59,9 @@ nf::GameObject* dead_body(const kit::Build& b, nf::GameObject* root) {
 
 nf::GameObject* win_burst(const kit::Build& b, nf::GameObject* root) {
     nf::ParticleSystem* p = b.particles(root, {.name = "Blast", .position = {0.0f, 2.5f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
-                                              .burst = 120, .lifetime = 1.8f, .speed = 8.0f, .spread = 70.0f, .size = 0.16f,
+                                              .emit = {.burst = 120, .lifetime = 1.8f, .speed = 8.0f, .spread = 70.0f, .size = 0.16f,
                                               .gravity = -5.0f, .color_start = {1.0f, 0.85f, 0.2f, 1.0f},
-                                              .color_end = {0.3f, 0.9f, 0.5f, 0.0f}});
+                                              .color_end = {0.3f, 0.9f, 0.5f, 0.0f}}});
     p->game_object().add_component<game::play_when_shown>();
     p->game_object().set_active(false);
     return &p->game_object();

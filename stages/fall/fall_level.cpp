@@ -38,16 +38,16 @@ namespace palette = game::ui::palette;
 using Builder = const kit::Build;
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.55f, 0.54f, 0.60f}, .fog_color = {0.80f, 0.88f, 0.98f}, .fog_start = 40.0f, .fog_end = 120.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.55f, 0.54f, 0.60f}, .fog_color = {0.80f, 0.88f, 0.98f}, .fog_start = 40.0f, .fog_end = 120.0f},
                          .sun_euler = {35.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
 nf::GameObject* build_nuke(Builder& b, nf::GameObject* world) {
     nf::ParticleSystem* p = b.particles(world, {.name = names::nuke, .position = {0.0f, -1000.0f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
-                                               .burst = 180, .lifetime = 1.1f, .speed = 9.0f, .spread = 180.0f, .size = 0.32f,
                                                // A toy's pop of paint, not smoke and fire.
+                                               .emit = {.burst = 180, .lifetime = 1.1f, .speed = 9.0f, .spread = 180.0f, .size = 0.32f,
                                                .gravity = 1.5f, .color_start = kit::palette::tangerine,
-                                               .color_end = kit::palette::faded(kit::palette::orchid, 0.0f)});
+                                               .color_end = kit::palette::faded(kit::palette::orchid, 0.0f)}});
     return &p->game_object();
 }
 

@@ -47,7 +47,7 @@ nf::GameObject* unscaled(Builder& b, nf::GameObject* pane, std::string_view name
 
 void build_lighting(Builder& b, nf::GameObject* world) {
     // Indigo dusk: a low warm sun from the upper left, a violet haze toward the horizon.
-    b.lighting(world, {.ambient = {0.50f, 0.48f, 0.62f}, .fog_color = {0.55f, 0.52f, 0.85f}, .fog_start = 45.0f, .fog_end = 140.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.50f, 0.48f, 0.62f}, .fog_color = {0.55f, 0.52f, 0.85f}, .fog_start = 45.0f, .fog_end = 140.0f},
                          .sun_euler = {40.0f, 35.0f, 0.0f}, .sun_intensity = 1.0f});
 }
 
@@ -81,9 +81,9 @@ void build_shards(Builder& b, nf::GameObject* pane, int seed) {
         s->add_component<nf::BoxCollider>(glm::vec3(1.0f));
         s->add_component<nf::RigidBody>()->set_mass(0.3f);
     }
-    nf::ParticleSystem* dust = b.particles(shards, {.name = "Glint", .euler = {90.0f, 0.0f, 0.0f}, .burst = 50, .lifetime = 1.1f,
+    nf::ParticleSystem* dust = b.particles(shards, {.name = "Glint", .euler = {90.0f, 0.0f, 0.0f}, .emit = {.burst = 50, .lifetime = 1.1f,
                                                     .speed = 4.0f, .spread = 70.0f, .size = 0.09f, .gravity = -9.0f,
-                                                    .color_start = {0.85f, 0.98f, 1.0f, 0.9f}, .color_end = {0.6f, 0.9f, 1.0f, 0.0f}});
+                                                    .color_start = {0.85f, 0.98f, 1.0f, 0.9f}, .color_end = {0.6f, 0.9f, 1.0f, 0.0f}}});
     dust->game_object().add_component<game::play_when_shown>();
     shards->set_active(false);
 }
@@ -177,8 +177,8 @@ nf::GameObject* indicator(Builder& b, nf::GameObject* slot) {
 
 nf::GameObject* confetti(Builder& b, nf::GameObject* parent) {
     nf::ParticleSystem* p = b.particles(parent, {.name = "PopEffect", .position = {0.0f, 2.2f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
-                                                 .burst = 90, .lifetime = 1.6f, .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
-                                                 .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)});
+                                                 .emit = {.burst = 90, .lifetime = 1.6f, .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
+                                                 .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)}});
     p->game_object().add_component<game::play_when_shown>();
     p->game_object().set_active(false);
     return &p->game_object();

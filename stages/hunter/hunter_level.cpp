@@ -54,7 +54,7 @@ std::vector<std::shared_ptr<const nf::AudioClip>> cries() {
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.52f, 0.50f, 0.56f}, .fog_color = {0.86f, 0.90f, 0.98f}, .fog_start = 60.0f, .fog_end = 160.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.52f, 0.50f, 0.56f}, .fog_color = {0.86f, 0.90f, 0.98f}, .fog_start = 60.0f, .fog_end = 160.0f},
                          .sun_euler = {58.0f, -35.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 
@@ -97,9 +97,9 @@ nf::GameObject* ring(Builder& b, nf::GameObject* figure, std::string_view name, 
 }
 
 nf::GameObject* blood_effect(Builder& b, nf::GameObject* effects, nf::GameObject* figure) {
-    nf::ParticleSystem* p = b.particles(effects, {.name = "Blood", .euler = {-60.0f, 0.0f, 0.0f}, .burst = 40,
+    nf::ParticleSystem* p = b.particles(effects, {.name = "Blood", .euler = {-60.0f, 0.0f, 0.0f}, .emit = {.burst = 40,
                                                   .lifetime = 0.9f, .speed = 3.5f, .spread = 70.0f, .size = 0.09f,
-                                                  .gravity = -9.0f});
+                                                  .gravity = -9.0f}});
     kit::paint_particles(*p, kit::palette::cream);  // kit::PaintSplash sets it from the outfit
     nf::GameObject& blood = p->game_object();
     auto* follow = blood.add_component<keep_over>();

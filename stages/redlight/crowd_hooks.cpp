@@ -4,6 +4,8 @@
 
 #include "stages/redlight/crowd_hooks.h"
 
+#include <any>
+
 #include "engine/engine.h"
 #include "shell/gamemanager.h"
 #include "stages/redlight/enemies.h"
@@ -16,26 +18,27 @@ using game::Gamemanager;
 namespace {
 
 void StopAI(Gamemanager& gm) {
-    for (auto& runner : gm.enemiesList)
+    for (auto& runner : crowd_lists(gm)->enemiesList)
         if (auto* r = runner.get()) r->StopRun();
 }
 
 void StartAI(Gamemanager& gm, float delay) {
-    for (auto& runner : gm.enemiesList)
+    for (auto& runner : crowd_lists(gm)->enemiesList)
         if (auto* r = runner.get()) r->StartRun(delay);
 }
 
 void Alert(Gamemanager& gm) {
-    auto& enemiesList = gm.enemiesList;
+    CrowdLists& lists = *crowd_lists(gm);
+    auto& enemiesList = lists.enemiesList;
     if (enemiesList.empty()) return;  // the marked list keeps what the last lot drew
     auto& random = gm.engine().random();
     const int marks = random.range(timing::marks_min, timing::marks_end);
-    gm.DummyList.clear();
+    lists.DummyList.clear();
     for (int pass = 0; pass < marks; ++pass) {
         if (enemiesList.empty()) continue;
         const auto i = static_cast<std::size_t>(random.range(0, static_cast<int>(enemiesList.size())));
         nf::Handle<enemies> picked = enemiesList[i];
-        gm.DummyList.push_back(picked);
+        lists.DummyList.push_back(picked);
         if (auto* r = picked.get()) {
             if (auto* marker = r->alert.get()) marker->set_active(true);
             r->Bench();
@@ -58,16 +61,20 @@ nf::Routine AiDead(std::vector<nf::Handle<enemies>> marked) {
 void DestroyAI(Gamemanager& gm) {
     // The test is on the running list: once a lot has emptied it, its last marked
     // runners are spared and stay marked.
-    if (!gm.enemiesList.empty()) gm.start_routine(AiDead(gm.DummyList), "AiDead");
+    const CrowdLists& lists = *crowd_lists(gm);
+    if (!lists.enemiesList.empty()) gm.start_routine(AiDead(lists.DummyList), "AiDead");
 }
 
 }  // namespace
 
 void attach_crowd(game::Gamemanager& gm) {
+    gm.hooks.state = CrowdLists{};
     gm.hooks.StopAI = StopAI;
     gm.hooks.StartAI = StartAI;
     gm.hooks.Alert = Alert;
     gm.hooks.DestroyAI = DestroyAI;
 }
+
+CrowdLists* crowd_lists(game::Gamemanager& gm) { return std::any_cast<CrowdLists>(&gm.hooks.state); }
 
 }  // namespace redlight

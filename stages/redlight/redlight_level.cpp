@@ -216,7 +216,7 @@ std::vector<std::shared_ptr<nf::SkyMaterial>> skies() {
 
 void build_lighting(Builder& b, nf::GameObject* world) {
     // One warm sun from the upper left, soft ambient, light fog toward the horizon.
-    b.lighting(world, {.ambient = {0.56f, 0.54f, 0.58f}, .fog_color = {0.86f, 0.92f, 1.0f}, .fog_start = 80.0f, .fog_end = 200.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.56f, 0.54f, 0.58f}, .fog_color = {0.86f, 0.92f, 1.0f}, .fog_start = 80.0f, .fog_end = 200.0f},
                          .sun_euler = {50.0f, 35.0f, 0.0f}, .sun_intensity = 1.0f});
 }
 
@@ -289,11 +289,12 @@ nf::GameObject* build_finish_points(Builder& b, nf::GameObject* world, int runne
 }
 
 void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game::Gamemanager& gm, int runners) {
+    CrowdLists& lists = *crowd_lists(gm);  // attached by build_level before the crowd
     nf::GameObject* crowd = b.object(world, {.name = names::crowd});
     const auto cries = std::vector<std::shared_ptr<const nf::AudioClip>>{nf::synth::cry(0), nf::synth::cry(1), nf::synth::cry(2)};
     for (glm::vec3 at : start_places(runners)) {
-        figures::Figure f = figures::runner(b.e, crowd, at, {.driver = figures::Driver::triggers, .look = kit::runner_look(gm.enemiesList.size())});
-        f.root->set_name(fmt::format("Runner{}", gm.enemiesList.size()));
+        figures::Figure f = figures::runner(b.e, crowd, at, {.driver = figures::Driver::triggers, .look = kit::runner_look(lists.enemiesList.size())});
+        f.root->set_name(fmt::format("Runner{}", lists.enemiesList.size()));
         // The shirt draws its look from the stage manager's list; the rest of the suit
         // follows it, so each runner wears one colour head to toe.
         f.body->game_object().add_component<game::random_skin_other_player>();
@@ -319,7 +320,7 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
         runner->number = f.number;
         runner->clips = cries;
         runner->audio = b.audio(*f.root, {.volume = 0.7f});
-        gm.enemiesList.emplace_back(runner);
+        lists.enemiesList.emplace_back(runner);
     }
 }
 
@@ -338,10 +339,10 @@ nf::GameObject* player_indicator(Builder& b, nf::GameObject* slot) {
 // Confetti over the player at the finish, fired when shown.
 nf::GameObject* finish_confetti(Builder& b, nf::GameObject* parent) {
     nf::ParticleSystem* confetti = b.particles(parent, {.name = "PopEffect", .position = {0.0f, 2.2f, 0.0f},
-                                                        .euler = {-90.0f, 0.0f, 0.0f}, .burst = 90, .lifetime = 1.6f,
+                                                        .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 90, .lifetime = 1.6f,
                                                         .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
                                                         .color_start = {1.0f, 0.85f, 0.2f, 1.0f},
-                                                        .color_end = {0.95f, 0.25f, 0.55f, 0.0f}});
+                                                        .color_end = {0.95f, 0.25f, 0.55f, 0.0f}}});
     nf::GameObject& pop = confetti->game_object();
     pop.add_component<game::play_when_shown>();
     pop.set_active(false);

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "shell/gamemanager.h"
 #include "stages/common/feedback.h"
+#include "stages/redlight/crowd_hooks.h"
 #include "stages/redlight/enemies.h"
 
 namespace redlight {
@@ -16,9 +17,10 @@ void soilder::start() {
 
 void soilder::Shoot() {
     auto* gm = Gamemanager::Instance.get();
-    if (gm && !gm->DummyList.empty()) {
-        const int count = static_cast<int>(gm->DummyList.size());
-        auto& target = gm->DummyList[static_cast<std::size_t>(engine().random().range(0, count))];
+    CrowdLists* lists = gm ? crowd_lists(*gm) : nullptr;
+    if (lists && !lists->DummyList.empty()) {
+        const int count = static_cast<int>(lists->DummyList.size());
+        auto& target = lists->DummyList[static_cast<std::size_t>(engine().random().range(0, count))];
         // A marked runner whose object is already gone leaves nothing to aim at.
         if (auto* runner = target.get())
             if (auto* shot = bulletParticle.get()) {

@@ -31,7 +31,7 @@ using kit::lit;
 using kit::unlit;
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.55f, 0.55f, 0.60f}, .fog_color = {0.80f, 0.88f, 0.98f}, .fog_start = 45.0f, .fog_end = 140.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.55f, 0.55f, 0.60f}, .fog_color = {0.80f, 0.88f, 0.98f}, .fog_start = 45.0f, .fog_end = 140.0f},
                          .sun_euler = {50.0f, -35.0f, 0.0f}, .sun_intensity = 1.05f});
     kit::build_ground(b.e, world, {.name = "Meadow", .size = {160.0f, 700.0f}, .top_centre = {0.0f, -3.0f, 300.0f},
                                    .color = {0.56f, 0.80f, 0.52f, 1.0f}, .walkable = false});
@@ -73,10 +73,10 @@ nf::GameObject* build_start_marks(Builder& b, nf::GameObject* world) {
 void build_particles(Builder& b, nf::GameObject* world) {
     nf::GameObject* holder = b.object(world, {.name = names::particles});
     holder->add_component<runner::ParticleManager>();
-    b.particles(holder, {.name = "Dust", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 24, .lifetime = 0.5f, .speed = 2.5f, .spread = 70.0f,
-                         .color_start = {0.95f, 0.92f, 0.85f, 0.9f}, .color_end = {0.9f, 0.9f, 0.9f, 0.0f}});
-    b.particles(holder, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .burst = 80, .lifetime = 1.4f, .speed = 6.0f, .spread = 50.0f,
-                         .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)});
+    b.particles(holder, {.name = "Dust", .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 24, .lifetime = 0.5f, .speed = 2.5f, .spread = 70.0f,
+                         .color_start = {0.95f, 0.92f, 0.85f, 0.9f}, .color_end = {0.9f, 0.9f, 0.9f, 0.0f}}});
+    b.particles(holder, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 80, .lifetime = 1.4f, .speed = 6.0f, .spread = 50.0f,
+                         .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)}});
 }
 
 runner::PathFollowerCheck* build_scout(Builder& b, nf::GameObject* world, float speed) {

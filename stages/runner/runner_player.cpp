@@ -41,8 +41,8 @@ const glm::quat upright = basis({0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
 
 nf::GameObject* blood_effect(kit::Build& b, nf::GameObject* parent) {
     nf::ParticleSystem* p = b.particles(parent, {.name = "Blood", .position = {0.0f, 1.0f, 0.0f}, .euler = {-60.0f, 0.0f, 0.0f},
-                                                 .burst = 40, .lifetime = 0.9f, .speed = 3.5f, .spread = 70.0f, .size = 0.09f,
-                                                 .gravity = -9.0f});
+                                                 .emit = {.burst = 40, .lifetime = 0.9f, .speed = 3.5f, .spread = 70.0f, .size = 0.09f,
+                                                 .gravity = -9.0f}});
     kit::paint_particles(*p, kit::palette::cream);  // paint that stands out from the player's cream
     p->game_object().add_component<game::play_when_shown>();
     return &p->game_object();

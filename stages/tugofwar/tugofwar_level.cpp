@@ -45,7 +45,7 @@ struct Team {
 };
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.ambient = {0.50f, 0.50f, 0.56f}, .fog_color = {0.80f, 0.84f, 0.95f}, .fog_start = 40.0f, .fog_end = 120.0f,
+    b.lighting(world, {.atmosphere = {.ambient = {0.50f, 0.50f, 0.56f}, .fog_color = {0.80f, 0.84f, 0.95f}, .fog_start = 40.0f, .fog_end = 120.0f},
                          .sun_euler = {50.0f, 35.0f, 0.0f}, .sun_intensity = 1.05f});
 }
 

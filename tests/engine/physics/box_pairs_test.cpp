@@ -4,10 +4,12 @@
 #include <random>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
-#include "engine/physics/physics_world_internal.h"
+#include "engine/physics/box_pairs.h"
+#include "engine/physics/row_solver.h"
 
 namespace nf::test {
 namespace {

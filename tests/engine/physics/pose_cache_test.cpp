@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
-#include "engine/physics/physics_world_internal.h"
+#include "engine/physics/pose_cache.h"
 #include "engine/testing/harness.h"
 
 namespace nf::test {

@@ -93,15 +93,15 @@ TEST_F(RedLight, MarkingWhenFewerRunnersRemainThanMarks) {
     for (const auto& c : cases) {
         for (int trial = 0; trial < 20; ++trial) {
             for (auto* r : crowd) r->alert->set_active(false);
-            gm().enemiesList.assign(crowd.begin(), crowd.begin() + c.left);
-            gm().DummyList.clear();
+            lists().enemiesList.assign(crowd.begin(), crowd.begin() + c.left);
+            lists().DummyList.clear();
             gm().Alert();
-            const int marked = static_cast<int>(gm().DummyList.size());
+            const int marked = static_cast<int>(lists().DummyList.size());
             EXPECT_GE(marked, c.min_marked) << c.left;
             EXPECT_LE(marked, c.max_marked) << c.left;
-            EXPECT_EQ(static_cast<int>(gm().enemiesList.size()), c.left - marked);
+            EXPECT_EQ(static_cast<int>(lists().enemiesList.size()), c.left - marked);
             std::set<redlight::enemies*> distinct;
-            for (auto& m : gm().DummyList) {
+            for (auto& m : lists().DummyList) {
                 distinct.insert(m.get());
                 EXPECT_TRUE(m->alert->active_self()) << "marked runners show their marker";
             }
@@ -112,10 +112,10 @@ TEST_F(RedLight, MarkingWhenFewerRunnersRemainThanMarks) {
     EXPECT_TRUE(saw_all_three) << "with three left, a draw of 3 or 4 marks them all";
 
     // Nobody left to mark: the marked list keeps the last lot.
-    const auto last = gm().DummyList;
-    gm().enemiesList.clear();
+    const auto last = lists().DummyList;
+    lists().enemiesList.clear();
     gm().Alert();
-    EXPECT_EQ(gm().DummyList, last);
+    EXPECT_EQ(lists().DummyList, last);
 }
 
 // A marked runner leaves the running for good: its crowd path goes, but its agent stays
@@ -127,9 +127,9 @@ TEST_F(RedLight, AMarkedRunnerDropsItsPathButStaysInTheCrowd) {
     h.run_for(1.0);
     gm().StopAI();
     gm().Alert();
-    ASSERT_FALSE(gm().DummyList.empty());
-    redlight::enemies* marked = gm().DummyList.front().get();
-    redlight::enemies* running = gm().enemiesList.front().get();
+    ASSERT_FALSE(lists().DummyList.empty());
+    redlight::enemies* marked = lists().DummyList.front().get();
+    redlight::enemies* running = lists().enemiesList.front().get();
     EXPECT_FALSE(marked->agent->has_path());
     EXPECT_TRUE(running->agent->has_path()) << "a runner still in the race keeps its way";
     const glm::vec3 stood = marked->transform().position();
@@ -148,13 +148,13 @@ TEST_F(RedLight, TheLastMarkedRunnersAreSparedAndStayTargets) {
     start_level();
     // One runner left running: the next lot takes it and empties the list.
     const auto crowd = runners();
-    gm().enemiesList.assign(crowd.begin(), crowd.begin() + 1);
+    lists().enemiesList.assign(crowd.begin(), crowd.begin() + 1);
     redlight::enemies* last = crowd.front();
     const double t0 = run_to_red_light();
     run_to(t0 + 2.4);
-    ASSERT_EQ(gm().DummyList.size(), 1u);
-    EXPECT_EQ(gm().DummyList.front().get(), last);
-    EXPECT_TRUE(gm().enemiesList.empty());
+    ASSERT_EQ(lists().DummyList.size(), 1u);
+    EXPECT_EQ(lists().DummyList.front().get(), last);
+    EXPECT_TRUE(lists().enemiesList.empty());
     // DestroyAI found the running list empty: no death.
     EXPECT_TRUE(last->anim->enabled());
     EXPECT_TRUE(last->alert->active_self());
@@ -168,7 +168,7 @@ TEST_F(RedLight, TheLastMarkedRunnersAreSparedAndStayTargets) {
     // The next red light: the list is empty, the lot keeps its runner, the guards fire again.
     const double t1 = run_to_red_light();
     run_to(t1 + 2.0);
-    EXPECT_EQ(gm().DummyList.size(), 1u);
+    EXPECT_EQ(lists().DummyList.size(), 1u);
     for (auto* g : guards()) EXPECT_EQ(g->bulletParticle->play_count(), 2);
     EXPECT_TRUE(last->anim->enabled());
 }
@@ -176,7 +176,7 @@ TEST_F(RedLight, TheLastMarkedRunnersAreSparedAndStayTargets) {
 TEST_F(RedLight, WithoutMarkedRunnersTheGuardsAreOnlyHeard) {
     enter();
     start_level();
-    gm().enemiesList.clear();  // a level without a crowd to mark
+    lists().enemiesList.clear();  // a level without a crowd to mark
     const double t0 = run_to_red_light();
     h.engine().audio().clear_records();
     run_to(t0 + 2.0);
@@ -247,7 +247,7 @@ TEST_F(RedLight, AnArrivedRunnerJumpsOnceAndStaysInTheRace) {
     h.run_frames(2);
     EXPECT_TRUE(r->isDead) << "arrived";
     EXPECT_FLOAT_EQ(r->agent->speed, 0.0f);
-    EXPECT_EQ(std::count_if(gm().enemiesList.begin(), gm().enemiesList.end(), [&](auto& e) { return e.get() == r; }), 1);
+    EXPECT_EQ(std::count_if(lists().enemiesList.begin(), lists().enemiesList.end(), [&](auto& e) { return e.get() == r; }), 1);
     // A restart runs it on the spot; the arrival step does not repeat.
     r->StartRun(0.0f);
     h.run_frames(2);

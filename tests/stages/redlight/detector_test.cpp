@@ -134,9 +134,9 @@ TEST_F(RedLight, RedLightTimeline) {
         const double t = now();
         if (!flag_up && gm().stopmovement) flag_up = t;
         if (flag_up && !flag_down && !gm().stopmovement) flag_down = t;
-        if (!marked_at && !gm().DummyList.empty()) {
+        if (!marked_at && !lists().DummyList.empty()) {
             marked_at = t;
-            for (auto& m : gm().DummyList) marked.push_back(m.get());
+            for (auto& m : lists().DummyList) marked.push_back(m.get());
         }
         if (!frozen && std::all_of(all.begin(), all.end(), [](redlight::enemies* r) { return r->canRun; })) frozen = t;
         if (flag_down && !turned_back && !watcher().turnhead) {
@@ -145,7 +145,7 @@ TEST_F(RedLight, RedLightTimeline) {
         }
         if (flag_down && !restarted) {
             int running = 0, listed = 0;
-            for (auto& r : gm().enemiesList) {
+            for (auto& r : lists().enemiesList) {
                 ++listed;
                 if (r->agent->speed > 0.0f) ++running;
             }
@@ -174,8 +174,8 @@ TEST_F(RedLight, RedLightTimeline) {
     EXPECT_GE(marked.size(), 2u);
     EXPECT_LE(marked.size(), 4u);
     for (auto* m : marked) {
-        EXPECT_TRUE(std::find_if(gm().enemiesList.begin(), gm().enemiesList.end(),
-                                 [&](auto& e) { return e.get() == m; }) == gm().enemiesList.end())
+        EXPECT_TRUE(std::find_if(lists().enemiesList.begin(), lists().enemiesList.end(),
+                                 [&](auto& e) { return e.get() == m; }) == lists().enemiesList.end())
             << "a marked runner leaves the running list";
     }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigid_body.h"
 #include "shell/ui_names.h"
+#include "stages/redlight/crowd_hooks.h"
 #include "stages/redlight/detector.h"
 #include "stages/redlight/enemies.h"
 #include "stages/common/player_lvl1.h"
@@ -30,6 +32,12 @@ public:
     redlight::Detector& watcher() { return *h.engine().find_component<redlight::Detector>(); }
     game::player_lvl1& me() { return *game::player_lvl1::Instance; }
     game::Gamemanager& gm() { return manager(); }
+    // The crowd lists the level attached to its stage manager.
+    redlight::CrowdLists& lists() {
+        redlight::CrowdLists* l = crowd_lists(gm());
+        if (!l) throw std::logic_error("the level attached no crowd to its stage manager");
+        return *l;
+    }
     std::vector<redlight::enemies*> runners() { return h.engine().find_components<redlight::enemies>(true); }
     std::vector<redlight::soilder*> guards() {
         std::vector<redlight::soilder*> out;

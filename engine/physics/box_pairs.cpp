@@ -8,12 +8,12 @@
 // contact points has none to refresh: the test would add nothing and remove nothing,
 // so it is skipped. Every other pair goes through Bullet's own test.
 
-#include "engine/physics/physics_world.h"
+#include "engine/physics/box_pairs.h"
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
-
-#include "engine/physics/physics_world_internal.h"
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 namespace nf::physics_detail {
 

@@ -5,9 +5,7 @@
 // arithmetic is Bullet's, operation for operation (each dot product summed x, y, then z;
 // the impulse clamped the same way), so a step gives the same floats, bit for bit.
 
-#include "engine/physics/physics_world.h"
-
-#include "engine/physics/physics_world_internal.h"
+#include "engine/physics/row_solver.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>

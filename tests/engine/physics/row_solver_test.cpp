@@ -1,10 +1,11 @@
 #include <cstring>
 #include <random>
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
-#include "engine/physics/physics_world_internal.h"
+#include "engine/physics/row_solver.h"
 
 namespace nf::test {
 namespace {

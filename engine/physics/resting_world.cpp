@@ -1,13 +1,13 @@
-// RestingWorld (physics_world_internal.h): Bullet's island pass wakes every body that
+// RestingWorld (resting_world.h): Bullet's island pass wakes every body that
 // shares a contact manifold with a moving kinematic body, points or no points. Between
 // the pass that tags the islands and the one that solves them, the bodies only such an
 // empty manifold would wake are held: a sleeping island's are taken out of the
 // simulation for the solve (so nothing wakes them and their island stays asleep), an
 // awake island's get back the activation state and rest count they had.
 
-#include "engine/physics/physics_world.h"
+#include "engine/physics/resting_world.h"
 
-#include "engine/physics/physics_world_internal.h"
+#include <algorithm>
 
 namespace nf::physics_detail {
 
