@@ -21,10 +21,10 @@ constexpr glm::vec4 row_face{0.976f, 0.918f, 0.835f, 1.0f};  // cream a shade de
 constexpr glm::vec4 track_off{0.169f, 0.176f, 0.259f, 0.28f};
 constexpr glm::vec4 backdrop{0.169f, 0.176f, 0.259f, 0.62f};
 
-constexpr glm::vec2 card_size{920.0f, 1100.0f};
+constexpr glm::vec2 card_size{960.0f, 1180.0f};
 constexpr float row_height = 170.0f;  // a whole row is the button
 constexpr float row_step = 200.0f;
-constexpr float first_row = 300.0f;   // from the card's top
+constexpr float first_row = 290.0f;   // from the card's top
 constexpr glm::vec2 track_size{200.0f, 104.0f};
 constexpr float knob_size = 84.0f;
 constexpr float knob_travel = (track_size.x - track_size.y) * 0.5f;  // centre to either end
@@ -43,8 +43,8 @@ SettingsPanel::Row switch_row(nf::Engine& e, nf::GameObject& card, const setting
     nf::GameObject* row = ui::panel(e, card, s.name, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, y}, .size = {card_size.x - 100.0f, row_height}},
                                     {.color = row_face, .radius = row_height * 0.5f});
     row->add_component<nf::UiButton>();
-    ui::label(e, *row, "Label", s.label, {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {520.0f, row_height}, .pivot = {0.0f, 0.5f}},
-              {.font_size = 58.0f, .color = ink, .align = nf::TextAlign::left});
+    ui::label(e, *row, "Label", s.label, {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {560.0f, row_height}, .pivot = {0.0f, 0.5f}},
+              {.font_size = 54.0f, .color = ink, .align = nf::TextAlign::left});
     nf::GameObject* track = ui::panel(e, *row, "Track", {.anchor = {1.0f, 0.5f}, .offset = {-40.0f, 0.0f}, .size = track_size, .pivot = {1.0f, 0.5f}},
                                       {.color = track_off, .radius = track_size.y * 0.5f});
     SettingsPanel::Row out{s.which, track->get_component<nf::UiImage>(), nullptr, nullptr};
