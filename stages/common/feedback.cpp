@@ -175,6 +175,7 @@ bool reduce_flashing(nf::Engine& e) { return settings::is_on(e, settings::Switch
 constexpr float fade_peak = 0.16f;
 constexpr float fade_rise = 0.35f;
 constexpr float fade_fall = 0.9f;
+constexpr float fade_glow = 0.25f;  // of a hit flash's own light
 constexpr glm::vec4 fade_shade{0.17f, 0.18f, 0.26f, 1.0f};  // a shake's: a soft dusk, no colour of its own
 
 void screen_pulse_on_overlay(nf::Engine& e, const TintSettings& s) {
@@ -238,7 +239,7 @@ void hit_flash(nf::GameObject& figure, const FlashSettings& asked) {
     FlashSettings s = asked;
     if (gentle) {
         // The figure warms a little and cools again, instead of blinking.
-        s.glow *= fade_peak * 2.0f;
+        s.glow *= fade_glow;
         s.duration = std::max(s.duration, fade_rise + fade_fall);
     }
     e.log().info(gentle ? texts::fade : texts::flash);
