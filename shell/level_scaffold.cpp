@@ -390,8 +390,8 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     nf::GameObject* banner_button = nullptr;
     nf::GameObject* inspector_button = nullptr;
     if (services().developer_tools) {
-        banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {100.0f, 290.0f}, .size = {120.0f, 120.0f}}, {.color = palette::violet, .icon = "ad", .radius = 30.0f});
-        inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {0.0f, 0.0f}, .offset = {240.0f, 290.0f}, .size = {120.0f, 120.0f}}, {.color = palette::ink, .icon = "settings", .radius = 30.0f});
+        banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {100.0f, 300.0f}, .size = {120.0f, 120.0f}}, {.color = palette::violet, .icon = "ad", .radius = 30.0f});
+        inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {0.0f, 0.0f}, .offset = {240.0f, 300.0f}, .size = {120.0f, 120.0f}}, {.color = palette::ink, .icon = "settings", .radius = 30.0f});
     }
     // The player's settings: the gear on the menu, the panel over the menu.
     add_settings(e, *canvas, *menu);

@@ -93,7 +93,7 @@ void SettingsPanel::show_state() {
 
 SettingsUi add_settings(nf::Engine& e, nf::GameObject& canvas, nf::GameObject& menu) {
     SettingsUi out;
-    nf::GameObject* gear = round_button(e, menu, names::SettingsButton, {.anchor = {0.0f, 0.0f}, .offset = {100.0f, 150.0f}, .size = {120.0f, 120.0f}},
+    nf::GameObject* gear = round_button(e, menu, names::SettingsButton, {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 150.0f}, .size = {140.0f, 140.0f}},
                                         cream, "settings", ink);
     gear->get_component<nf::UiImage>()->outline = 6.0f;
     gear->get_component<nf::UiImage>()->outline_color = ink;
@@ -110,7 +110,7 @@ SettingsUi add_settings(nf::Engine& e, nf::GameObject& canvas, nf::GameObject& m
     card_img->outline_color = ink;
     ui::label(e, *card, "Title", settings::title, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 120.0f}, .size = {600.0f, 120.0f}},
               {.font_size = 84.0f, .color = ink});
-    nf::GameObject* close = round_button(e, *card, names::SettingsClose, {.anchor = {1.0f, 0.0f}, .offset = {-110.0f, 120.0f}, .size = {130.0f, 130.0f}},
+    nf::GameObject* close = round_button(e, *card, names::SettingsClose, {.anchor = {1.0f, 0.0f}, .offset = {-110.0f, 120.0f}, .size = {140.0f, 140.0f}},
                                          ink, "close", cream);
 
     auto* panel = root->add_component<SettingsPanel>();

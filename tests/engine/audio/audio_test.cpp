@@ -137,6 +137,8 @@ TEST_F(AudioTest, EachCategoryIsSilencedOnItsOwnAndTheMuteSilencesBoth) {
         EXPECT_EQ(records[1].heard, !c.mute && !c.effects_off);
         EXPECT_TRUE(music->is_playing());
         EXPECT_TRUE(feet->is_playing());
+        music->stop();
+        feet->stop();
     }
 }
 
