@@ -36,12 +36,7 @@ fi
 # Files that still sit where the layout had them before a move, judged as the layer they
 # are moving to, until the move lands: the path, then the layer it is judged as. When a
 # file has moved, the check fails until its entry here is deleted.
-interim=(
-  "frontend/web/web_main.cpp app"
-  "frontend/web/navigation_web.h engine"
-  "frontend/web/navigation_web.cpp engine"
-  "frontend/web/navigation_straight.cpp engine"
-)
+interim=()
 
 mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | LC_ALL=C sort)
 [ ${#files[@]} -gt 0 ] || { echo "check_layers: no source files under $(pwd)" >&2; exit 2; }
