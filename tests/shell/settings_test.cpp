@@ -66,30 +66,31 @@ TEST(SettingsPanel, TheGearOpensItAndEachRowFlipsStoresAndAppliesItsSwitch) {
     struct Case {
         const char* what;
         std::string_view row;
+        const char* label;     // as the row reads
         std::string_view key;  // as the store names it
         bool default_on;
         // What the player gets once the switch reads `on` (sound: checked in the mix).
         std::function<void(SettingsGame&, const Probe&, bool on)> effect;
     } cases[] = {
-        {"sound effects", "SettingSfx", "settings_sfx", true,
+        {"sound effects", "SettingSfx", "SOUND EFFECTS", "settings_sfx", true,
          [](SettingsGame& g, const Probe& p, bool on) {
              const auto heard = p.heard(g.h.engine());
              EXPECT_EQ(heard.effect, on);
              EXPECT_TRUE(heard.music) << "the music does not answer to the effects' switch";
          }},
-        {"music", "SettingMusic", "settings_music", true,
+        {"music", "SettingMusic", "MUSIC", "settings_music", true,
          [](SettingsGame& g, const Probe& p, bool on) {
              const auto heard = p.heard(g.h.engine());
              EXPECT_EQ(heard.music, on);
              EXPECT_TRUE(heard.effect) << "the effects do not answer to the music's switch";
          }},
         // The feedback kit reads these two; the stages' tests play what they change.
-        {"vibration", "SettingHaptics", "settings_haptics", true,
+        {"vibration", "SettingHaptics", "VIBRATION", "settings_haptics", true,
          [](SettingsGame& g, const Probe& p, bool) {
              const auto heard = p.heard(g.h.engine());
              EXPECT_TRUE(heard.music && heard.effect) << "no sound switch was touched";
          }},
-        {"reduce flashing", "SettingReduceFlashing", "settings_reduce_flashing", false,
+        {"reduce flashing", "SettingReduceFlashing", "REDUCE FLASHING", "settings_reduce_flashing", false,
          [](SettingsGame& g, const Probe& p, bool) {
              const auto heard = p.heard(g.h.engine());
              EXPECT_TRUE(heard.music && heard.effect) << "no sound switch was touched";
@@ -103,6 +104,8 @@ TEST(SettingsPanel, TheGearOpensItAndEachRowFlipsStoresAndAppliesItsSwitch) {
         EXPECT_FALSE(g.shown(names::SettingsPanel)) << "closed until asked for";
         g.tap(names::SettingsButton);
         ASSERT_TRUE(g.shown(names::SettingsPanel));
+        EXPECT_EQ(g.find_any(names::SettingsPanel)->find_descendant("Title")->get_component<nf::UiText>()->text, "SETTINGS");
+        EXPECT_EQ(g.find_any(c.row)->find_child("Label")->get_component<nf::UiText>()->text, c.label);
         EXPECT_EQ(g.state_of(c.row), c.default_on ? "ON" : "OFF") << "a fresh store shows the default";
         EXPECT_FALSE(g.store().has_key(c.key)) << "opening writes nothing";
         c.effect(g, probe, c.default_on);

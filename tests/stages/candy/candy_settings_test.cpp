@@ -6,12 +6,9 @@
 
 #include <algorithm>
 
-#include "stages/common/feedback_texts.h"
 
 namespace candy::testing {
 namespace {
-
-namespace fxt = game::fx::texts;
 
 TEST(CandySettings, VibrationOffMeansNoHapticCallFromStartToNext) {
     struct Case {
@@ -33,8 +30,8 @@ TEST(CandySettings, VibrationOffMeansNoHapticCallFromStartToNext) {
         const auto lines = g.h.log().captured_texts();
         const bool any_haptic = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("haptic", 0) == 0; });
         EXPECT_EQ(any_haptic, c.felt);
-        EXPECT_EQ(g.h.log().count(fxt::haptic_success) > 0, c.felt) << "the pay at NEXT";
-        EXPECT_GT(g.h.log().count(std::string(fxt::coins) + " 8"), 0u) << "the coins fly whatever the switch";
+        EXPECT_EQ(g.h.log().count("haptic success") > 0, c.felt) << "the pay at NEXT";
+        EXPECT_GT(g.h.log().count("fx coins 8"), 0u) << "the coins fly whatever the switch";
     }
 }
 

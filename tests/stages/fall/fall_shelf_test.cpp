@@ -148,6 +148,7 @@ TEST(ShelfSwipeHint, ShowsOnTheShelfsFirstOpeningUntilTheFirstSwipe) {
     ShelfGame g;
     g.open_shelf();
     EXPECT_TRUE(g.shown(texts::ui_swipe_hint)) << "nothing else says the row scrolls";
+    EXPECT_EQ(g.find_any(texts::ui_swipe_hint)->find_child("HintText")->get_component<nf::UiText>()->text, "SWIPE TO CHOOSE");
     EXPECT_EQ(g.kv().get_int("fall_shelf_hint_seen", -7), 1);
     // A tap is not a swipe: the hint stays.
     g.h.tap_canvas({540.0f, 1100.0f});

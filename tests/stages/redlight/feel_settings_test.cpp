@@ -10,13 +10,11 @@
 #include "engine/render/render.h"
 #include "scenes/kit/figure.h"
 #include "shell/keys.h"
-#include "stages/common/feedback_texts.h"
 
 namespace redlight::feel_settings {
 namespace {
 
 using redlight::testing::RedLightGame;
-namespace fxt = game::fx::texts;
 namespace names = game::ui_names;
 
 std::vector<std::string> lines_since(RedLightGame& g, std::size_t from) {
@@ -97,16 +95,16 @@ TEST(RedLightSettings, TheShotAnswersAsTheStoredSettingsSay) {
         g.enter();
         const Shot s = play_to_the_shot(g);
 
-        EXPECT_EQ(has(s.shot_frame, fxt::flash), c.flashes);
-        EXPECT_EQ(has(s.shot_frame, fxt::shake), c.flashes);
-        EXPECT_EQ(has(s.shot_frame, fxt::fade), !c.flashes) << "the flash, the blink and the jolt become fades";
-        EXPECT_EQ(has(s.shot_frame, fxt::haptic_tick), c.haptics_felt);
+        EXPECT_EQ(has(s.shot_frame, "fx flash"), c.flashes);
+        EXPECT_EQ(has(s.shot_frame, "fx shake"), c.flashes);
+        EXPECT_EQ(has(s.shot_frame, "fx fade"), !c.flashes) << "the flash, the blink and the jolt become fades";
+        EXPECT_EQ(has(s.shot_frame, "haptic tick"), c.haptics_felt);
         // Nowhere in the level, not only at the shot: the red light's pulse and the guards'
         // shots at the crowd go through the same kit.
-        for (std::string_view line : {fxt::flash, fxt::shake, fxt::tint})
+        for (std::string_view line : {"fx flash", "fx shake", "fx tint"})
             EXPECT_EQ(has(s.whole, line), c.flashes) << line;
         EXPECT_EQ(any_haptic(s.whole), c.haptics_felt);
-        EXPECT_EQ(has(s.whole, fxt::haptic_warning), c.haptics_felt) << "the red light's buzz";
+        EXPECT_EQ(has(s.whole, "haptic warning"), c.haptics_felt) << "the red light's buzz";
         EXPECT_TRUE(s.shot_sound) << "the sound stays whatever the settings";
         if (c.flashes) {
             EXPECT_GT(s.glow_peak, 0.5f) << "the figure lights up";
@@ -130,9 +128,9 @@ TEST(RedLightSettings, SwitchedOnThePanelByTapsTheyHoldForTheLevel) {
     EXPECT_EQ(g.store().get_int("settings_reduce_flashing", -7), 1);
     EXPECT_FALSE(g.gm().startLevel) << "setting up did not start the run";
     const Shot s = play_to_the_shot(g);
-    EXPECT_FALSE(has(s.whole, fxt::flash));
-    EXPECT_FALSE(has(s.whole, fxt::shake));
-    EXPECT_TRUE(has(s.shot_frame, fxt::fade));
+    EXPECT_FALSE(has(s.whole, "fx flash"));
+    EXPECT_FALSE(has(s.whole, "fx shake"));
+    EXPECT_TRUE(has(s.shot_frame, "fx fade"));
     EXPECT_FALSE(any_haptic(s.whole));
     EXPECT_TRUE(s.shot_sound);
 }
