@@ -14,9 +14,9 @@ namespace {
 namespace names = ui_names;
 
 // The look's neutrals and the switch's "on" colour (its own, not a signal colour).
-constexpr glm::vec4 cream{1.0f, 0.965f, 0.914f, 1.0f};    // #FFF6E9
-constexpr glm::vec4 ink{0.169f, 0.176f, 0.259f, 1.0f};    // #2B2D42
-constexpr glm::vec4 mint{0.208f, 0.816f, 0.690f, 1.0f};   // #35D0B0
+constexpr glm::vec4 cream{1.0f, 0.965f, 0.914f, 1.0f};       // #FFF6E9
+constexpr glm::vec4 ink{0.169f, 0.176f, 0.259f, 1.0f};       // #2B2D42
+constexpr glm::vec4 mint{0.208f, 0.816f, 0.690f, 1.0f};      // #35D0B0
 constexpr glm::vec4 row_face{0.976f, 0.918f, 0.835f, 1.0f};  // cream a shade deeper, so a row reads as a control
 constexpr glm::vec4 track_off{0.169f, 0.176f, 0.259f, 0.28f};
 constexpr glm::vec4 backdrop{0.169f, 0.176f, 0.259f, 0.62f};
@@ -24,7 +24,7 @@ constexpr glm::vec4 backdrop{0.169f, 0.176f, 0.259f, 0.62f};
 constexpr glm::vec2 card_size{960.0f, 1180.0f};
 constexpr float row_height = 170.0f;  // a whole row is the button
 constexpr float row_step = 200.0f;
-constexpr float first_row = 290.0f;   // from the card's top
+constexpr float first_row = 290.0f;  // from the card's top
 constexpr glm::vec2 track_size{200.0f, 104.0f};
 constexpr float knob_size = 84.0f;
 constexpr float knob_travel = (track_size.x - track_size.y) * 0.5f;  // centre to either end
@@ -40,17 +40,21 @@ nf::GameObject* round_button(nf::Engine& e, nf::GameObject& parent, std::string_
 }
 
 SettingsPanel::Row switch_row(nf::Engine& e, nf::GameObject& card, const settings::SwitchInfo& s, float y) {
-    nf::GameObject* row = ui::panel(e, card, s.name, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, y}, .size = {card_size.x - 100.0f, row_height}},
-                                    {.color = row_face, .radius = row_height * 0.5f});
+    nf::GameObject* row = ui::panel(
+        e, card, s.name, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, y}, .size = {card_size.x - 100.0f, row_height}},
+        {.color = row_face, .radius = row_height * 0.5f});
     row->add_component<nf::UiButton>();
-    ui::label(e, *row, "Label", s.label, {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {560.0f, row_height}, .pivot = {0.0f, 0.5f}},
+    ui::label(e, *row, "Label", s.label,
+              {.anchor = {0.0f, 0.5f}, .offset = {60.0f, 0.0f}, .size = {560.0f, row_height}, .pivot = {0.0f, 0.5f}},
               {.font_size = 54.0f, .color = ink, .align = nf::TextAlign::left});
-    nf::GameObject* track = ui::panel(e, *row, "Track", {.anchor = {1.0f, 0.5f}, .offset = {-40.0f, 0.0f}, .size = track_size, .pivot = {1.0f, 0.5f}},
-                                      {.color = track_off, .radius = track_size.y * 0.5f});
+    nf::GameObject* track = ui::panel(
+        e, *row, "Track", {.anchor = {1.0f, 0.5f}, .offset = {-40.0f, 0.0f}, .size = track_size, .pivot = {1.0f, 0.5f}},
+        {.color = track_off, .radius = track_size.y * 0.5f});
     SettingsPanel::Row out{s.which, track->get_component<nf::UiImage>(), nullptr, nullptr};
     out.state = ui::label(e, *track, "State", "", {.anchor = {0.5f, 0.5f}, .size = {track_size.x * 0.5f, track_size.y}},
                           {.font_size = 36.0f, .color = cream});
-    nf::GameObject* knob = ui::panel(e, *track, "Knob", {.anchor = {0.5f, 0.5f}, .size = {knob_size, knob_size}}, {.color = cream, .radius = knob_size * 0.5f});
+    nf::GameObject* knob = ui::panel(e, *track, "Knob", {.anchor = {0.5f, 0.5f}, .size = {knob_size, knob_size}},
+                                     {.color = cream, .radius = knob_size * 0.5f});
     knob->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
     out.knob = knob;
     return out;
@@ -85,7 +89,8 @@ void SettingsPanel::show_state() {
         if (auto* t = r.track.get()) t->color = on ? mint : track_off;
         if (auto* t = r.state.get()) {
             t->text = std::string(on ? settings::on_text : settings::off_text);
-            t->game_object().transform().set_local_position({on ? -knob_travel * 0.9f : knob_travel * 0.9f, 0.0f, 0.0f});
+            t->game_object().transform().set_local_position(
+                {on ? -knob_travel * 0.9f : knob_travel * 0.9f, 0.0f, 0.0f});
             t->color = on ? cream : ink;
         }
     }
@@ -93,7 +98,8 @@ void SettingsPanel::show_state() {
 
 SettingsUi add_settings(nf::Engine& e, nf::GameObject& canvas, nf::GameObject& menu) {
     SettingsUi out;
-    nf::GameObject* gear = round_button(e, menu, names::SettingsButton, {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 150.0f}, .size = {140.0f, 140.0f}},
+    nf::GameObject* gear = round_button(e, menu, names::SettingsButton,
+                                        {.anchor = {0.0f, 0.0f}, .offset = {110.0f, 150.0f}, .size = {140.0f, 140.0f}},
                                         cream, "settings", ink);
     gear->get_component<nf::UiImage>()->outline = 6.0f;
     gear->get_component<nf::UiImage>()->outline_color = ink;
@@ -104,14 +110,18 @@ SettingsUi add_settings(nf::Engine& e, nf::GameObject& canvas, nf::GameObject& m
     dim->shape = nf::UiShape::rect;
     dim->color = backdrop;
     dim->raycast_target = true;
-    nf::GameObject* card = ui::panel(e, *root, "Card", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, -60.0f}, .size = card_size}, {.color = cream, .radius = 72.0f});
+    nf::GameObject* card =
+        ui::panel(e, *root, "Card", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, -60.0f}, .size = card_size},
+                  {.color = cream, .radius = 72.0f});
     auto* card_img = card->get_component<nf::UiImage>();
     card_img->outline = 8.0f;
     card_img->outline_color = ink;
-    ui::label(e, *card, "Title", settings::title, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 120.0f}, .size = {600.0f, 120.0f}},
+    ui::label(e, *card, "Title", settings::title,
+              {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 120.0f}, .size = {600.0f, 120.0f}},
               {.font_size = 84.0f, .color = ink});
-    nf::GameObject* close = round_button(e, *card, names::SettingsClose, {.anchor = {1.0f, 0.0f}, .offset = {-110.0f, 120.0f}, .size = {140.0f, 140.0f}},
-                                         ink, "close", cream);
+    nf::GameObject* close = round_button(
+        e, *card, names::SettingsClose, {.anchor = {1.0f, 0.0f}, .offset = {-110.0f, 120.0f}, .size = {140.0f, 140.0f}},
+        ink, "close", cream);
 
     auto* panel = root->add_component<SettingsPanel>();
     panel->card = root;

@@ -11,7 +11,9 @@
 #include "engine/ui/ui.h"
 #include "shell/settings.h"
 
-namespace nf { class Engine; }
+namespace nf {
+class Engine;
+}
 
 namespace game {
 
@@ -19,9 +21,9 @@ class SettingsPanel final : public nf::Component {
 public:
     struct Row {
         settings::Switch which;
-        nf::Handle<nf::UiImage> track;  // the switch's pill: mint when on
+        nf::Handle<nf::UiImage> track;    // the switch's pill: mint when on
         nf::Handle<nf::GameObject> knob;  // left when off, right when on
-        nf::Handle<nf::UiText> state;   // "ON" / "OFF", opposite the knob
+        nf::Handle<nf::UiText> state;     // "ON" / "OFF", opposite the knob
     };
     nf::Handle<nf::GameObject> card;  // the backdrop and the card; hidden while closed
     std::vector<Row> rows;

@@ -3,14 +3,14 @@
 // shows the store each time it opens, takes the touches beneath it, and closes. And the
 // mute stays within reach while a result panel is up.
 
-#include "tests/shell/shell_test_support.h"
+#include "shell/settings.h"
 
 #include <functional>
 
 #include "engine/audio/audio.h"
 #include "shell/keys.h"
-#include "shell/settings.h"
 #include "shell/ui_names.h"
+#include "tests/shell/shell_test_support.h"
 
 namespace game {
 namespace {
@@ -28,7 +28,8 @@ struct Probe {
 
     explicit Probe(nf::Engine& e) {
         music = e.create_object("ProbeMusic")->add_component<nf::AudioSource>();
-        music->clip = std::make_shared<nf::AudioClip>("probe_music", std::vector<float>(4410, music_level), nf::AudioCategory::music);
+        music->clip = std::make_shared<nf::AudioClip>("probe_music", std::vector<float>(4410, music_level),
+                                                      nf::AudioCategory::music);
         music->loop = true;
         effect = e.create_object("ProbeEffect")->add_component<nf::AudioSource>();
         effect->clip = std::make_shared<nf::AudioClip>("probe_effect", std::vector<float>(4410, effect_level));
@@ -59,7 +60,9 @@ struct SettingsGame : ShellGame {
         nf::GameObject* r = find_any(row);
         return r ? r->find_descendant("State")->get_component<nf::UiText>()->text : "(no row)";
     }
-    float knob_x(std::string_view row) { return find_any(row)->find_descendant("Knob")->transform().local_position().x; }
+    float knob_x(std::string_view row) {
+        return find_any(row)->find_descendant("Knob")->transform().local_position().x;
+    }
 };
 
 TEST(SettingsPanel, TheGearOpensItAndEachRowFlipsStoresAndAppliesItsSwitch) {
@@ -104,7 +107,8 @@ TEST(SettingsPanel, TheGearOpensItAndEachRowFlipsStoresAndAppliesItsSwitch) {
         EXPECT_FALSE(g.shown(names::SettingsPanel)) << "closed until asked for";
         g.tap(names::SettingsButton);
         ASSERT_TRUE(g.shown(names::SettingsPanel));
-        EXPECT_EQ(g.find_any(names::SettingsPanel)->find_descendant("Title")->get_component<nf::UiText>()->text, "SETTINGS");
+        EXPECT_EQ(g.find_any(names::SettingsPanel)->find_descendant("Title")->get_component<nf::UiText>()->text,
+                  "SETTINGS");
         EXPECT_EQ(g.find_any(c.row)->find_child("Label")->get_component<nf::UiText>()->text, c.label);
         EXPECT_EQ(g.state_of(c.row), c.default_on ? "ON" : "OFF") << "a fresh store shows the default";
         EXPECT_FALSE(g.store().has_key(c.key)) << "opening writes nothing";
@@ -147,7 +151,8 @@ TEST(SettingsPanel, ReopenedItShowsWhatTheStoreHolds) {
     struct Row {
         std::string_view name;
         const char* state;
-    } rows[] = {{"SettingSfx", "OFF"}, {"SettingMusic", "ON"}, {"SettingHaptics", "OFF"}, {"SettingReduceFlashing", "ON"}};
+    } rows[] = {
+        {"SettingSfx", "OFF"}, {"SettingMusic", "ON"}, {"SettingHaptics", "OFF"}, {"SettingReduceFlashing", "ON"}};
     for (const Row& r : rows) EXPECT_EQ(g.state_of(r.name), r.state) << r.name;
     EXPECT_LT(g.knob_x("SettingSfx"), 0.0f) << "off: the knob on the left";
     EXPECT_GT(g.knob_x("SettingMusic"), 0.0f) << "on: the knob on the right";

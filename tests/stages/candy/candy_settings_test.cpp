@@ -2,10 +2,9 @@
 // through the shared feedback kit, and with vibration off nothing in the level calls the
 // motor, while the coins still fly.
 
-#include "tests/stages/candy/candy_test_support.h"
-
 #include <algorithm>
 
+#include "tests/stages/candy/candy_test_support.h"
 
 namespace candy::testing {
 namespace {
@@ -28,7 +27,8 @@ TEST(CandySettings, VibrationOffMeansNoHapticCallFromStartToNext) {
         ASSERT_TRUE(result) << "no result within 45 s";
         ASSERT_TRUE(result->win);
         const auto lines = g.h.log().captured_texts();
-        const bool any_haptic = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("haptic", 0) == 0; });
+        const bool any_haptic =
+            std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("haptic", 0) == 0; });
         EXPECT_EQ(any_haptic, c.felt);
         EXPECT_EQ(g.h.log().count("haptic success") > 0, c.felt) << "the pay at NEXT";
         EXPECT_GT(g.h.log().count("fx coins 8"), 0u) << "the coins fly whatever the switch";

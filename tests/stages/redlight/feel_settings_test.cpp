@@ -2,14 +2,13 @@
 // fades instead of flashing and shaking, the haptic and the sound staying; with vibration
 // off it makes no haptic call at all. Set in the store, and set by taps on the panel.
 
-#include "tests/stages/redlight/redlight_test_support.h"
-
 #include <algorithm>
 #include <functional>
 
 #include "engine/render/render.h"
 #include "scenes/kit/figure.h"
 #include "shell/keys.h"
+#include "tests/stages/redlight/redlight_test_support.h"
 
 namespace redlight::feel_settings {
 namespace {
@@ -78,7 +77,7 @@ TEST(RedLightSettings, TheShotAnswersAsTheStoredSettingsSay) {
     struct Case {
         const char* what;
         int reduce_flashing, haptics;  // stored; -1 leaves the key unwritten (its default)
-        bool flashes;  // "fx flash", "fx shake" and "fx tint" (the red light's too), the camera jolts
+        bool flashes;                  // "fx flash", "fx shake" and "fx tint" (the red light's too), the camera jolts
         bool haptics_felt;
     } cases[] = {
         {"the defaults", -1, -1, true, true},
