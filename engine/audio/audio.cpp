@@ -69,7 +69,7 @@ void AudioSystem::stop(VoiceId voice, const std::string& source, double time) {
     const AudioCategory category = found ? it->clip->category : AudioCategory::effect;
     keep_record({AudioRecord::Kind::stop, source, found ? it->clip->name : std::string(), time, m_muted, category,
                  !silenced(category)});
-    if (it != m_voices.end()) m_voices.erase(it);
+    if (found) m_voices.erase(it);
 }
 
 bool AudioSystem::is_playing(VoiceId voice) const {
