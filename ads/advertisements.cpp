@@ -222,8 +222,12 @@ void Advertisements::on_rewarded_loaded(std::shared_ptr<RewardedAd> ad, std::opt
     if (!ad) return say(texts::rewarded.loaded_nothing);
     say(texts::rewarded.loaded);
     rewardedAd = std::move(ad);
-    auto reload = [](Advertisements& a) { a.RequestAndLoadRewardedAd(); };
-    attach_full_screen_events(*rewardedAd, texts::rewarded, [](Advertisements& a) { a.on_rewarded_closed(); }, reload);
+    attach_full_screen_events(
+        *rewardedAd, texts::rewarded, [](Advertisements& a) { a.on_rewarded_closed(); },
+        [](Advertisements& a) {
+            a.m_rewardGranted.reset();  // never on screen: nothing was forfeited
+            a.RequestAndLoadRewardedAd();
+        });
 }
 
 void Advertisements::on_rewarded_closed() {
