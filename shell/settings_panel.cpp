@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene/bind.h"
+#include "scenes/kit/palette.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_names.h"
 
@@ -13,13 +14,13 @@ namespace {
 
 namespace names = ui_names;
 
-// The look's neutrals and the switch's "on" colour (its own, not a signal colour).
-constexpr glm::vec4 cream{1.0f, 0.965f, 0.914f, 1.0f};       // #FFF6E9
-constexpr glm::vec4 ink{0.169f, 0.176f, 0.259f, 1.0f};       // #2B2D42
-constexpr glm::vec4 mint{0.208f, 0.816f, 0.690f, 1.0f};      // #35D0B0
-constexpr glm::vec4 row_face{0.976f, 0.918f, 0.835f, 1.0f};  // cream a shade deeper, so a row reads as a control
-constexpr glm::vec4 track_off{0.169f, 0.176f, 0.259f, 0.28f};
-constexpr glm::vec4 backdrop{0.169f, 0.176f, 0.259f, 0.62f};
+// Ink on cream; a switch that is on is mint (one of the nine, not a signal colour).
+constexpr glm::vec4 cream = kit::palette::cream;
+constexpr glm::vec4 ink = kit::palette::ink;
+constexpr glm::vec4 mint = kit::palette::mint;
+constexpr glm::vec4 row_face = kit::palette::hex(0xF9EAD5);  // cream a shade deeper, so a row reads as a control
+constexpr glm::vec4 track_off = kit::palette::faded(kit::palette::ink, 0.28f);
+constexpr glm::vec4 backdrop = kit::palette::faded(kit::palette::ink, 0.62f);
 
 constexpr glm::vec2 card_size{960.0f, 1180.0f};
 constexpr float row_height = 170.0f;  // a whole row is the button

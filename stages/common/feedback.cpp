@@ -11,6 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "scenes/kit/figure.h"
+#include "scenes/kit/palette.h"
 #include "shell/settings.h"
 #include "stages/common/feedback_texts.h"
 
@@ -176,7 +177,7 @@ constexpr float fade_peak = 0.16f;
 constexpr float fade_rise = 0.35f;
 constexpr float fade_fall = 0.9f;
 constexpr float fade_glow = 0.25f;  // of a hit flash's own light
-constexpr glm::vec4 fade_shade{0.17f, 0.18f, 0.26f, 1.0f};  // a shake's: a soft dusk, no colour of its own
+constexpr glm::vec4 fade_shade = kit::palette::ink;  // a shake's: a soft dusk, no colour of its own
 
 void screen_pulse_on_overlay(nf::Engine& e, const TintSettings& s) {
     nf::GameObject* g = e.create_object("Tint", &overlay(e));
@@ -323,7 +324,7 @@ void confetti(nf::Engine& e, const ConfettiSettings& s) {
     nf::GameObject* root = e.create_object("Confetti");
     root->transform().set_position(s.at);
     root->add_component<expire>()->left = s.lifetime + 0.5f;
-    const glm::vec4 colors[] = {{1.0f, 0.82f, 0.18f, 1.0f}, {0.95f, 0.25f, 0.55f, 1.0f}, {0.25f, 0.75f, 0.98f, 1.0f}};
+    const glm::vec4 colors[] = {kit::palette::gold, kit::palette::rose, kit::palette::sky};
     int n = 0;
     for (const glm::vec4& c : colors) {
         nf::GameObject* g = e.create_object("ConfettiPart", root);
