@@ -3,6 +3,7 @@
 
 #include "tests/stages/fall/fall_test_support.h"
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -200,6 +201,78 @@ TEST_F(Shelf, ASwipeSlidesTheRowAndTheNearestSnapsToTheCentre) {
         }
     }
     EXPECT_TRUE(shelf().isCurrentCharacterRotating) << "the new centre turns";
+}
+
+TEST(ShelfSwipeHint, ShowsOnTheShelfsFirstOpeningUntilTheFirstSwipe) {
+    ShelfGame g;
+    g.open_shelf();
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint)) << "nothing else says the row scrolls";
+    EXPECT_EQ(g.find_any(texts::ui_swipe_hint)->find_child("HintText")->get_component<nf::UiText>()->text, "SWIPE TO CHOOSE");
+    EXPECT_EQ(g.kv().get_int("fall_shelf_hint_seen", -7), 1);
+    // A tap is not a swipe: the hint stays.
+    g.h.tap_canvas({540.0f, 1100.0f});
+    g.h.run_frames(2);
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint));
+    // A swipe too short to count leaves it as well.
+    g.swipe(540.0f, 541.0f, 1);
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint));
+    g.swipe(400.0f, 480.0f);
+    EXPECT_FALSE(g.shown(texts::ui_swipe_hint)) << "the player has swiped";
+
+    // Out and back in: it said so once.
+    ASSERT_TRUE(g.h.tap_button(texts::ui_exit));
+    g.h.run_frames(1);
+    g.open_shelf();
+    EXPECT_FALSE(g.shown(texts::ui_swipe_hint));
+}
+
+TEST(ShelfSwipeHint, ShowsOnceEvenWhenTheFirstVisitHadNoSwipe) {
+    ShelfGame g;
+    g.open_shelf();
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint));
+    ASSERT_TRUE(g.h.tap_button(texts::ui_exit));
+    g.h.run_frames(1);
+    g.open_shelf();
+    EXPECT_FALSE(g.shown(texts::ui_swipe_hint)) << "on the first opening only";
+}
+
+TEST(ShelfPrice, GoesOnceTheCharacterIsOwned) {
+    const int price = character_looks[2].price;
+    const std::string key = [] {
+        std::string name(character_looks[2].name);
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return name;
+    }();
+    struct Case {
+        const char* what;
+        bool owned_before;  // its unlock flag stored before the shelf opens
+        int coins;
+        bool buy;           // the player buys it on the shelf
+        bool price_after;
+    } cases[] = {
+        {"locked, not bought", false, price - 1, false, true},
+        {"bought on the shelf", false, price, true, false},
+        {"owned from before", true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShelfGame g;
+        g.kv().set_int(game::keys::cash, c.coins);
+        g.kv().set_int(texts::key_current_character, 2);
+        if (c.owned_before) g.kv().set_int(key, 1);
+        g.open_shelf();
+        ASSERT_FALSE(g.centred().isFree) << "a priced character";
+        EXPECT_EQ(g.shown(texts::ui_price), !c.owned_before);
+        EXPECT_EQ(g.shown(texts::ui_price_img), !c.owned_before);
+        if (c.buy) {
+            ASSERT_TRUE(g.h.tap_button(texts::ui_unlock));
+            g.h.run_frames(1);
+            ASSERT_TRUE(g.centred().IsUnlocked());
+        }
+        EXPECT_EQ(g.shown(texts::ui_price), c.price_after);
+        EXPECT_EQ(g.shown(texts::ui_price_img), c.price_after);
+        EXPECT_EQ(g.shown(texts::ui_select), !c.price_after) << "owned: chosen, not priced";
+    }
 }
 
 TEST_F(Shelf, TheCatalogueOutlivesTheSceneAndASecondOneRemovesItself) {
