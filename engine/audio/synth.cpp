@@ -170,6 +170,10 @@ constexpr double coin = 0.42;
 constexpr double chime = 1.6;
 constexpr double pop = 0.15;
 constexpr double footsteps = 0.56;
+constexpr double tick = 0.05;
+constexpr double blip = 0.12;
+// A touch longer per step: the higher the note, the longer it rings out.
+constexpr double row_note(int step) { return 0.61 + 0.01 * step; }
 constexpr float cheer = 2.2f;
 float doll_song() {
     float total = 0.0f;
@@ -379,6 +383,41 @@ std::vector<float> make_pop() {
     return normalised(std::move(s), 0.8f);
 }
 
+std::vector<float> make_tick() {
+    auto s = silence(seconds::tick);
+    Noise noise(113);
+    BandPass body = BandPass::make(2600.0f, 6.0f);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        s[i] = body.process(noise.next()) * 6.0f * std::exp(-t * 160.0f) + std::sin(two_pi * 3200.0f * t) * std::exp(-t * 220.0f) * 0.5f;
+    }
+    fade_edges(s, 0.0003f, 0.005f);
+    return normalised(std::move(s), 0.7f);
+}
+
+std::vector<float> make_blip() {
+    auto s = silence(seconds::blip);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        phase += two_pi * (880.0f + 660.0f * std::min(1.0f, t / 0.05f)) / rate;
+        s[i] = (std::sin(phase) + 0.3f * std::sin(3.0f * phase)) * std::exp(-t * 18.0f);
+    }
+    fade_edges(s, 0.001f, 0.015f);
+    return normalised(std::move(s), 0.7f);
+}
+
+// A major scale up from C5, so each row's note is heard to be one step further on.
+constexpr float row_scale[row_note_steps] = {3, 5, 7, 8, 10, 12, 14, 15};
+
+std::vector<float> make_row_note(int step) {
+    auto s = silence(seconds::row_note(step));
+    auto bell = [](float ph, float t) { return std::sin(ph) + 0.3f * std::sin(2.0f * ph) * std::exp(-t * 8.0f); };
+    add_note(s, 0.0f, static_cast<float>(seconds::row_note(step)), note_hz(row_scale[step]), 0.8f, 7.0f, bell, false);
+    fade_edges(s, 0.001f, 0.03f);
+    return normalised(std::move(s), 0.7f);
+}
+
 std::vector<float> make_footsteps() {
     auto s = silence(seconds::footsteps);
     Noise noise(83);
@@ -491,6 +530,17 @@ std::shared_ptr<const AudioClip> footsteps() {
     static const auto c = lazy("footsteps", seconds::footsteps, make_footsteps);
     return c;
 }
+std::shared_ptr<const AudioClip> tick() { static const auto c = lazy("tick", seconds::tick, make_tick); return c; }
+std::shared_ptr<const AudioClip> blip() { static const auto c = lazy("blip", seconds::blip, make_blip); return c; }
+std::shared_ptr<const AudioClip> row_note(int step) {
+    static const auto c = [] {
+        std::array<std::shared_ptr<const AudioClip>, row_note_steps> out;
+        for (int i = 0; i < row_note_steps; ++i)
+            out[static_cast<std::size_t>(i)] = lazy("row_note_" + std::to_string(i), seconds::row_note(i), [i] { return make_row_note(i); });
+        return out;
+    }();
+    return c[static_cast<std::size_t>(((step % row_note_steps) + row_note_steps) % row_note_steps)];
+}
 std::shared_ptr<const AudioClip> music(int track) {
     static const auto c = [] {
         std::array<std::shared_ptr<const AudioClip>, 3> out;
@@ -523,6 +573,16 @@ const Named named[] = {
     {"chime", chime},
     {"pop", pop},
     {"footsteps", footsteps},
+    {"tick", tick},
+    {"blip", blip},
+    {"row_note_0", [] { return row_note(0); }},
+    {"row_note_1", [] { return row_note(1); }},
+    {"row_note_2", [] { return row_note(2); }},
+    {"row_note_3", [] { return row_note(3); }},
+    {"row_note_4", [] { return row_note(4); }},
+    {"row_note_5", [] { return row_note(5); }},
+    {"row_note_6", [] { return row_note(6); }},
+    {"row_note_7", [] { return row_note(7); }},
     {"music_0", [] { return music(0); }},
     {"music_1", [] { return music(1); }},
     {"music_2", [] { return music(2); }},
@@ -550,6 +610,9 @@ std::vector<float> synthesised(std::string_view name) {
     if (n == "chime") return make_chime();
     if (n == "pop") return make_pop();
     if (n == "footsteps") return make_footsteps();
+    if (n == "tick") return make_tick();
+    if (n == "blip") return make_blip();
+    if (n.starts_with("row_note_")) return make_row_note(n.back() - '0');
     return {};
 }
 

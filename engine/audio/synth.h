@@ -31,6 +31,13 @@ std::shared_ptr<const AudioClip> doll_song();    // the watcher's sing-song phra
 std::shared_ptr<const AudioClip> chime();        // a soft bell (level start, unlock)
 std::shared_ptr<const AudioClip> pop();          // a bubbly pop (effects, confetti)
 std::shared_ptr<const AudioClip> footsteps();    // a loop of running steps
+// The signals' own cues: each is heard as well as seen, so a player who cannot tell
+// the colours apart still hears what changed.
+std::shared_ptr<const AudioClip> tick();         // a dry wooden tick (a marker crossing a band edge)
+std::shared_ptr<const AudioClip> blip();         // a short rising blip (a target locked)
+// One bell note of a rising scale; step modulo row_note_steps, each higher than the last.
+inline constexpr int row_note_steps = 8;
+std::shared_ptr<const AudioClip> row_note(int step);
 // Background music loops (AudioCategory::music); track modulo 3 (0 bright, 1 tense, 2 calm).
 std::shared_ptr<const AudioClip> music(int track = 0);
 

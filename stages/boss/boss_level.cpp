@@ -22,6 +22,7 @@
 #include "stages/boss/boss_texts.h"
 #include "stages/boss/player_boss.h"
 #include "stages/boss/victory_pose.h"
+#include "stages/boss/zone_ticks.h"
 
 namespace boss {
 
@@ -145,8 +146,22 @@ void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
         {235.0f, {1.0f, 0.58f, 0.16f, 1.0f}}, {132.0f, {1.0f, 0.86f, 0.22f, 1.0f}}, {41.0f, {0.20f, 0.82f, 0.42f, 1.0f}}};
     for (const auto& band : bands)
         game::ui::panel(e, *bar, "Zone", {.size = {2.0f * band.half, 80.0f}}, {.color = band.color, .radius = 0.0f});
+    // The zones told without their colours: a dark mark standing out of the bar at each
+    // band edge, and the band's power written on it.
+    for (std::size_t i = 0; i + 1 < timing::zones.size(); ++i)
+        for (float side : {-1.0f, 1.0f})
+            game::ui::panel(e, *bar, texts::names::zone_tick, {.offset = {side * timing::zones[i].from, 0.0f}, .size = {8.0f, 104.0f}},
+                            {.color = palette::ink, .radius = 0.0f});
+    for (const auto& z : timing::zone_labels)
+        for (float side : {-1.0f, 1.0f}) {
+            if (z.at == 0.0f && side > 0.0f) continue;  // the centre band is one band, with one number
+            game::ui::label(e, *bar, texts::names::zone_label, z.text, {.offset = {side * z.at, 0.0f}, .size = {60.0f, 80.0f}},
+                            {.font_size = 60.0f, .color = palette::text_dark});
+        }
     nf::GameObject* marker = game::ui::panel(e, *bar, texts::names::marker, {.size = {22.0f, 130.0f}}, {.color = palette::white, .radius = 11.0f});
     marker->add_component<auto_move_slider_boss>();
+    auto* ticks = marker->add_component<zone_ticks>();
+    ticks->audio = b.audio(*marker, {.volume = 0.5f});
 
     nf::GameObject* panel = game::ui::rect(e, *hud.play_hud.get(), texts::names::hit_panel,
                                            // Beside the batter, within the thumb's reach, not over its legs.
@@ -155,6 +170,7 @@ void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
                                            {.color = palette::pink, .font_size = 96.0f, .radius = 100.0f});
     hit->get_component<nf::UiButton>()->add_listener(nf::bind(nf::Handle<player_boss>(&me), &player_boss::TouchHit));
     me.ChoseHit = panel;
+    ticks->heard_while = nf::Handle<nf::GameObject>(panel);
     nf::Handle<nf::GameObject> panel_h(panel);
     hud.start_button->add_listener([panel_h] {
         if (auto* p = panel_h.get()) p->set_active(true);

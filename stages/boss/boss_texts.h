@@ -28,7 +28,9 @@ inline constexpr std::string_view player_win = "PlayerWin";  // the victory figu
 inline constexpr std::string_view hit_panel = "ChoseHit";
 inline constexpr std::string_view hit_button = "HitButton";
 inline constexpr std::string_view power_bar = "PowerBar";
-inline constexpr std::string_view marker = "PowerMarker";    // carries auto_move_slider_boss
+inline constexpr std::string_view marker = "PowerMarker";    // carries auto_move_slider_boss and zone_ticks
+inline constexpr std::string_view zone_tick = "ZoneTick";    // a mark at each band edge
+inline constexpr std::string_view zone_label = "ZoneLabel";  // a band's number
 inline constexpr std::string_view hp_bar = "HPBoss";
 inline constexpr std::string_view camera = "Main Camera";
 inline constexpr std::string_view music = "Music";
@@ -69,5 +71,14 @@ struct Zone {
     float power;  // ...gives this power (the first row that matches)
 };
 inline constexpr std::array<Zone, 4> zones{{{235.0f, 1.0f}, {132.0f, 1.5f}, {41.0f, 2.0f}, {0.0f, 3.0f}}};
+
+// The numbers drawn over the bands, at the middle of each band they name (both sides of
+// the centre but the centre's own): the powers 1, 2 and 3. The 1.5 band between the 1
+// and the 2 is told by its two tick marks.
+struct ZoneLabel {
+    float at;               // |x| of the label's middle
+    std::string_view text;
+};
+inline constexpr std::array<ZoneLabel, 3> zone_labels{{{(bar_half + 235.0f) / 2.0f, "1"}, {(132.0f + 41.0f) / 2.0f, "2"}, {0.0f, "3"}}};
 
 }  // namespace boss::timing

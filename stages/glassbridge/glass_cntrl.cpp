@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "stages/glassbridge/glassbridge_texts.h"
+#include "stages/glassbridge/safe_mark.h"
 
 namespace glassbridge {
 
@@ -27,6 +28,7 @@ nf::Routine glassCntrl::showPath() {
         nf::GameObject* pane = row->child(static_cast<std::size_t>(i));
         if (!pane) continue;
         pane->set_tag(texts::tag_untagged);
+        if (auto* mark = pane->get_component<safe_mark>()) mark->show(static_cast<int>(r));
         auto* glass = pane->get_component<nf::MeshRenderer>();
         if (!glass) continue;
         std::shared_ptr<nf::Material> material = glass->shared_material();

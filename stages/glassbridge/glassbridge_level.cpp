@@ -28,6 +28,7 @@
 #include "stages/glassbridge/glass_player.h"
 #include "stages/glassbridge/glassbridge_texts.h"
 #include "stages/glassbridge/player_boken.h"
+#include "stages/glassbridge/safe_mark.h"
 
 namespace glassbridge {
 
@@ -88,6 +89,30 @@ void build_shards(Builder& b, nf::GameObject* pane, int seed) {
     shards->set_active(false);
 }
 
+// The check mark a safe pane shows while it flashes, lying on the glass and read from
+// behind the figure, with four glints turning round it. Cream on the green: the mark
+// stands out by brightness, whatever colours the player sees.
+void build_safe_mark(Builder& b, nf::GameObject* pane) {
+    nf::GameObject* mark = unscaled(b, pane, names::safe_mark);
+    auto ink = kit::unlit("SafeMark", kit::palette::cream);
+    const float y = pane_size.y / 2.0f + 0.03f;
+    b.mesh(mark, {.name = "Tick", .mesh = nf::primitives::cube(), .material = ink, .position = {-0.5f, y, -0.15f}, .scale = {0.75f, 0.04f, 0.24f},
+                  .euler = {0.0f, 45.0f, 0.0f}});
+    b.mesh(mark, {.name = "Tick", .mesh = nf::primitives::cube(), .material = ink, .position = {0.25f, y, 0.15f}, .scale = {1.45f, 0.04f, 0.24f},
+                  .euler = {0.0f, -45.0f, 0.0f}});
+    nf::GameObject* sparkle = b.object(mark, {.name = names::sparkle, .position = {0.0f, y + 0.05f, 0.0f}});
+    auto glint = kit::unlit("Sparkle", kit::palette::lemon);
+    for (int i = 0; i < 4; ++i) {
+        const float a = glm::radians(90.0f * static_cast<float>(i) + 45.0f);
+        b.mesh(sparkle, {.name = "Glint", .mesh = nf::primitives::cube(), .material = glint,
+                         .position = {1.05f * std::cos(a), 0.0f, 1.05f * std::sin(a)}, .scale = {0.16f, 0.16f, 0.16f}, .euler = {45.0f, 45.0f, 0.0f}});
+    }
+    auto* me = pane->add_component<safe_mark>();
+    me->mark = mark;
+    me->sparkle = sparkle;
+    mark->set_active(false);
+}
+
 // A pane: translucent glass with a bright rim and a highlight streak, a trigger on its
 // top face, tagged "break" until the path display marks it safe.
 void build_pane(Builder& b, nf::GameObject* row, float x, int seed) {
@@ -105,6 +130,7 @@ void build_pane(Builder& b, nf::GameObject* row, float x, int seed) {
     }
     b.mesh(rim, {.name = "Glint", .mesh = nf::primitives::cube(), .material = kit::unlit("GlassGlint", {1.0f, 1.0f, 1.0f, 0.45f}),
                  .position = {0.3f, 0.065f, 0.2f}, .scale = {0.12f, 0.01f, 1.9f}, .euler = {0.0f, 35.0f, 0.0f}});
+    build_safe_mark(b, pane);
 }
 
 // The rows (first child first, as the bridge walks them), the beams under them and the
@@ -128,6 +154,10 @@ glassCntrl* build_bridge(Builder& b, nf::GameObject* world, int rows) {
     final_spot->add_component<nf::BoxCollider>(glm::vec3(1.0f, 2.5f, 1.0f), glm::vec3(0.0f, 0.5f, 0.0f))->set_trigger(true);
     auto* cntrl = bridge->add_component<glassCntrl>();
     cntrl->glassParent = parent;
+    nf::Handle<nf::AudioSource> notes(b.audio(*bridge, {.volume = 0.6f}));
+    for (std::size_t r = 0; r < parent->child_count(); ++r)
+        for (std::size_t i = 0; i < parent->child(r)->child_count(); ++i)
+            if (auto* mark = parent->child(r)->child(i)->get_component<safe_mark>()) mark->audio = notes;
     return cntrl;
 }
 

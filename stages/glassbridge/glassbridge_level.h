@@ -31,6 +31,8 @@ inline constexpr std::string_view fall_camera = "FallCamera";  // finalCam
 inline constexpr std::string_view left_button = "LeftButton";
 inline constexpr std::string_view right_button = "RightButton";
 inline constexpr std::string_view shards = "Shards";         // a pane's first child
+inline constexpr std::string_view safe_mark = "SafeMark";    // a pane's check mark, shown while it flashes
+inline constexpr std::string_view sparkle = "Sparkle";       // under the check mark
 inline constexpr std::string_view broken = "BrokenFigure";   // player_boken's figure
 }  // namespace names
 
