@@ -20,8 +20,9 @@ void safe_mark::show(int row) {
     m_since = engine().time().time;
     if (auto* a = audio.get()) a->play_one_shot(nf::synth::row_note(row));
     cancel_invoke(call_hide);
-    // Up, held, and back: the mark goes when the pane's own colour has come back.
-    invoke(std::string(call_hide), tuning::flash_in + tuning::flash_hold + tuning::flash_out, &safe_mark::hide);
+    // The fade back starts flash_hold after the flash does: the mark goes when the pane's
+    // own colour has come back.
+    invoke(std::string(call_hide), tuning::flash_hold + tuning::flash_out, &safe_mark::hide);
 }
 
 void safe_mark::hide() {
