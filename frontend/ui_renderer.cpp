@@ -18,6 +18,7 @@ namespace {
 const std::vector<std::string_view> icon_list = {
     "coin", "lock",  "check", "play",  "cart", "sound_on", "sound_off", "star",     "retry",
     "next", "hair",  "ad",    "close", "pause", "home",    "heart",     "settings", "back",
+    "hand", "go",
 };
 
 constexpr float mode_box = 0.0f, mode_shadow = 1.0f, mode_glyph = 2.0f, mode_flat = 3.0f, mode_icon = 4.0f;

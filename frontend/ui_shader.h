@@ -157,8 +157,8 @@ vec4 icon(vec2 p) {
         vec2 n = vec2(cos(a), sin(a)), t = vec2(-n.y, n.x);
         vec2 c = n * 0.55;
         acc = layer(acc, white, cov(sd_triangle(p, c + n * 0.32 - t * 0.04, c - n * 0.32 - t * 0.04, c + t * 0.34) - 0.03));
-#elif ICON_ID == 9 || ICON_ID == 17  // next, back
-        vec2 q = ICON_ID == 17 ? vec2(-p.x, p.y) : p;
+#elif ICON_ID == 9 || ICON_ID == 17 || ICON_ID == 19  // next, back, go (straight ahead: up)
+        vec2 q = ICON_ID == 17 ? vec2(-p.x, p.y) : ICON_ID == 19 ? vec2(p.y, -p.x) : p;
         float shaft = sd_segment(q, vec2(-0.62, 0.0), vec2(0.15, 0.0)) - 0.14;
         float head = sd_triangle(q, vec2(0.02, 0.52), vec2(0.02, -0.52), vec2(0.7, 0.0)) - 0.05;
         acc = layer(acc, white, cov(min(shaft, head)));
@@ -194,6 +194,12 @@ vec4 icon(vec2 p) {
         float a = atan(p.y, p.x);
         float gear = r - (0.68 + 0.17 * smoothstep(-0.25, 0.25, cos(a * 8.0)));
         acc = layer(acc, vec3(0.92, 0.93, 0.96), cov(max(gear * 0.8, -(r - 0.28))));
+#elif ICON_ID == 18  // hand (stop): an open palm, fingers up, thumb out
+        float palm = sd_round_box(p - vec2(0.04, -0.3), vec2(0.42, 0.4), 0.16);
+        float fingers = min(min(sd_segment(p, vec2(-0.3, -0.05), vec2(-0.3, 0.62)), sd_segment(p, vec2(-0.08, -0.05), vec2(-0.08, 0.8))),
+                            min(sd_segment(p, vec2(0.15, -0.05), vec2(0.15, 0.76)), sd_segment(p, vec2(0.37, -0.05), vec2(0.37, 0.56)))) - 0.1;
+        float thumb = sd_segment(p, vec2(-0.34, -0.42), vec2(-0.72, 0.02)) - 0.11;
+        acc = layer(acc, white, cov(min(min(palm, fingers), thumb)));
 #else
         acc = layer(acc, white, cov(sd_round_box(p, vec2(0.9), 0.2)));
 #endif

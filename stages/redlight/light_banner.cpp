@@ -21,8 +21,16 @@ void light_banner::update() {
         if (auto* a = cue.get()) a->play();
     }
     m_was_watching = watching;
+    const bool green = gm && gm->startLevel && !watching && !decided;
+    if (green && !m_was_green)
+        if (auto* a = go_cue.get()) a->play();
+    m_was_green = green;
 
     if (auto* t = text.get()) t->text = decided ? "" : std::string(watching ? texts::sign_stop : texts::sign_go);
+    if (auto* i = icon.get()) {
+        i->icon = std::string(watching ? texts::icon_stop : texts::icon_go);
+        i->color.a = decided ? 0.0f : 1.0f;
+    }
     if (auto* b = back.get()) {
         glm::vec4 c = watching ? stop_color : go_color;
         if (decided) c.a = 0.0f;

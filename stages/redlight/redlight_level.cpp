@@ -423,13 +423,15 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
     detector.timerText = game::ui::label(e, *timer_pill, names::timer_text, "",
                                          {.offset = {0.0f, 0.0f}, .size = {250.0f, 110.0f}}, {.font_size = 80.0f});
     nf::GameObject* sign = game::ui::panel(e, *play, "LightSign",
-                                           {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 280.0f}, .size = {260.0f, 100.0f}},
-                                           {.color = palette::green, .radius = 55.0f});
+                                           {.anchor = {0.0f, 0.0f}, .offset = {210.0f, 280.0f}, .size = {340.0f, 100.0f}},
+                                           {.color = palette::green, .radius = 50.0f});
     auto* banner = sign->add_component<light_banner>();
     banner->watcher = &detector;
     banner->back = sign->get_component<nf::UiImage>();
-    banner->text = game::ui::label(e, *sign, "LightText", texts::sign_go, {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
+    banner->icon = game::ui::icon(e, *sign, "LightIcon", texts::icon_go, {.offset = {-115.0f, 0.0f}, .size = {76.0f, 76.0f}});
+    banner->text = game::ui::label(e, *sign, "LightText", texts::sign_go, {.offset = {38.0f, 0.0f}, .size = {240.0f, 90.0f}}, {.font_size = 64.0f});
     banner->cue = b.audio(*sign, {.clip = nf::synth::buzzer(), .volume = 0.8f});
+    banner->go_cue = b.audio(*sign, {.clip = nf::synth::chime(), .volume = 0.6f});
     nf::GameObject* card = game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
     place_menu_hints(hud, card);
 }

@@ -36,6 +36,8 @@ inline constexpr std::string_view how_line2 = "LET GO WHEN SHE TURNS!";
 // ---- the light sign under the timer ----
 inline constexpr std::string_view sign_go = "GO!";
 inline constexpr std::string_view sign_stop = "STOP!";
+inline constexpr std::string_view icon_go = "go";      // the UI renderer's arrow ahead
+inline constexpr std::string_view icon_stop = "hand";  // and its open hand
 
 // ---- tags and timed calls ----
 using game::figure_texts::tag_finish;
