@@ -32,6 +32,7 @@
 #include "stages/hunter/hunter_figures.h"
 #include "stages/hunter/hunter_texts.h"
 #include "stages/hunter/keep_over.h"
+#include "stages/hunter/lock_marker.h"
 #include "stages/hunter/player_hunter.h"
 
 namespace hunter {
@@ -108,6 +109,25 @@ nf::GameObject* blood_effect(Builder& b, nf::GameObject* effects, nf::GameObject
     blood.add_component<game::play_when_shown>();
     blood.set_active(false);
     return &blood;
+}
+
+// The danger ring that closes on the player's locked target: a hoop of short segments
+// (a disc would hide the target's own ring), one unit across at scale 1.
+void build_lock_ring(Builder& b, nf::GameObject* world, nf::GameObject* voices, player_hunter& me) {
+    nf::GameObject* hoop = b.object(world, {.name = names::lock_ring});
+    auto danger = kit::unlit("LockRing", {0.95f, 0.15f, 0.2f, 1.0f});
+    constexpr int segments = 20;
+    for (int i = 0; i < segments; ++i) {
+        const float a = 360.0f * static_cast<float>(i) / static_cast<float>(segments);
+        const float rad = glm::radians(a);
+        b.mesh(hoop, {.name = "Arc", .mesh = nf::primitives::cube(), .material = danger, .position = {0.5f * std::sin(rad), 0.0f, 0.5f * std::cos(rad)},
+                      .scale = {0.17f, 0.01f, 0.07f}, .euler = {0.0f, a, 0.0f}});
+    }
+    hoop->set_active(false);
+    auto* marker = world->add_component<lock_marker>();
+    marker->hunter = &me;
+    marker->ring = hoop;
+    marker->audio = b.audio(*b.object(voices, {.name = "LockVoice"}), {.volume = 0.6f});
 }
 
 struct PlayerParts {
@@ -251,6 +271,7 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
         build_opponent(b, opponents, voices, effects, player.root, start_place(i, options.opponents), options.opponent_speed);
     build_camera(b, world, player.root);
     build_hud(b, hud, *player.me);
+    build_lock_ring(b, world, voices, *player.me);
 }
 
 game::LevelDefinition level_definition() {

@@ -29,6 +29,7 @@ inline constexpr std::string_view body = "Body";              // the player's tu
 inline constexpr std::string_view opponents = "Opponents";    // ManagerAI
 inline constexpr std::string_view ring_white = "RoundWhite";
 inline constexpr std::string_view ring_red = "RoundRed";
+inline constexpr std::string_view lock_ring = "LockRing";  // the danger ring closing on the locked target
 inline constexpr std::string_view hit_button = "HitButton";   // calls TouchHit
 inline constexpr std::string_view living = "LivingText";      // lb_total_player
 inline constexpr std::string_view camera = "Main Camera";
