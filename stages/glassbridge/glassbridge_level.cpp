@@ -96,9 +96,9 @@ void build_safe_mark(Builder& b, nf::GameObject* pane) {
     nf::GameObject* mark = unscaled(b, pane, names::safe_mark);
     auto ink = kit::unlit("SafeMark", kit::palette::cream);
     const float y = pane_size.y / 2.0f + 0.03f;
-    b.mesh(mark, {.name = "Tick", .mesh = nf::primitives::cube(), .material = ink, .position = {-0.5f, y, -0.15f}, .scale = {0.75f, 0.04f, 0.24f},
+    b.mesh(mark, {.name = "Tick", .mesh = nf::primitives::cube(), .material = ink, .position = {-0.62f, y, -0.2f}, .scale = {0.95f, 0.04f, 0.34f},
                   .euler = {0.0f, 45.0f, 0.0f}});
-    b.mesh(mark, {.name = "Tick", .mesh = nf::primitives::cube(), .material = ink, .position = {0.25f, y, 0.15f}, .scale = {1.45f, 0.04f, 0.24f},
+    b.mesh(mark, {.name = "Tick", .mesh = nf::primitives::cube(), .material = ink, .position = {0.3f, y, 0.2f}, .scale = {1.8f, 0.04f, 0.34f},
                   .euler = {0.0f, -45.0f, 0.0f}});
     nf::GameObject* sparkle = b.object(mark, {.name = names::sparkle, .position = {0.0f, y + 0.05f, 0.0f}});
     auto glint = kit::unlit("Sparkle", kit::palette::lemon);

@@ -19,8 +19,8 @@ public:
     nf::Handle<nf::GameObject> ring;    // the ring; hidden while nothing is locked
     nf::Handle<nf::AudioSource> audio;  // plays the blip
 
-    static constexpr float wide = 3.2f;        // the ring's size as the lock starts
-    static constexpr float tight = 1.3f;       // closed on the target (a figure's own ring's size)
+    static constexpr float wide = 4.0f;        // the ring's size as the lock starts
+    static constexpr float tight = 1.6f;       // closed on the target, just outside its own ring (1.3)
     static constexpr double close_seconds = 0.3;
     static constexpr float pulse = 0.08f;      // the closed ring swells this much either side
     static constexpr float pulses_per_second = 3.0f;
