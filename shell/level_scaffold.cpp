@@ -468,6 +468,18 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     return out;
 }
 
+namespace {
+
+// A hint line stays on one line of its card: a long one takes a smaller size instead of
+// wrapping into the line below (the bold face's capitals run about 0.62 of the size wide).
+float fitted_font(std::string_view line, float size, float width) {
+    constexpr float capital_width = 0.62f;
+    const float needed = capital_width * size * static_cast<float>(line.size());
+    return needed > width ? size * width / needed : size;
+}
+
+}  // namespace
+
 nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initializer_list<std::string_view> lines) {
     nf::GameObject* menu = hud.menu_panel.get();
     if (!menu || lines.size() == 0) return nullptr;
@@ -482,7 +494,8 @@ nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initia
         const bool first = n == 0;
         ui::label(e, *card, "HowLine" + std::to_string(++n), line,
                   {.anchor = {0.5f, 0.5f}, .offset = {0.0f, y}, .size = {860.0f, first ? first_height : line_height}},
-                  {.font_size = first ? 72.0f : 56.0f, .color = first ? palette::white : glm::vec4{1.0f, 0.45f, 0.5f, 1.0f}});
+                  {.font_size = fitted_font(line, first ? 72.0f : 56.0f, 860.0f),
+                   .color = first ? palette::white : glm::vec4{1.0f, 0.45f, 0.5f, 1.0f}});
         y += first ? (first_height + line_height) * 0.5f : line_height;
     }
     return card;

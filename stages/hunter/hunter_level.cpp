@@ -24,6 +24,7 @@
 #include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/common/camera_follow.h"
+#include "stages/common/edge_pointer.h"
 #include "stages/common/play_when_shown.h"
 #include "stages/common/share_body_look.h"
 #include "stages/hunter/enemies_hunter.h"
@@ -153,7 +154,7 @@ glm::vec3 start_place(int i, int count) {
     return {radius * std::sin(angle), 0.0f, radius * std::cos(angle)};
 }
 
-void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voices, nf::GameObject* effects,
+nf::GameObject* build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voices, nf::GameObject* effects,
                     nf::GameObject* player, glm::vec3 at, float speed) {
     static const nf::Template fighter = figures::armed({0.93f, 0.36f, 0.62f, 1.0f}, true);  // pink, unlike the player
     static const nf::Template corpse = figures::corpse();
@@ -179,9 +180,12 @@ void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voice
     ai->clips = cries();
     ai->audio = b.audio(*b.object(voices, {.name = root->name()}), {.volume = 0.7f});
     for (auto& w : rig->weapons) ai->list_weapon.push_back(w);
+    return root;
 }
 
-// High behind the player, looking down on it, so the square around it reads on a tall screen.
+// Behind and above the player, close enough that every figure near it stands tall on a
+// phone screen; the arena beyond it fills the upper half, and an edge pointer shows the
+// opponents out of view.
 void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
     nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 17.0f, -11.0f}});
     auto* camera = cam->add_component<nf::Camera>();
@@ -189,14 +193,22 @@ void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
     camera->far_plane = 200.0f;
     auto* follow = cam->add_component<game::camera_follow>();
     follow->target = player;
-    follow->offset = {0.0f, 17.0f, -11.0f};
-    follow->look_ahead = {0.0f, 0.0f, 1.5f};
+    follow->offset = {0.0f, 9.0f, -7.5f};
+    follow->look_ahead = {0.0f, 0.0f, 2.5f};
 }
 
 // The living count at the top; the stick and the hit button at the bottom, in play.
-void build_hud(Builder& b, const game::LevelScaffold& hud, player_hunter& me) {
+void build_hud(Builder& b, const game::LevelScaffold& hud, player_hunter& me, const std::vector<nf::GameObject*>& opponents) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
+    // Under the controls, so a pointer never covers the stick or the hit button.
+    nf::GameObject* edges = game::ui::rect(e, *play, "EdgePointers", {.anchor = {0.0f, 0.0f}, .size = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}});
+    auto* pointer = edges->add_component<game::edge_pointer>();
+    for (nf::GameObject* o : opponents) pointer->pointers.push_back(game::make_edge_pointer(e, *edges, o));
+    pointer->counts = [](const nf::GameObject& o) {
+        const auto* ai = o.get_component<enemies_hunter>();
+        return ai && !ai->isDead;
+    };
     // A bare label with a shadow: the win hides it, and nothing may be left behind.
     me.lb_total_player = game::ui::label(e, *play, names::living, "",
                                          {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 330.0f}, .size = {700.0f, 110.0f}},
@@ -229,10 +241,11 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     nf::GameObject* effects = b.object(world, {.name = "Effects"});
     nf::GameObject* opponents = b.object(world, {.name = names::opponents});
     PlayerParts player = build_player(b, world, voices, opponents);
+    std::vector<nf::GameObject*> crowd;
     for (int i = 0; i < options.opponents; ++i)
-        build_opponent(b, opponents, voices, effects, player.root, start_place(i, options.opponents), options.opponent_speed);
+        crowd.push_back(build_opponent(b, opponents, voices, effects, player.root, start_place(i, options.opponents), options.opponent_speed));
     build_camera(b, world, player.root);
-    build_hud(b, hud, *player.me);
+    build_hud(b, hud, *player.me, crowd);
 }
 
 game::LevelDefinition level_definition() {
