@@ -126,8 +126,8 @@ void build_health(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
 }
 
 // The power bar (zones from the edges in: red, orange, yellow, green at the centre) with
-// its marker under the boss's health, and the hit control at the thumb, shown when play
-// begins. The bar hangs on the gameplay panel, not the in-play HUD: its marker sweeps
+// its marker under the boss's health, and the hit control at the right thumb beside the
+// player (not over its legs) and clear of the mute button below, shown when play begins. The bar hangs on the gameplay panel, not the in-play HUD: its marker sweeps
 // from the scene's start, on the menu too, above the menu's own controls.
 void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
     nf::Engine& e = b.e;
@@ -142,7 +142,7 @@ void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
     marker->add_component<auto_move_slider_boss>();
 
     nf::GameObject* panel = game::ui::rect(e, *hud.play_hud.get(), texts::names::hit_panel,
-                                           {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -330.0f}, .size = {480.0f, 220.0f}});
+                                           {.anchor = {1.0f, 1.0f}, .offset = {-290.0f, -560.0f}, .size = {480.0f, 220.0f}});
     nf::GameObject* hit = game::ui::button(e, *panel, texts::names::hit_button, texts::hit_label, {.size = {440.0f, 200.0f}},
                                            {.color = palette::pink, .font_size = 96.0f, .radius = 100.0f});
     hit->get_component<nf::UiButton>()->add_listener(nf::bind(nf::Handle<player_boss>(&me), &player_boss::TouchHit));
