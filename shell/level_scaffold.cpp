@@ -480,13 +480,14 @@ float fitted_font(std::string_view line, float size, float width) {
 
 }  // namespace
 
-nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initializer_list<std::string_view> lines) {
+nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initializer_list<std::string_view> lines,
+                            float centre_y) {
     nf::GameObject* menu = hud.menu_panel.get();
     if (!menu || lines.size() == 0) return nullptr;
     constexpr float first_height = 90.0f, line_height = 78.0f;
     const float height = 60.0f + first_height + line_height * static_cast<float>(lines.size() - 1);
     nf::GameObject* card = ui::panel(e, *menu, "HowToPlay",
-                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1170.0f}, .size = {900.0f, height}},
+                                     {.anchor = {0.5f, 0.0f}, .offset = {0.0f, centre_y}, .size = {900.0f, height}},
                                      {.color = palette::ink_soft, .radius = 48.0f});
     float y = -height * 0.5f + 30.0f + first_height * 0.5f;
     int n = 0;

@@ -217,7 +217,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, tug_feedback& fb) {
     nf::UiText* hint = game::ui::label(e, *play, names::tap_hint, texts::tap_hint, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -420.0f}, .size = {600.0f, 200.0f}},
                                        {.font_size = 150.0f, .color = palette::gold, .shadow = true});
     fb.hint = &hint->game_object();
-    game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+    // High on the menu: the opponents' team stands where the card sits on other levels.
+    game::how_to_play(e, hud, {texts::how_line1, texts::how_line2}, 400.0f);
 }
 
 tug_feedback* build_feedback(Builder& b, Match& m, nf::GameObject* camera) {
