@@ -73,6 +73,7 @@ struct FramingCase {
     std::vector<double> moments;    // game seconds after the level was entered
     std::vector<Watched> watched;
     const char* player = nullptr;   // kept in the lower half; nullptr where the level views it otherwise
+    game::AutoplayGoal goal = game::AutoplayGoal::win;
 };
 
 std::vector<const nf::GameObject*> watched_objects(nf::Engine& e, const Watched& w) {
@@ -108,7 +109,7 @@ TEST_P(Framing, WatchedFiguresReadOnAPortraitScreen) {
     FramedLevel level(entry_for(c.build_index));
     std::size_t next = 0;
     std::vector<std::string> faults;
-    level.play_with_bot({.seconds = c.moments.back() + 1.0, .watch = [&] {
+    level.play_with_bot({.goal = c.goal, .seconds = c.moments.back() + 1.0, .watch = [&] {
         if (next >= c.moments.size() || level.now() + 1e-9 < c.moments[next]) return;
         const double at = c.moments[next++];
         nf::Engine& e = level.engine();
@@ -145,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, Framing, ::testing::Values(
     FramingCase{3, "tug of war", {1.0, 3.0, 5.0}, {{"Player"}, {"Far0"}, {"Far1"}, {"Far2"}}, "Player"},
     // The player on the bridge, from the first row to the far ones.
     FramingCase{4, "glass bridge", {1.0, 4.0, 8.0}, {{"Player"}}, "Player"},
+    // Through a pane: the fall camera keeps the falling, then fallen, figure in full view.
+    FramingCase{4, "glass bridge, fallen", {4.0, 5.0}, {{"Player"}}, nullptr, game::AutoplayGoal::lose},
     // The falling figure, seen from in front of it down the shaft.
     FramingCase{5, "fall", {1.0, 3.0, 5.0}, {{"FallFigure"}}},
     // The runner on its road.
@@ -155,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, Framing, ::testing::Values(
     FramingCase{8, "hunter", {1.0, 4.0, 8.0}, {{"Player"}, {"Opponents", true, "Opponent"}}, "Player"},
     // The player before the boss.
     FramingCase{9, "boss", {1.0, 3.0, 5.0}, {{"Player"}, {"Boss"}}, "Player"}),
-    [](const auto& p) { return fmt::format("level{}", p.param.build_index); });
+    [](const auto& p) {
+        return fmt::format("level{}{}", p.param.build_index, p.param.goal == game::AutoplayGoal::lose ? "_losing" : "");
+    });
 
 }  // namespace
