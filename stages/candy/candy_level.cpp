@@ -14,6 +14,7 @@
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
+#include "stages/common/hide_when.h"
 #include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "stages/candy/candy_pieces.h"
@@ -81,6 +82,11 @@ void build_stand(Builder& b, nf::GameObject* world) {
         b.mesh(stand, {.name = "Clip", .mesh = nf::primitives::cube(), .material = metal,
                        .position = at + glm::vec3(0.0f, place::candy.y - 0.02f, 0.0f), .scale = {0.07f, 0.02f, 0.07f}});
     }
+    // A tray a little under the candy, drawn only (no collider: a loose piece still drops
+    // through to the floor). From the camera straight above, the seams between the
+    // pieces show the tray instead of the player's arms and knees under the candy.
+    b.mesh(stand, {.name = "Tray", .mesh = nf::primitives::cylinder(), .material = kit::lit("Tray", {1.0f, 0.965f, 0.914f, 1.0f}),
+                   .position = {0.0f, place::candy.y - 0.07f, 0.0f}, .scale = {2.0f * r + 0.06f, 0.005f, 2.0f * r + 0.06f}});
 }
 
 // The playable candies over the stand; their carved twins stand on the podium.
@@ -193,10 +199,15 @@ Hud build_hud(Builder& b, const game::LevelScaffold& hud) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
     Hud out;
-    // No backing pill: the text alone goes when the countdown ends.
-    out.timer = game::ui::label(e, *play, names::timer_text, "",
-                                {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {280.0f, 120.0f}},
-                                {.font_size = 96.0f, .shadow = true});
+    // On a pill like level 1's; the pill goes with the text when the countdown ends or the
+    // candy is cleared.
+    nf::GameObject* pill = game::ui::panel(e, *play, "TimerPill", {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {260.0f, 120.0f}},
+                                           {.color = palette::ink_soft, .radius = 60.0f});
+    out.timer = game::ui::label(e, *pill, names::timer_text, "", {.size = {250.0f, 110.0f}}, {.font_size = 80.0f});
+    pill->add_component<game::hide_when>()->over = [text = nf::Handle<nf::UiText>(out.timer)] {
+        const auto* t = text.get();
+        return !t || !t->enabled();
+    };
 
     out.tutorial = game::ui::rect(e, *play, names::tutorial, {.anchor = {0.5f, 0.5f}, .size = {1080.0f, 1920.0f}});
     nf::GameObject* card = game::ui::panel(e, *out.tutorial, "HintCard", {.offset = {0.0f, -640.0f}, .size = {900.0f, 130.0f}},
