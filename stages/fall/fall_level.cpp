@@ -49,11 +49,13 @@ nf::GameObject* build_nuke(Builder& b, nf::GameObject* world) {
     return &p->game_object();
 }
 
-// The falling view follows the figure from the front and a little above, looking down the
-// shaft; the ground view stands closer, off to one side, for the landing.
+// The falling view follows the figure from above and in front, looking steeply down the
+// shaft: the figure rides in the upper part of the screen, under the HUD, and the course
+// below it (the goal included) is in view long before the figure reaches it. The ground
+// view stands closer, off to one side, for the landing.
 void build_cameras(Builder& b, nf::GameObject* world, const FallFigure& f) {
     struct Cam { const char* name; int priority; glm::vec3 offset; float smooth; nf::GameObject* look; };
-    const Cam cams[] = {{names::fall_camera, 1, {0.0f, 2.5f, -13.0f}, 0.3f, f.look_point},
+    const Cam cams[] = {{names::fall_camera, 1, {0.0f, 9.0f, -6.4f}, 0.3f, f.look_point},
                         {names::ground_camera, 0, {4.5f, 3.0f, -8.5f}, 0.2f, f.root}};
     nf::Camera* made[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -117,7 +119,9 @@ nf::GameObject* build_win_panel(nf::Engine& e, const game::LevelScaffold& hud, G
 
 FeedbackPlayer* build_feedbacks(Builder& b, const game::LevelScaffold& hud, PlayerControl& control) {
     nf::Engine& e = b.e;
-    nf::GameObject* pop = ui::panel(e, *hud.play_hud, "BrakePop", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -300.0f}, .size = {360.0f, 110.0f}}, {.color = palette::ink_soft, .radius = 55.0f});
+    // Above the figure, under the course pill: the goal comes up from below, so the pop
+    // never covers it.
+    nf::GameObject* pop = ui::panel(e, *hud.play_hud, "BrakePop", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 470.0f}, .size = {360.0f, 110.0f}}, {.color = palette::ink_soft, .radius = 55.0f});
     ui::label(e, *pop, "BrakeText", texts::brake_pop, {.size = {350.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::gold});
     pop->set_active(false);
     auto* press = hud.play_hud->add_component<FeedbackPlayer>();
