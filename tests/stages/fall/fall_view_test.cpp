@@ -3,6 +3,7 @@
 #include "tests/stages/fall/fall_test_support.h"
 
 #include "engine/render/render.h"
+#include "stages/fall/course_track.h"
 #include "stages/fall/fall_course.h"
 
 namespace fall::testing {
@@ -32,6 +33,36 @@ TEST_F(Fall, TheGoalIsInViewForASecondBeforeAFreeFallReachesIt) {
     ASSERT_LE(feet(), goal_top) << "the figure never reached the goal";
     ASSERT_TRUE(seen) << "the goal never showed before the figure reached it";
     EXPECT_GE(now() - *seen, 1.0) << "the goal showed only " << now() - *seen << " s before the figure reached it";
+}
+
+// The course pill's marker rides from this course's number toward the next one's as the
+// figure falls, and stands at the next one's once the goal is reached.
+TEST_F(Fall, TheCourseMarkerRidesTheTrackAsTheFigureFalls) {
+    enter_course(0);
+    auto* track = h.engine().find_component<course_track>();
+    ASSERT_NE(track, nullptr);
+    nf::GameObject* marker = track->marker.get();
+    ASSERT_NE(marker, nullptr);
+    h.run_frames(2);
+    EXPECT_NEAR(marker->transform().local_position().x, track->from_x, 0.5f) << "waiting at the spawn: at this course's end";
+    start_level();
+    release();
+    h.run_for(1.0);
+    const float falling = marker->transform().local_position().x;
+    EXPECT_GT(falling, track->from_x + 1.0f) << "a second into the fall the marker has moved on";
+    EXPECT_LT(falling, track->to_x) << "and is not at the goal yet";
+}
+
+TEST(CourseTrack, ShareOfTheWayFromTheStartToTheGoal) {
+    const struct { float y, share; } cases[] = {
+        {10.0f, 0.0f},  // at the start
+        {5.0f, 0.5f},   // half-way down
+        {0.0f, 1.0f},   // at the goal
+        {-3.0f, 1.0f},  // below it: stays at the end
+        {12.0f, 0.0f},  // above the start: stays at the start
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(course_track::share(10.0f, 0.0f, c.y), c.share) << c.y;
+    EXPECT_FLOAT_EQ(course_track::share(3.0f, 3.0f, 1.0f), 0.0f) << "no span: the start";
 }
 
 }  // namespace
