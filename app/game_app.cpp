@@ -16,15 +16,16 @@
 #include "engine/engine.h"
 #include "engine/script/input_script.h"
 #include "engine/script/recording.h"
-#include "engine/script/trace.h"
+#include "engine/store/data_folder_lock.h"
 #include "engine/store/sqlite_store.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/analytics/analytics.h"
+#include "shell/autoplay/autoplay_driver.h"
+#include "shell/game_scenes.h"
 #include "sdk/remoteconfig/remote_config.h"
-#include "ads/ad_wiring.h"
 #include "shell/prefs.h"
 #include "shell/remote_fetch.h"
-#include "shell/services.h"
+#include "app/services.h"
 #include "app/stage_list.h"
 
 #ifdef NINEFOLD_HAS_WINDOW
@@ -32,19 +33,6 @@
 #endif
 
 namespace app {
-
-std::vector<game::LevelDefinition> game_levels() {
-    std::vector<game::LevelDefinition> out;
-    for (const game::StageEntry& stage : stage_list()) out.push_back(stage.level);
-    return out;
-}
-
-std::map<game::stages, game::StageBotFactory> stage_bots() {
-    std::map<game::stages, game::StageBotFactory> out;
-    for (const game::StageEntry& stage : stage_list())
-        if (stage.bot) out.emplace(stage.level.kind, stage.bot);
-    return out;
-}
 
 namespace {
 
@@ -98,282 +86,335 @@ FolderUse check_data_dir(const std::filesystem::path& dir, std::ostream& err) {
     return FolderUse::refused;
 }
 
-std::string format_store_value(const nf::StoreValue& v) {
-    if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
-    return "\"" + std::get<std::string>(v) + "\"";
+// Makes this run the folder's one writer, or says why it cannot be (another game on the
+// folder would lose one run's progress to the other's, key by key).
+bool claim_data_dir(const std::filesystem::path& dir, nf::DataFolderLock& lock, std::ostream& err) {
+    lock = nf::DataFolderLock::take(dir);
+    switch (lock.state()) {
+    case nf::DataFolderLock::State::held: return true;
+    case nf::DataFolderLock::State::held_elsewhere:
+        err << "ninefold: the data folder " << dir.string() << " is in use by another ninefold ("
+            << (lock.holder() > 0 ? "process " + std::to_string(lock.holder()) : std::string("a running process"))
+            << "); close that one first, or choose another folder with --data-dir\n";
+        return false;
+    default:
+        err << "ninefold: cannot lock the data folder " << dir.string() << " (" << lock.file().string() << ": "
+            << lock.error() << "); choose another with --data-dir\n";
+        return false;
+    }
 }
 
-// Everything one run owns, destroyed in the safe order (services before the engine they
-// point into, the scene before both).
-struct Session {
-    std::shared_ptr<nf::Log> log;
-    std::unique_ptr<nf::Engine> engine;
-    std::unique_ptr<nf::ads::AdNetwork> ads;
-    std::unique_ptr<nf::analytics::Analytics> analytics;
-    std::unique_ptr<nf::remoteconfig::RemoteConfig> remote;
-    std::unique_ptr<game::RemoteFetch> fetch;
-    std::unique_ptr<nf::Trace> trace;
-    int console_listener = 0;  // writes error lines to the run's error stream
-
-    ~Session() {
-        if (engine) engine->shutdown();
-        game::set_services({});
-        fetch.reset();
-        remote.reset();
-        analytics.reset();
-        ads.reset();
-        engine.reset();
-        // Whatever still shares the log must not reach a stream this run no longer owns.
-        if (log) log->remove_listener(console_listener);
+// The run's error stream: services report on their workers while the run writes its own
+// messages, so every line takes the lock.
+class ErrorStream {
+public:
+    explicit ErrorStream(std::ostream& err) : m_err(err) {}
+    void say(const std::string& line) {
+        std::lock_guard lock(*m_mutex);
+        m_err << line << std::flush;
     }
+    // Every error line of the log also reaches the console: a damaged store or a remote
+    // source that cannot be read must not be news only to ninefold.log.
+    nf::Log::Listener error_lines() {
+        return [&err = m_err, mutex = m_mutex](nf::LogLevel level, std::string_view text) {
+            if (level != nf::LogLevel::error) return;
+            std::lock_guard lock(*mutex);
+            err << "ninefold: error: " << text << "\n" << std::flush;
+        };
+    }
+
+private:
+    std::ostream& m_err;
+    std::shared_ptr<std::mutex> m_mutex = std::make_shared<std::mutex>();
 };
 
-}  // namespace
+// ---- set up: what the run reads before anything starts ----
 
-int run_game(const Options& given, std::ostream& out, std::ostream& err) {
-    Options o = given;
+struct RunPlan {
+    Options options;  // as given, with a replay's recorded options in
     nf::Recording replay;
+    std::vector<nf::ScriptCommand> script;
+    std::filesystem::path dir;
+    std::uint64_t seed = 0;
+    // This run is the data folder's one writer while it holds this. The plan outlives
+    // the run's services, so the lock goes only after their stores are saved and closed.
+    nf::DataFolderLock writer;
+};
+
+// The replay, the input script and the data folder; nothing when one of them stops the
+// run (the reason is on err).
+std::optional<RunPlan> plan_run(const Options& given, std::ostream& err) {
+    RunPlan plan;
+    plan.options = given;
+    Options& o = plan.options;
     if (o.replay) {
         try {
-            replay = nf::load_recording(*o.replay);
+            plan.replay = nf::load_recording(*o.replay);
         } catch (const nf::RecordingError& e) {
             err << "ninefold: " << o.replay->string() << ": " << e.what() << "\n";
-            return 2;
+            return std::nullopt;
         }
         // The recorded options shape this run exactly as they shaped the recorded one.
-        std::vector<std::string> args = replay.args;
+        std::vector<std::string> args = plan.replay.args;
         try {
             Options recorded = parse_options(args);
+            // A replay fetches and reads nothing a recording names.
+            if (!recorded.remote_config.empty())
+                throw OptionsError("it names a remote-configuration source; a recording carries the values instead");
             o.level = recorded.level;
             o.ads_mode = recorded.ads_mode;
-            o.remote_config = recorded.remote_config;
+            o.dev = recorded.dev;
         } catch (const OptionsError& e) {
             err << "ninefold: the recording's options are not valid: " << e.what() << "\n";
-            return 2;
+            return std::nullopt;
         }
-        o.seed = replay.seed;
+        o.seed = plan.replay.seed;
     }
 
-    std::vector<nf::ScriptCommand> script;
     if (o.input) {
         std::error_code ec;
         if (std::filesystem::is_directory(*o.input, ec)) {
             err << "ninefold: --input " << o.input->string() << " is a folder; give an input script file\n";
-            return 2;
+            return std::nullopt;
         }
         try {
-            script = nf::parse_input_script(read_file(*o.input));
+            plan.script = nf::parse_input_script(read_file(*o.input));
         } catch (const nf::ScriptError& e) {
             err << "ninefold: " << o.input->string() << ": " << e.what() << "\n";
-            return 2;
+            return std::nullopt;
         } catch (const std::exception& e) {
             err << "ninefold: " << e.what() << "\n";
-            return 2;
+            return std::nullopt;
         }
     }
 
-    const std::filesystem::path dir = data_dir(o);
-    if (check_data_dir(dir, err) == FolderUse::refused) return 2;
-    const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+    plan.dir = data_dir(o);
+    const FolderUse use = check_data_dir(plan.dir, err);
+    if (use == FolderUse::refused) return std::nullopt;
+    // A folder that cannot be written has no writer to keep out.
+    if (use == FolderUse::usable && !claim_data_dir(plan.dir, plan.writer, err)) return std::nullopt;
+    plan.seed = o.seed ? *o.seed : std::random_device{}();
+    return plan;
+}
 
-    // Error lines come from any thread (services report on their workers); this run's own
-    // messages share the stream, so both take the lock.
-    auto err_mutex = std::make_shared<std::mutex>();
-    auto say = [&err, err_mutex](const std::string& line) {
-        std::lock_guard lock(*err_mutex);
-        err << line << std::flush;
-    };
+Services make_run_services(const RunPlan& plan, std::ostream& out, ErrorStream& errors) {
+    ServiceOptions so;
+    so.data_dir = plan.dir;
+    so.seed = plan.seed;
+    so.ads_mode = plan.options.ads_mode;
+    so.remote_config = plan.options.remote_config;
+    so.log_listener = errors.error_lines();
+    so.trace = plan.options.trace ? &out : nullptr;
+    so.developer_tools = plan.options.dev;
+    return make_services(so);
+}
 
-    Session s;
-    s.log = std::make_shared<nf::Log>(false);
-    // Every error line also reaches the console: a damaged store or a remote source that
-    // cannot be read must not be news only to ninefold.log.
-    s.console_listener = s.log->add_listener([&err, err_mutex](nf::LogLevel level, std::string_view text) {
-        if (level != nf::LogLevel::error) return;
-        std::lock_guard lock(*err_mutex);
-        err << "ninefold: error: " << text << "\n" << std::flush;
-    });
-    s.log->open_file(dir / "ninefold.log");
-    if (o.trace) s.trace = nullptr;  // made once the engine's time exists
+// ---- the frame driver: bots, input scripts, replay, recording and the run's limits ----
 
-    nf::EngineOptions eo;
-    eo.log = s.log;
-    eo.seed = seed;
-    eo.store = nf::SqliteStore::open(dir / "prefs.sqlite3", *s.log);
-    // A virtual clock advanced by every frame's real length in the window too, so a
-    // recorded session replays frame for frame.
-    eo.clock = std::make_unique<nf::VirtualClock>();
-    s.engine = std::make_unique<nf::Engine>(std::move(eo));
-    nf::Engine& engine = *s.engine;
-
-    if (o.trace) {
-        s.trace = std::make_unique<nf::Trace>(out, engine.time());
-        nf::Trace* t = s.trace.get();
-        s.log->add_listener([t](nf::LogLevel level, std::string_view text) {
-            t->write(level == nf::LogLevel::error ? "error" : "log", text);
-        });
-        engine.store().set_write_listener([t](std::string_view key, const nf::StoreValue& v) {
-            t->write("store", fmt::format("{} = {}", key, format_store_value(v)));
-        });
+// One frame of the game, whatever drives it: before() queues the frame's input (and,
+// replaying, picks its recorded frame time), after() records it and checks the limits.
+class FrameDriver {
+public:
+    FrameDriver(const FrameDriver&) = delete;  // its bots and script close ads through it
+    FrameDriver& operator=(const FrameDriver&) = delete;
+    FrameDriver(RunPlan& plan, Services& services, std::ostream& out)
+        : m_plan(plan), m_o(plan.options), m_engine(*services.engine), m_network(*services.ads), m_fetch(*services.fetch),
+          m_start_at_level(m_o.level.has_value()) {
+        if (m_o.autoplay) {
+            game::AutoplayOptions ao;
+            ao.goal = *m_o.autoplay;
+            ao.shop = m_o.shop;
+            m_bots = std::make_unique<game::AutoplayDriver>(ao, stage_bots(), &m_network, [this] { return close_ad(); });
+            m_bots->on_result = [&out](const game::LevelResult& r) {
+                out << fmt::format("level {} (LEVEL {}): {}, cash {}\n", r.build_index, r.levelshow,
+                                   r.win ? "win" : "fail", r.cash)
+                    << std::flush;
+            };
+        }
+        if (!plan.script.empty())
+            m_player = std::make_unique<nf::ScriptPlayer>(std::move(plan.script), [this] { return close_ad(); });
+        m_recording.seed = plan.seed;
+        m_recording.args = m_o.shaping_args;
+        // Each fetch's outcome is recorded with the frame at whose start it was activated.
+        if (m_o.record)
+            services.remote->set_completion_listener([pending = m_pending_remote](const nf::remoteconfig::FetchOutcome& r) {
+                pending->push_back({r.ok, r.source, r.values, r.error});
+            });
     }
-
-    auto mode = nf::ads::parse_ad_mode(o.ads_mode);
-    s.ads = std::make_unique<nf::ads::AdNetwork>(engine.clock(), *s.log, mode.value_or(nf::ads::AdMode::fill),
-                                                 static_cast<std::uint32_t>(seed));
-    s.analytics = std::make_unique<nf::analytics::Analytics>(*s.log, dir, engine.clock());
-    if (s.trace) {
-        nf::Trace* t = s.trace.get();
-        s.analytics->add_listener([t](const nf::analytics::EventRecord& r) {
-            std::string text = r.name;
-            for (auto& [k, v] : r.params) text += " " + k + "=" + v;
-            t->write("event", text);
-        });
-    }
-    s.remote = std::make_unique<nf::remoteconfig::RemoteConfig>(*s.log, engine.dispatcher());
-    s.remote->set_defaults_from_bundle();
-    s.fetch = std::make_unique<game::RemoteFetch>(*s.remote, o.remote_config);
-    game::set_services({s.ads.get(), s.analytics.get(), s.remote.get(), s.fetch.get()});
-
-    nf::ads::AdNetwork* network = s.ads.get();
-    game::attach_ad_network(engine, *network);
 
     // The one way an advertisement is closed in a run, whoever asks (a bot, a script, a
     // player's tap): each close is counted into the recording of the frame it precedes.
-    int pending_closes = 0;
-    auto close_ad = [network, &pending_closes]() -> bool {
-        if (!network->close_current_ad()) return false;
-        ++pending_closes;
+    bool close_ad() {
+        if (!m_network.close_current_ad()) return false;
+        ++m_pending_closes;
         return true;
-    };
-
-    std::vector<game::NamedScene> named;
-    for (const game::StageEntry& stage : stage_list())
-        named.insert(named.end(), stage.named_scenes.begin(), stage.named_scenes.end());
-    game::register_game_scenes(engine, game_levels(), named);
-    engine.scenes().load(0);
-    bool start_at_level = o.level.has_value();
-    if (start_at_level && !game::is_level(engine, *o.level)) {
-        err << "ninefold: --level " << *o.level << " is not a level of this build (levels:";
-        for (int i : game::level_indices(engine)) err << " " << i;
-        err << ")\n";
-        return 2;
     }
 
-    // Drivers of the frame: bots, scripts, replay.
-    std::unique_ptr<game::AutoplayDriver> driver;
-    if (o.autoplay) {
-        game::AutoplayOptions ao;
-        ao.goal = *o.autoplay;
-        ao.shop = o.shop;
-        driver = std::make_unique<game::AutoplayDriver>(ao, stage_bots(), network, close_ad);
-        driver->on_result = [&out](const game::LevelResult& r) {
-            out << fmt::format("level {} (LEVEL {}): {}, cash {}\n", r.build_index, r.levelshow,
-                               r.win ? "win" : "fail", r.cash)
-                << std::flush;
-        };
-    }
-    std::unique_ptr<nf::ScriptPlayer> player;
-    if (!script.empty())
-        player = std::make_unique<nf::ScriptPlayer>(std::move(script), close_ad);
-
-    nf::Recording recording;
-    recording.seed = seed;
-    recording.args = o.shaping_args;
-    std::size_t replay_frame = 0;
-
-    // One frame of the game, whatever drives it: before() queues the frame's input (and,
-    // replaying, picks its recorded frame time), after() records it and checks the limits.
-    std::uint64_t frames = 0;
-    auto before = [&](double& dt) -> bool {
-        if (o.replay) {
-            if (replay_frame >= replay.frames.size()) return false;
-            const nf::RecordedFrame& f = replay.frames[replay_frame++];
-            for (int i = 0; i < f.closed_ads; ++i) network->close_current_ad();
-            for (auto& e : f.events) engine.input().queue(e);
+    bool before(double& dt) {
+        if (m_o.replay) {
+            const nf::Recording& replay = m_plan.replay;
+            if (m_replay_frame >= replay.frames.size()) return false;
+            const nf::RecordedFrame& f = replay.frames[m_replay_frame++];
+            for (int i = 0; i < f.closed_ads; ++i) m_network.close_current_ad();
+            for (const nf::RecordedRemote& r : f.remote) m_fetch.feed({r.ok, r.values, r.error, r.source});
+            for (auto& e : f.events) m_engine.input().queue(e);
             dt = f.dt;
         } else {
-            if (player) player->before_frame(engine, dt);
-            if (driver) driver->before_frame(engine);
+            if (m_player) m_player->before_frame(m_engine, dt);
+            if (m_bots) m_bots->before_frame(m_engine);
         }
         return true;
-    };
-    auto after = [&](double dt) -> bool {
-        ++frames;
-        if (start_at_level && frames == 1) {
-            // The boot objects exist now; go straight to the asked level.
-            engine.scenes().load(*o.level);
-            start_at_level = false;
-        }
-        if (o.record) {
-            recording.frames.push_back({dt, engine.input().frame_events(), pending_closes});
-            pending_closes = 0;
-        }
-        if (driver && o.levels && static_cast<int>(driver->results().size()) >= *o.levels) return false;
-        if (o.seconds && engine.time().time >= *o.seconds) return false;
-        return true;
-    };
-
-    int status = 0;
-    if (o.headless) {
-        const bool unbounded = !o.replay && !o.levels && !o.seconds;
-        const double limit = unbounded ? headless_default_seconds : 1e12;
-        if (unbounded)
-            out << fmt::format("Running headless for {} s of game time (use --seconds or --levels to choose).\n",
-                               headless_default_seconds);
-        // --vary-frames: frame times drawn between 1/90 s and 1/30 s from the run's seed.
-        std::mt19937_64 frame_rng(seed ^ 0x5eedf00dULL);
-        std::uniform_real_distribution<double> uneven(1.0 / 90.0, 1.0 / 30.0);
-        while (engine.time().time < limit) {
-            double dt = o.vary_frames ? uneven(frame_rng) : headless_frame_time;
-            if (!before(dt)) break;
-            engine.step(dt);
-            // A service's worker answers within moments of wall time, far less than a frame
-            // of a played game; on the virtual clock it must land in the same frame in
-            // every run, or a replay could miss an event the recording sent.
-            if (s.analytics) s.analytics->wait_for_answers(std::chrono::seconds(2));
-            if (!after(dt)) break;
-        }
-    } else {
-#ifdef NINEFOLD_HAS_WINDOW
-        WindowRun run{engine, o, *network, before, after, close_ad};
-        status = run_in_window(run, err);
-#else
-        err << "ninefold: this build has no window; run with --headless\n";
-        return 2;
-#endif
     }
 
+    bool after(double dt) {
+        ++m_frames;
+        if (m_start_at_level && m_frames == 1) {
+            // The boot objects exist now; go straight to the asked level.
+            m_engine.scenes().load(*m_o.level);
+            m_start_at_level = false;
+        }
+        if (m_o.record) {
+            m_recording.frames.push_back({dt, m_engine.input().frame_events(), m_pending_closes, std::move(*m_pending_remote)});
+            m_pending_closes = 0;
+            m_pending_remote->clear();
+        }
+        if (m_bots && m_o.levels && results() >= *m_o.levels) return false;
+        if (m_o.seconds && m_engine.time().time >= *m_o.seconds) return false;
+        return true;
+    }
+
+    int results() const { return m_bots ? static_cast<int>(m_bots->results().size()) : 0; }
+    bool has_bots() const { return m_bots != nullptr; }
+    std::size_t replayed_frames() const { return m_replay_frame; }
+    int missed_taps() const { return m_player ? m_player->missed_taps() : 0; }
+    nf::Recording& recording() { return m_recording; }
+
+private:
+    RunPlan& m_plan;
+    const Options& m_o;
+    nf::Engine& m_engine;
+    nf::ads::AdNetwork& m_network;
+    game::RemoteFetch& m_fetch;
+    std::unique_ptr<game::AutoplayDriver> m_bots;
+    std::unique_ptr<nf::ScriptPlayer> m_player;
+    nf::Recording m_recording;
+    std::size_t m_replay_frame = 0;
+    std::uint64_t m_frames = 0;
+    int m_pending_closes = 0;
+    // Fetch outcomes since the last recorded frame; shared with the service's listener.
+    std::shared_ptr<std::vector<nf::RecordedRemote>> m_pending_remote = std::make_shared<std::vector<nf::RecordedRemote>>();
+    bool m_start_at_level;
+};
+
+// ---- run ----
+
+int run_headless(const RunPlan& plan, Services& services, FrameDriver& driver, std::ostream& out) {
+    const Options& o = plan.options;
+    nf::Engine& engine = *services.engine;
+    const bool unbounded = !o.replay && !o.levels && !o.seconds;
+    const double limit = unbounded ? headless_default_seconds : 1e12;
+    if (unbounded)
+        out << fmt::format("Running headless for {} s of game time (use --seconds or --levels to choose).\n",
+                           headless_default_seconds);
+    // --vary-frames: frame times drawn between 1/90 s and 1/30 s from the run's seed.
+    std::mt19937_64 frame_rng(plan.seed ^ 0x5eedf00dULL);
+    std::uniform_real_distribution<double> uneven(1.0 / 90.0, 1.0 / 30.0);
+    while (engine.time().time < limit) {
+        double dt = o.vary_frames ? uneven(frame_rng) : headless_frame_time;
+        if (!driver.before(dt)) break;
+        engine.step(dt);
+        // A service's worker answers within moments of wall time, far less than a frame
+        // of a played game; on the virtual clock it must land in the same frame in
+        // every run, or a replay could miss an event the recording sent.
+        if (services.analytics) services.analytics->wait_for_answers(std::chrono::seconds(2));
+        if (!driver.after(dt)) break;
+    }
+    return 0;
+}
+
+// The window's exit status; nothing, with a message, when this build has no window.
+std::optional<int> run_windowed(const RunPlan& plan, Services& services, FrameDriver& driver, std::ostream& err) {
+#ifdef NINEFOLD_HAS_WINDOW
+    WindowRun run{*services.engine,
+                  plan.options,
+                  *services.ads,
+                  [&driver](double& dt) { return driver.before(dt); },
+                  [&driver](double dt) { return driver.after(dt); },
+                  [&driver] { return driver.close_ad(); }};
+    return run_in_window(run, err);
+#else
+    (void)plan;
+    (void)services;
+    (void)driver;
+    err << "ninefold: this build has no window; run with --headless\n";
+    return std::nullopt;
+#endif
+}
+
+// ---- report: how the run ended against what it was asked to do ----
+
+int report(const RunPlan& plan, Services& services, FrameDriver& driver, ErrorStream& errors, int status) {
+    const Options& o = plan.options;
+    nf::Engine& engine = *services.engine;
     if (o.replay) {
-        if (replay_frame < replay.frames.size()) {
-            say(fmt::format("ninefold: the replay ended at frame {} of the recording's {}: it did not replay the run\n",
-                            replay_frame, replay.frames.size()));
+        const nf::Recording& replay = plan.replay;
+        if (driver.replayed_frames() < replay.frames.size()) {
+            errors.say(fmt::format(
+                "ninefold: the replay ended at frame {} of the recording's {}: it did not replay the run\n",
+                driver.replayed_frames(), replay.frames.size()));
             status = 1;
         } else if (replay.store_digest && nf::store_digest(engine.store().entries()) != *replay.store_digest) {
-            say("ninefold: the stored table after the replay differs from the recorded run's (did it start from "
-                "another stored table?): it did not replay the run\n");
+            errors.say("ninefold: the stored table after the replay differs from the recorded run's (did it start "
+                       "from another stored table?): it did not replay the run\n");
             status = 1;
         }
     }
-    if (player && player->missed_taps() > 0) {
-        say(fmt::format("ninefold: {} tap(s) of the input script found no visible control (see the error lines)\n",
-                        player->missed_taps()));
+    if (driver.missed_taps() > 0) {
+        errors.say(fmt::format("ninefold: {} tap(s) of the input script found no visible control (see the error lines)\n",
+                               driver.missed_taps()));
         status = 1;
     }
     if (o.record) {
+        nf::Recording& recording = driver.recording();
         recording.store_digest = nf::store_digest(engine.store().entries());
         try {
             nf::save_recording(recording, *o.record);
         } catch (const nf::RecordingError& e) {
-            say(std::string("ninefold: ") + e.what() + "\n");
+            errors.say(std::string("ninefold: ") + e.what() + "\n");
             status = 1;
         }
     }
-    if (driver && o.levels && static_cast<int>(driver->results().size()) < *o.levels) {
-        say(fmt::format("ninefold: only {} of {} level results before the run ended\n", driver->results().size(),
-                        *o.levels));
+    if (driver.has_bots() && o.levels && driver.results() < *o.levels) {
+        errors.say(fmt::format("ninefold: only {} of {} level results before the run ended\n", driver.results(),
+                               *o.levels));
         status = 1;
     }
     return status;
+}
+
+}  // namespace
+
+int run_game(const Options& given, std::ostream& out, std::ostream& err) {
+    // Set up: the run's inputs, then the services, with the boot scene loading.
+    std::optional<RunPlan> plan = plan_run(given, err);
+    if (!plan) return 2;
+    ErrorStream errors(err);
+    Services services = make_run_services(*plan, out, errors);
+    const Options& o = plan->options;
+    if (o.level && !game::is_level(*services.engine, *o.level)) {
+        err << "ninefold: --level " << *o.level << " is not a level of this build (levels:";
+        for (int i : game::level_indices(*services.engine)) err << " " << i;
+        err << ")\n";
+        return 2;
+    }
+
+    // Choose the frame driver, run, report.
+    FrameDriver driver(*plan, services, out);
+    int status = 0;
+    if (o.headless) status = run_headless(*plan, services, driver, out);
+    else if (const std::optional<int> windowed = run_windowed(*plan, services, driver, err)) status = *windowed;
+    else return 2;
+    return report(*plan, services, driver, errors, status);
 }
 
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -1,23 +1,16 @@
 #pragma once
-// Runs the game from parsed options: builds the services and the engine, registers the
-// scenes, wires bots, input scripts, trace, recording and replay, and drives frames
-// headless or in the window.
+// Runs the game from parsed options in four steps: set up (the replay, the input script,
+// the data folder, then the services from app/services.h), choose the frame driver (bots,
+// input script, replay, recording), run (headless or in the window), report (how the run
+// ended against what it was asked to do).
 
-#include <functional>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
-#include <map>
-
-#include "shell/autoplay/autoplay_driver.h"
-#include "shell/game_scenes.h"
 
 namespace app {
-
-// The levels that exist in this build, and their bots.
-std::vector<game::LevelDefinition> game_levels();
-std::map<game::stages, game::StageBotFactory> stage_bots();
 
 // Returns the process exit status. out gets results and the trace; err gets errors.
 int run_game(const Options& options, std::ostream& out, std::ostream& err);

@@ -24,7 +24,7 @@ std::string usage() {
            "                [--seconds S] [--seed N] [--data-dir DIR] [--ads fill|nofill|slow|fail-show]\n"
            "                [--remote-config FILE|http://URL] [--screenshot FILE --at SECONDS]\n"
            "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--vary-frames]\n"
-           "                [--bench-frames N]\n"
+           "                [--bench-frames N] [--dev]\n"
            "       ninefold prefs [--data-dir DIR]\n"
            "       ninefold analytics [--data-dir DIR] [--events]\n"
            "\n"
@@ -48,6 +48,8 @@ std::string usage() {
            "  --replay FILE           repeat a recorded session exactly\n"
            "  --vary-frames           headless: uneven frame times drawn from the seed\n"
            "  --bench-frames N        window: draw N frames and print the median frame time\n"
+           "  --dev                   for the game's makers: the ad inspector and banner buttons\n"
+           "                          on the level menu\n"
            "  -h, --help              this text\n";
 }
 
@@ -116,7 +118,9 @@ Options parse_options(const std::vector<std::string>& args) {
             if (o.ads_mode != "fill" && o.ads_mode != "nofill" && o.ads_mode != "slow" && o.ads_mode != "fail-show")
                 throw OptionsError("--ads takes fill, nofill, slow or fail-show, got '" + o.ads_mode + "'");
         } else if (a == "--remote-config") {
+            // Not kept in recordings: a recording carries the values the run received.
             o.remote_config = value(a);
+            shaping = false;
         } else if (a == "--screenshot") {
             o.screenshot = value(a);
             shaping = false;
@@ -140,6 +144,8 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (a == "--vary-frames") {
             o.vary_frames = true;
             shaping = false;
+        } else if (a == "--dev") {
+            o.dev = true;  // shaping: a recorded tap on a developer button needs the button
         } else if (a == "--bench-frames") {
             o.bench_frames = parse_number<int>(a, value(a));
             shaping = false;
@@ -156,6 +162,8 @@ Options parse_options(const std::vector<std::string>& args) {
     if (o.record && o.replay) throw OptionsError("--record and --replay cannot be used together");
     if (o.replay && (o.input || o.autoplay))
         throw OptionsError("--replay repeats a session's own input: drop --input and --autoplay");
+    if (o.replay && !o.remote_config.empty())
+        throw OptionsError("--replay feeds the remote values the recorded run received: drop --remote-config");
     return o;
 }
 

@@ -34,6 +34,7 @@ struct Options {
     bool trace = false;
     int bench_frames = 0;
     bool vary_frames = false;  // headless: uneven frame times, as on a busy phone
+    bool dev = false;          // the developer's HUD buttons (ad inspector, banner)
     std::vector<std::string> rest;  // arguments of the prefs/analytics commands
     // The options that shape a run, as given (kept in recordings).
     std::vector<std::string> shaping_args;

@@ -29,4 +29,24 @@ std::vector<game::StageEntry> stage_list() {
     };
 }
 
+std::vector<game::LevelDefinition> game_levels() {
+    std::vector<game::LevelDefinition> out;
+    for (const game::StageEntry& stage : stage_list()) out.push_back(stage.level);
+    return out;
+}
+
+std::vector<game::NamedScene> named_scenes() {
+    std::vector<game::NamedScene> out;
+    for (const game::StageEntry& stage : stage_list())
+        out.insert(out.end(), stage.named_scenes.begin(), stage.named_scenes.end());
+    return out;
+}
+
+std::map<game::stages, game::StageBotFactory> stage_bots() {
+    std::map<game::stages, game::StageBotFactory> out;
+    for (const game::StageEntry& stage : stage_list())
+        if (stage.bot) out.emplace(stage.level.kind, stage.bot);
+    return out;
+}
+
 }  // namespace app

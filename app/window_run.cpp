@@ -62,6 +62,7 @@ int run_in_window(WindowRun& run, std::ostream& err) {
         if (deadline < now - std::chrono::milliseconds(100)) deadline = now;
         if (deadline > now) std::this_thread::sleep_until(deadline);
     }
+    window.log_swap_report();
     if (run.options.screenshot && !window.screenshot_taken()) {
         err << "ninefold: the run ended before the screenshot time\n";
         return 1;

@@ -41,14 +41,9 @@ double percentile(std::vector<double> v, double p) {
 
 void level_play(benchmark::State& state, const game::StageEntry& stage) {
     static std::map<std::string, double> first_load;  // per level, the process's cold load
-    std::vector<game::LevelDefinition> levels;
-    std::vector<game::NamedScene> named;
-    std::map<game::stages, game::StageBotFactory> bots;
-    for (const game::StageEntry& s : app::stage_list()) {
-        levels.push_back(s.level);
-        named.insert(named.end(), s.named_scenes.begin(), s.named_scenes.end());
-        if (s.bot) bots.emplace(s.level.kind, s.bot);
-    }
+    const std::vector<game::LevelDefinition> levels = app::game_levels();
+    const std::vector<game::NamedScene> named = app::named_scenes();
+    const std::map<game::stages, game::StageBotFactory> bots = app::stage_bots();
     double load_ms = 0.0, p50 = 0.0, p99 = 0.0, game_x = 0.0;
     std::size_t frames = 0;
     for (auto _ : state) {

@@ -904,14 +904,9 @@ void set_ratio(benchmark::State& state, const std::string& name, const std::vect
 }
 
 void side_by_side(benchmark::State& state, const game::StageEntry& stage) {
-    std::vector<game::LevelDefinition> levels;
-    std::vector<game::NamedScene> named;
-    std::map<game::stages, game::StageBotFactory> bots;
-    for (const game::StageEntry& s : app::stage_list()) {
-        levels.push_back(s.level);
-        named.insert(named.end(), s.named_scenes.begin(), s.named_scenes.end());
-        if (s.bot) bots.emplace(s.level.kind, s.bot);
-    }
+    const std::vector<game::LevelDefinition> levels = app::game_levels();
+    const std::vector<game::NamedScene> named = app::named_scenes();
+    const std::map<game::stages, game::StageBotFactory> bots = app::stage_bots();
     Tally tally;
     for (auto _ : state) {
         tally = Tally{};

@@ -1,13 +1,7 @@
-# The browser page: the game's libraries as for the window, the navigation backend
-# swapped for frontend/web/navigation_web.cpp (Recast/Detour from the npm registry's wasm
-# build, loaded by the page beside the game's own module), and frontend/ without its SDL
-# files, driven by frontend/web/.
-
-get_target_property(nf_engine_sources nf_engine SOURCES)
-list(FILTER nf_engine_sources EXCLUDE REGEX "/engine/nav/navigation(_build|_crowd)?\\.cpp$")
-set_target_properties(nf_engine PROPERTIES SOURCES "${nf_engine_sources}")
-target_sources(nf_engine PRIVATE ${PROJECT_SOURCE_DIR}/frontend/web/navigation_web.cpp
-  ${PROJECT_SOURCE_DIR}/frontend/web/navigation_straight.cpp)
+# The browser page: the game's libraries as for the window, with the browser's navigation
+# backend (engine/nav/navigation_web.cpp: Recast/Detour from the npm registry's wasm build,
+# loaded by the page beside the game's own module; nf_library picks it), frontend/ without
+# its SDL files plus its platform layer frontend/web/, and the page's program app/web/.
 
 set(nf_web_font_ttf "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 nf_embed_file(nf_font "${nf_web_font_ttf}" font_ttf)
@@ -45,6 +39,26 @@ else()
   message(STATUS "No host compiler with stb: the page bakes its font atlas at start")
   target_sources(nf_font PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_font_atlas.cpp)
 endif()
+# The navigation table of the default settings, as the page's C++ hands it to navigation.js,
+# for tests/web/navigation_test.mjs: made by a tool built with this machine's compiler.
+if(NOT NF_HOST_CXX)
+  message(FATAL_ERROR "No host C++ compiler for the navigation table tool (tools/nav_table.cpp)")
+endif()
+set(nf_host_nav_table ${CMAKE_BINARY_DIR}/host/nav_table)
+set(nf_nav_table_sources ${PROJECT_SOURCE_DIR}/tools/nav_table.cpp ${PROJECT_SOURCE_DIR}/engine/nav/navigation_table.cpp)
+add_custom_command(
+  OUTPUT ${nf_host_nav_table}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${NF_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${nf_nav_table_sources} -o ${nf_host_nav_table}
+  DEPENDS ${nf_nav_table_sources} ${PROJECT_SOURCE_DIR}/engine/nav/navigation_table.h
+          ${PROJECT_SOURCE_DIR}/engine/nav/navigation.h
+  COMMENT "Building the navigation table tool for this machine")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/navigation_table.json
+  COMMAND ${nf_host_nav_table} ${CMAKE_BINARY_DIR}/navigation_table.json
+  DEPENDS ${nf_host_nav_table}
+  COMMENT "Writing the navigation table")
+add_custom_target(nf_navigation_table ALL DEPENDS ${CMAKE_BINARY_DIR}/navigation_table.json)
 file(GLOB nf_web_frontend_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/frontend/*.cpp)
 list(FILTER nf_web_frontend_sources EXCLUDE REGEX "/frontend/(window|audio_output|pointer_router_sdl|demo_scene)\\.cpp$")
 add_library(nf_web_frontend STATIC ${nf_web_frontend_sources} ${PROJECT_SOURCE_DIR}/frontend/web/web_window.cpp
@@ -54,8 +68,9 @@ nf_warnings(nf_web_frontend)
 target_link_libraries(nf_web_frontend PUBLIC nf_engine PkgConfig::STB nf_font)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/frontend/web/stb_impl.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
-add_executable(ninefold_web ${PROJECT_SOURCE_DIR}/frontend/web/web_main.cpp)
+add_executable(ninefold_web ${PROJECT_SOURCE_DIR}/app/web/web_main.cpp)
 set_target_properties(ninefold_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+add_dependencies(ninefold_web nf_navigation_table)
 nf_warnings(ninefold_web)
 target_link_libraries(ninefold_web PRIVATE nf_app nf_web_frontend)
 set(nf_web_shell ${PROJECT_SOURCE_DIR}/frontend/web/shell.html)
@@ -82,7 +97,7 @@ add_custom_command(TARGET ninefold_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/recast
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${nf_web_recast}/recast-navigation.wasm.js
     ${nf_web_recast}/recast-navigation.wasm.wasm ${nf_web_recast}/../LICENSE ${CMAKE_BINARY_DIR}/recast/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/frontend/web/navigation.js ${CMAKE_BINARY_DIR}/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/engine/nav/navigation.js ${CMAKE_BINARY_DIR}/
   VERBATIM)
 
 # emscripten's JS optimiser needs Debian's acorn, which node finds only on NODE_PATH.

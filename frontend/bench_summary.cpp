@@ -43,4 +43,28 @@ BenchSummary summarize_bench(const std::vector<double>& seconds, const std::vect
     return s;
 }
 
+void SwapIntervals::add(double seconds, std::uint64_t frame, int scene) {
+    ++m_count;
+    if (seconds > 0.0167) ++m_over_16;
+    if (seconds > 0.020) ++m_over_20;
+    if (seconds > 0.033) ++m_over_33;
+    const Stall stall{seconds * 1e3, frame, scene};
+    auto at = std::find_if(m_longest.begin(), m_longest.end(), [&](const Stall& s) { return s.ms < stall.ms; });
+    if (at != m_longest.end() || m_longest.size() < kept) {
+        m_longest.insert(at, stall);
+        if (m_longest.size() > kept) m_longest.pop_back();
+    }
+    if (seconds > m_worst) {
+        m_worst = seconds;
+        m_worst_frame = frame;
+        m_worst_scene = scene;
+    }
+}
+
+std::uint64_t SwapIntervals::over_ms(double ms) const {
+    if (ms >= 33.0) return m_over_33;
+    if (ms >= 20.0) return m_over_20;
+    return m_over_16;
+}
+
 }  // namespace nf::frontend

@@ -4,6 +4,7 @@
 // scene, and the spread of the rest.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace nf::frontend {
@@ -20,5 +21,37 @@ struct BenchSummary {
 // uploads, cache fills) are left out instead.
 BenchSummary summarize_bench(const std::vector<double>& seconds, const std::vector<int>& scenes,
                              std::size_t warmup = 5);
+
+// The intervals between the frames the player saw (buffer swap to buffer swap), over a
+// whole run, boot and level loads included: the frame accounting above sees only the
+// frames it is handed, while a stall in a load or a driver shows only here. Constant
+// size, so a session of any length can keep it.
+class SwapIntervals {
+public:
+    // The swap that ended frame `frame` came `seconds` after the one before it, with
+    // scene `scene` active.
+    void add(double seconds, std::uint64_t frame, int scene);
+    std::uint64_t count() const { return m_count; }
+    std::uint64_t over_ms(double ms) const;  // one of 16.7, 20 and 33
+    double worst_ms() const { return m_worst * 1e3; }
+    std::uint64_t worst_frame() const { return m_worst_frame; }
+    int worst_scene() const { return m_worst_scene; }
+    // The longest intervals, longest first (at most `kept`), for telling a load's stall
+    // from a level's.
+    struct Stall {
+        double ms;
+        std::uint64_t frame;
+        int scene;
+    };
+    static constexpr std::size_t kept = 8;
+    const std::vector<Stall>& longest() const { return m_longest; }
+
+private:
+    std::vector<Stall> m_longest;
+    std::uint64_t m_count = 0, m_over_16 = 0, m_over_20 = 0, m_over_33 = 0;
+    double m_worst = 0.0;
+    std::uint64_t m_worst_frame = 0;
+    int m_worst_scene = -1;
+};
 
 }  // namespace nf::frontend

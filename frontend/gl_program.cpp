@@ -38,6 +38,7 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::build(const char* name, const char* vertex_body, const char* fragment_body) {
     m_error.clear();
+    ++s_builds;
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex_body, m_error);
     const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment_body, m_error) : 0;
     if (!vs || !fs) {

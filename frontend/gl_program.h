@@ -35,8 +35,12 @@ public:
     GLuint id() const { return m_id; }
     GLint uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
     const std::string& error() const { return m_error; }
+    // Programs built by this process so far (main thread only): a frame that builds one
+    // pays for its compile, which the shader warm-up exists to take off the levels.
+    static int builds() { return s_builds; }
 
 private:
+    static inline int s_builds = 0;
     GLuint m_id = 0;
     std::string m_error;
 };

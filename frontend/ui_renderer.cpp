@@ -84,6 +84,10 @@ UiRenderer::~UiRenderer() {
     glDeleteBuffers(2, buffers);
 }
 
+int UiRenderer::icon_count() { return static_cast<int>(icon_list.size()); }
+
+std::string_view UiRenderer::icon_name(int id) { return icon_list.at(static_cast<std::size_t>(id)); }
+
 GlProgram* UiRenderer::program(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_programs.size()) return nullptr;
     auto& slot = m_programs[static_cast<std::size_t>(index)];
@@ -188,6 +192,7 @@ void UiRenderer::quad(const Rect& shape, const Rect& cover, glm::vec2 half, glm:
     const glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
     for (const glm::vec2& p : corners) m_vertices.push_back({p, p - c, half, params, color, color2});
     ++m_stats.quads;
+    m_stats.covered += static_cast<double>(q.size().x) * static_cast<double>(q.size().y);
 }
 
 void UiRenderer::rect(const Rect& r, glm::vec4 color, float radius, float outline, glm::vec4 outline_color,
@@ -218,6 +223,7 @@ void UiRenderer::rect(const Rect& r, glm::vec4 color, float radius, float outlin
                 // Everything drawn so far lies under it.
                 m_stats.hidden_quads += static_cast<int>(m_vertices.size() / 4);
                 m_stats.quads -= static_cast<int>(m_vertices.size() / 4);
+                m_stats.covered = 0.0;
                 m_vertices.clear();
                 m_segments.clear();
                 m_quad_segment.clear();
@@ -359,7 +365,25 @@ void UiRenderer::draw_element(Engine& engine, GameObject& g) {
                                  : image->shape == UiShape::circle ? std::min(size.x, size.y) * 0.5f
                                                                     : image->corner_radius * scale;
             const float outline = image->outline * scale;
-            if (enabled_button && color.a > 0.6f) {
+            if (image->hollow && outline > 0.0f) {
+                // Only the band: a rim the size of the screen must not shade (and blend)
+                // every pixel of the screen to leave its middle unchanged. The band fades
+                // inward in steps, each covering its own strip once.
+                constexpr int steps = 5;
+                Rect outer = face_px;
+                for (int i = 0; i < steps; ++i) {
+                    const float inset = outline * static_cast<float>(i + 1) / steps;
+                    const Rect hole{face_px.min + inset, face_px.max - inset};
+                    glm::vec4 c = image->outline_color;
+                    c.a *= 1.0f - static_cast<float>(i) / steps;
+                    if (hole.max.x <= hole.min.x || hole.max.y <= hole.min.y) {
+                        rect(outer, c, 0.0f);
+                        break;
+                    }
+                    for (const Rect& part : frame_around(outer, hole)) rect(part, c, 0.0f);
+                    outer = hole;
+                }
+            } else if (enabled_button && color.a > 0.6f) {
                 // A raised casual-game button: soft shadow, a darker base it sinks into,
                 // and a face lit from above.
                 const float depth = button_depth(base_px.size().y);

@@ -48,6 +48,7 @@ struct UiStats {
     int glyphs = 0;
     int draw_calls = 0;
     int hidden_quads = 0;  // dropped under an opaque full-screen rect
+    double covered = 0.0;  // screen area the quads cover (window pixels squared), overlaps counted each time
 };
 
 class UiRenderer {
@@ -77,6 +78,8 @@ public:
     // `hidden`, when given, is covered by an opaque shape drawn next: the shadow skips it.
     void soft_shadow(const Rect& r, float radius, float blur, glm::vec4 color, const Rect* hidden = nullptr);
     void icon(const Rect& r, int id, glm::vec4 tint);
+    static int icon_count();  // ids run from 0 below it
+    static std::string_view icon_name(int id);
     void text(std::string_view text, float size, glm::vec4 color, TextAlign align, const Rect& box, bool shadow,
               bool wrap = true);
 

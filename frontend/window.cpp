@@ -14,6 +14,7 @@
 #include "frontend/bench_summary.h"
 #include "frontend/font_texture.h"
 #include "frontend/pointer_router.h"
+#include "frontend/shader_warmup.h"
 
 namespace nf::frontend {
 
@@ -121,16 +122,39 @@ bool Window::open() {
 
 void Window::after_first_frame() {
     m_first_frame_shown = true;
+    // The picture is up: every program the levels use gets its driver code built now, a
+    // piece a frame, while the boot and loading scenes show.
+    if (m_options.warm_shaders) m_shader_warmup = std::make_unique<ShaderWarmup>();
     if (!m_options.audio) return;
-    // Opening the device can take a tenth of a second (drivers probed in turn), and no
-    // sound plays on the first frame: it opens now, with the picture already up.
+    // Opening the device can take a tenth of a second (drivers probed in turn, a sound
+    // server that never answers), and no sound plays on the first frames: it opens on a
+    // thread of its own while the frames go on, and starts once it is there.
     m_audio = std::make_unique<AudioOutput>(m_engine.audio(), m_engine.log());
+    m_audio->start_open();
+    m_audio_pending = true;
+}
+
+void Window::poll_audio() {
+    if (!m_audio_pending || !m_audio->poll()) return;
+    m_audio_pending = false;
     // Sound clips make their samples once per process, when first asked: the music alone
     // is about 100 ms, which would land in a level's first frame, or leave its first notes
     // silent while a worker makes them, so workers make what the level needs from now on
     // (each clip under its own once-only guard: a clip asked for meanwhile is made once).
     // Without a device nothing ever mixes, so nothing is made.
-    if (m_audio->open()) m_warmup = std::make_unique<synth::Warmup>(synth::Warmup::needed_clips());
+    if (m_audio->is_open()) m_warmup = std::make_unique<synth::Warmup>(synth::Warmup::needed_clips());
+}
+
+void Window::log_swap_report() {
+    if (m_swaps.count() == 0) return;
+    m_engine.log().info("[window] {} frames shown; swap intervals over 16.7 ms: {}, over 20 ms: {}, over 33 ms: {}; "
+                        "worst {:.1f} ms, at frame {} in scene {}",
+                        m_swaps.count() + 1, m_swaps.over_ms(16.7), m_swaps.over_ms(20.0), m_swaps.over_ms(33.0),
+                        m_swaps.worst_ms(), m_swaps.worst_frame(), m_swaps.worst_scene());
+    std::string longest;
+    for (const SwapIntervals::Stall& s : m_swaps.longest())
+        longest += fmt::format("{}{:.1f} ms (frame {}, scene {})", longest.empty() ? "" : ", ", s.ms, s.frame, s.scene);
+    m_engine.log().info("[window] longest swap intervals: {}", longest);
 }
 
 std::uint32_t Window::window_id() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
@@ -225,12 +249,22 @@ bool Window::frame(double dt) {
     if (m_quit) return false;
     m_engine.input().set_screen_size(window_size());
     m_drawn = false;
+    if (m_shader_warmup) {
+        m_shader_warmup->step(*m_scene, *m_ui, window_size(), drawable_size());
+        if (m_shader_warmup->done()) m_shader_warmup.reset();
+    }
     m_engine.step(dt);
     // In the background the engine draws nothing: keep showing the frozen scene.
     if (!m_drawn) render();
     if (m_options.bench_frames > 0 || m_options.finish_frames) glFinish();
     SDL_GL_SwapWindow(m_window);
+    const Clock::time_point swapped = Clock::now();
+    if (m_swaps_seen++ > 0)
+        m_swaps.add(std::chrono::duration<double>(swapped - m_last_swap).count(), m_swaps_seen,
+                    m_engine.scenes().active_index());
+    m_last_swap = swapped;
     if (!m_first_frame_shown) after_first_frame();
+    poll_audio();
     return true;
 }
 
@@ -271,12 +305,13 @@ int Window::run() {
         const BenchSummary b = summarize_bench(m_frame_times, m_frame_scenes);
         const glm::ivec2 d = drawable_size();
         std::printf("frontend bench: %zu frames of scene %d at %dx%d on %s (%s): p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, "
-                    "load frame %.2f ms; %d mesh draws for %d objects, %d UI quads, sky over %d rows (budget 16.7 ms)\n",
+                    "load frame %.2f ms, worst swap interval %.2f ms; %d mesh draws for %d objects, %d UI quads, sky over %d rows (budget 16.7 ms)\n",
                     b.frames, m_engine.scenes().active_index(), d.x, d.y, m_gl_renderer.c_str(),
-                    m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_scene->stats().mesh_draw_calls,
+                    m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_swaps.worst_ms(), m_scene->stats().mesh_draw_calls,
                     m_scene->stats().instances, m_ui->stats().quads, m_scene->stats().sky_rows);
         std::fflush(stdout);
     }
+    log_swap_report();
     if (!m_options.screenshot_path.empty() && !m_shot_done) {
         m_engine.log().error("[window] the run ended before the screenshot time {:.2f} s", m_options.screenshot_at);
         return 1;

@@ -9,6 +9,7 @@
 // screenshot if one is due, the buffer swap, then sleep to the frame-rate target
 // (engine.time().target_frame_rate, or 60 with vsync when it is not set).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "frontend/ad_overlay.h"
+#include "frontend/bench_summary.h"
 #include "frontend/image.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/ui_renderer.h"
@@ -32,6 +34,8 @@ class Warmup;
 }  // namespace nf
 
 namespace nf::frontend {
+
+class ShaderWarmup;
 
 class AudioOutput;
 class FontTexture;
@@ -61,6 +65,7 @@ struct WindowOptions {
     double fixed_dt = 0.0;          // frame time handed to the engine (0: the measured time)
     bool paced = true;              // sleep to the frame-rate target (tests turn it off)
     bool audio = true;              // open an audio device (silent fallback when none)
+    bool warm_shaders = true;       // build every program's driver code in the frames after the first
     // glFinish before each swap, so a frame's measured time includes the GPU's work
     // (benchmarks; bench_frames implies it).
     bool finish_frames = false;
@@ -100,6 +105,11 @@ public:
     // Frames until the run ends; returns run_window's exit code.
     int run();
 
+    // One log line on the intervals between the frames shown so far (from the buffer
+    // swaps, loads and stalls included): how many exceeded 16.7, 20 and 33 ms, the worst.
+    void log_swap_report();
+    const SwapIntervals& swap_intervals() const { return m_swaps; }
+
     std::uint32_t window_id() const;
     glm::vec2 window_size() const;     // screen pixels (mouse coordinates)
     glm::ivec2 drawable_size() const;  // framebuffer pixels
@@ -121,6 +131,7 @@ private:
     void render();
     void set_background(bool background);
     void after_first_frame();
+    void poll_audio();  // starts the sound once its device, asked for off the frame, is there
 
     Engine& m_engine;
     WindowOptions m_options;
@@ -133,6 +144,7 @@ private:
     std::unique_ptr<SceneRenderer> m_scene;
     std::unique_ptr<UiRenderer> m_ui;
     std::unique_ptr<AudioOutput> m_audio;
+    bool m_audio_pending = false;  // the device is being opened on its own thread
     std::unique_ptr<PointerRouter> m_router;
     AdOverlayState m_overlay;
     bool m_quit = false;
@@ -145,6 +157,10 @@ private:
     Image m_capture;
     std::vector<double> m_frame_times;
     std::vector<int> m_frame_scenes;  // active scene after each bench frame
+    SwapIntervals m_swaps;                                  // every frame the player saw, loads included
+    std::uint64_t m_swaps_seen = 0;
+    std::chrono::steady_clock::time_point m_last_swap;
+    std::unique_ptr<ShaderWarmup> m_shader_warmup;  // driver shader builds after the first frame
     std::unique_ptr<synth::Warmup> m_warmup;  // clip synthesis after the first frame
 };
 

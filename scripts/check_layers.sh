@@ -7,7 +7,8 @@
 # declare one of its types). Runs as a CTest test (tests/CMakeLists.txt), so `ctest` runs it.
 #
 #   engine/        engine/ only
-#   sdk/           sdk/, and of the engine only its main-loop dispatcher, clock and log
+#   sdk/           sdk/, and of the engine only its main-loop dispatcher, clock and log, and
+#                  store/sqlite_handle.h (the owned SQLite handles every SQLite file shares)
 #   scenes/kit/    engine/, scenes/kit/
 #   shell/, ads/   engine/, sdk/, scenes/kit/, shell/, ads/
 #   stages/common/ the above and stages/common/
@@ -36,12 +37,7 @@ fi
 # Files that still sit where the layout had them before a move, judged as the layer they
 # are moving to, until the move lands: the path, then the layer it is judged as. When a
 # file has moved, the check fails until its entry here is deleted.
-interim=(
-  "frontend/web/web_main.cpp app"
-  "frontend/web/navigation_web.h engine"
-  "frontend/web/navigation_web.cpp engine"
-  "frontend/web/navigation_straight.cpp engine"
-)
+interim=()
 
 mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inl' \) | LC_ALL=C sort)
 [ ${#files[@]} -gt 0 ] || { echo "check_layers: no source files under $(pwd)" >&2; exit 2; }
@@ -82,7 +78,7 @@ function below(l) {
 }
 function describe(l) {
     if (l == "engine") return "engine/ may include only engine/"
-    if (l == "sdk") return "sdk/ may include only sdk/ and engine/core/dispatcher.h, clock.h and log.h"
+    if (l == "sdk") return "sdk/ may include only sdk/, engine/core/dispatcher.h, clock.h and log.h, and engine/store/sqlite_handle.h"
     if (l == "kit") return "scenes/kit/ may include only engine/ and scenes/kit/"
     if (l == "shell") return "shell/ and ads/ may include only engine/, sdk/, scenes/kit/, shell/ and ads/ (a stage reaches the shell through Gamemanager::hooks)"
     if (l == "common") return "stages/common/ may include only engine/, sdk/, scenes/kit/, shell/, ads/ and stages/common/"
@@ -98,7 +94,8 @@ function allowed(from, to, target) {
     if (from == "app" || from == to) return 1
     if (index(below(from), " " to " ") == 0) return 0
     if (from == "sdk")
-        return target == "engine/core/dispatcher.h" || target == "engine/core/clock.h" || target == "engine/core/log.h"
+        return target == "engine/core/dispatcher.h" || target == "engine/core/clock.h" || target == "engine/core/log.h" ||
+               target == "engine/store/sqlite_handle.h"
     if (from == "frontend") return frontend_may(target)
     return 1
 }

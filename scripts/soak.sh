@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Random-input sessions: a monkey that taps, holds and slides anywhere on the screen
-# (start controls, the shop, result panels, ad cards and their close controls) at random
-# moments, on every level in turn, headless. Each session must end by its time limit with
+# (start controls, the shop, result panels, ad cards and their close controls, and the
+# developer's banner button, which a --dev run has) at random moments, on every level in
+# turn, headless. Each session must end by its time limit with
 # exit 0, within a wall-clock cap (a hang counts as stuck), with no crash and no error line
 # other than a close-ad or a tap of a named control (shop, result panels) that found
 # nothing to act on: the monkey does not look first, so those end the run with exit 1.
@@ -72,7 +73,7 @@ session() {
   local seed=$((n * 7919 + 17))
   monkey_script "$seed" >"$dir/input.txt"
   local status=0
-  timeout -s KILL "$cap" "$bin" --headless --level "$level" --seconds "$seconds" --seed "$seed" \
+  timeout -s KILL "$cap" "$bin" --headless --dev --level "$level" --seconds "$seconds" --seed "$seed" \
     --input "$dir/input.txt" --trace --data-dir "$dir" >"$dir/trace" 2>"$dir/err" || status=$?
   local verdict=ok
   local unexpected

@@ -92,11 +92,18 @@ void canvasmanager::NextLevel() {
     if (feedback.paying) feedback.paying(texts::level_reward);
     engine().time().time_scale = 1.0;
     ads_show_interstitial();
+    // Saved as NEXT is pressed, not when the interstitial closes: a player who leaves
+    // the game during the advertisement keeps the level won and its pay.
+    save_next_level();
     start_routine(next_level_routine(), "NextLevel");
 }
 
 nf::Routine canvasmanager::next_level_routine() {
     co_await nf::wait_until([] { return !ads_interstitial_open(); });
+    engine().scenes().load(lvlNo);
+}
+
+void canvasmanager::save_next_level() {
     auto& store = engine().store();
     auto* gm = Gamemanager::Instance.get();
     if (gm && gm->levels == stages::candy) store.set_int(keys::candy, store.get_int(keys::candy, keys::default_candy) + 1);
@@ -111,7 +118,6 @@ nf::Routine canvasmanager::next_level_routine() {
     store.set_int(keys::level, lvlNo);
     cash = cash + texts::level_reward;
     store.set_int(keys::cash, cash);
-    engine().scenes().load(lvlNo);
 }
 
 void canvasmanager::RetryLevel() {

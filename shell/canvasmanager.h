@@ -3,8 +3,8 @@
 //
 // A stage's actors call Win(delay) / Fail(delay); after the delay the result panel shows
 // and the analytics event goes out. NextLevel / RetryLevel (the panels' buttons) show an
-// interstitial and, once it is closed, load the next open level (saving progress and
-// paying 150 cash) or reload this one.
+// interstitial and, once it is closed, load the next open level or reload this one.
+// NextLevel saves progress and pays 150 cash at once, before the interstitial closes.
 //
 // Instance: a handle to the HUD created last, replaced by the next scene's HUD at its
 // creation; it reads null once its scene is gone.
@@ -101,6 +101,7 @@ private:
     void CheckUnlockItem();
     nf::Routine glow_after_win();
     nf::Routine next_level_routine();
+    void save_next_level();  // the next level chosen, progress and pay stored
     nf::Routine retry_routine();
     void store_owned_hair();
 };

@@ -12,6 +12,7 @@
 #include "shell/gamemanager.h"
 #include "shell/hair.h"
 #include "shell/mute.h"
+#include "shell/services.h"
 #include "shell/texts.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_names.h"
@@ -290,6 +291,8 @@ Display build_display(nf::Engine& e, const nf::Template& hair_set) {
     turn->transform().set_local_euler_angles({0.0f, -20.0f, 0.0f});
     nf::GameObject* figure =
         e.instantiate(kit::figure_template({.name = "SkinFigure", .ragdoll = false, .number = false}), turn);
+    // The player's own look: the hair is tried on the player, not on a runner.
+    kit::dress(*figure->get_component<kit::FigureRig>(), kit::player_look(false, false));
     nf::GameObject* head = figure->find_descendant("HeadTop_End");
     nf::GameObject* set = e.instantiate(hair_set.valid() ? hair_set : kit::hair_set_template(), head ? head : figure);
     for (std::size_t i = 0; i < set->child_count(); ++i) d.hair.emplace_back(set->child(i));
@@ -374,10 +377,14 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     icon(e, *play, "PlayIcon", "play", {.anchor = {0.5f, 0.5f}, .offset = {8.0f, 0.0f}, .size = {100.0f, 100.0f}});
     label(e, *hint, "HintText", "TAP TO PLAY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -60.0f}, .size = {700.0f, 110.0f}}, {.font_size = 84.0f, .color = palette::white, .shadow = true});  // read over the crowd
     nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {.anchor = {0.0f, 1.0f}, .offset = {200.0f, -290.0f}, .size = {320.0f, 170.0f}}, {.color = palette::pink, .icon = "cart"});
-    // The developer's two buttons: small, along the top edge, clear of the field, the
-    // player's figure and the level pill, each with an icon for what it does.
-    nf::GameObject* banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {290.0f, 56.0f}, .size = {100.0f, 84.0f}}, {.color = palette::violet, .icon = "ad", .radius = 22.0f});
-    nf::GameObject* inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {1.0f, 0.0f}, .offset = {-290.0f, 56.0f}, .size = {100.0f, 84.0f}}, {.color = palette::ink, .icon = "settings", .radius = 22.0f});
+    // The developer's two buttons, only in a run started with --dev: in the top row left
+    // of the level pill (the cash pill holds the right), each with an icon for what it does.
+    nf::GameObject* banner_button = nullptr;
+    nf::GameObject* inspector_button = nullptr;
+    if (services().developer_tools) {
+        banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {100.0f, 150.0f}, .size = {120.0f, 120.0f}}, {.color = palette::violet, .icon = "ad", .radius = 30.0f});
+        inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {0.0f, 0.0f}, .offset = {240.0f, 150.0f}, .size = {120.0f, 120.0f}}, {.color = palette::ink, .icon = "settings", .radius = 30.0f});
+    }
 
     add_mute_button(e, *canvas);
 
@@ -436,8 +443,8 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
         g->get_component<nf::UiButton>()->add_listener(nf::bind(cmh, op));
     };
     bind(shop_button, &canvasmanager::OpenSkin);
-    bind(banner_button, &canvasmanager::LoadBanner);
-    bind(inspector_button, &canvasmanager::openDebugModeAds);
+    if (banner_button) bind(banner_button, &canvasmanager::LoadBanner);
+    if (inspector_button) bind(inspector_button, &canvasmanager::openDebugModeAds);
     bind(next, &canvasmanager::NextLevel);
     bind(retry, &canvasmanager::RetryLevel);
     bind(shop.back, &canvasmanager::backPlayGame);

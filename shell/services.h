@@ -21,6 +21,9 @@ struct Services {
     nf::analytics::Analytics* analytics = nullptr;
     nf::remoteconfig::RemoteConfig* remote_config = nullptr;
     RemoteFetch* remote_fetch = nullptr;
+    // The run was started for the people who make the game (--dev): the level HUD then
+    // carries the banner and ad-inspector buttons. Not a service, but set once with them.
+    bool developer_tools = false;
 };
 
 void set_services(const Services& s);

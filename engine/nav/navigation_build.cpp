@@ -13,6 +13,7 @@
 #include <Recast.h>
 
 #include "engine/nav/navigation_internal.h"
+#include "engine/nav/navigation_table.h"
 
 namespace nf {
 
@@ -22,9 +23,6 @@ bool NavigationSystem::Impl::matches(const CachedMesh& c, const NavSoup& soup, c
     return std::memcmp(&c.settings, &s, sizeof s) == 0 && c.verts == soup.verts && c.tris == soup.tris &&
            c.obstacle == soup.obstacle;
 }
-
-// Layouts remembered per engine: the levels of one run, a few of them reloaded often.
-constexpr std::size_t cached_layouts = 8;
 
 namespace {
 
@@ -52,7 +50,7 @@ struct RecastParts {
 // from the detail mesh, so both get this.
 void reproject_heights(float* verts, int nverts, const NavSoup& soup, const std::vector<unsigned char>& areas,
                        float ch) {
-    constexpr float cell = 2.0f;
+    constexpr float cell = nav_shared::reproject_cell;
     float lo_x = 1e30f, lo_z = 1e30f, hi_x = -1e30f, hi_z = -1e30f;
     for (int i = 0; i < nverts; ++i) {
         lo_x = std::min(lo_x, verts[i * 3]);
@@ -91,7 +89,7 @@ void reproject_heights(float* verts, int nverts, const NavSoup& soup, const std:
             const float* c = &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + 2)]) * 3];
             float h = 0.0f;
             if (!dtClosestHeightPointTriangle(v, a, b, c, h)) continue;
-            if (h <= v[1] + 0.5f * ch && h >= v[1] - 3.0f * ch) best = std::max(best, h);
+            if (h <= v[1] + nav_shared::reproject_above * ch && h >= v[1] - nav_shared::reproject_below * ch) best = std::max(best, h);
         }
         v[1] = best > -1e29f ? best : v[1] - ch;
     }
@@ -114,14 +112,14 @@ bool NavigationSystem::Impl::build() {
     NavSoup soup = NavigationCommon::gather(engine);
     const int nv = static_cast<int>(soup.verts.size() / 3);
     const int nt = static_cast<int>(soup.tris.size() / 3);
-    if (nt == 0) return fail("there is no NavSurface in the scene");
+    if (nt == 0) return fail(nav_error::no_surface);
     static_assert(std::is_trivially_copyable_v<NavMeshSettings> && sizeof(NavMeshSettings) == 12 * sizeof(float),
                   "CachedMesh::matches compares the settings byte for byte");
     const bool scratch = std::exchange(from_scratch, false);
     for (auto it = cache.begin(); it != cache.end() && !scratch; ++it)
         if (matches(**it, soup, settings)) {
             const CachedMesh& c = **it;
-            if (!load(c.data.data(), static_cast<int>(c.data.size()))) return fail("the Detour mesh could not be loaded");
+            if (!load(c.data.data(), static_cast<int>(c.data.size()))) return fail(nav_error::detour_load);
             ++reused;
             std::rotate(it, it + 1, cache.end());  // most recently used last
             engine.log().info("Navigation mesh reused: {} polygons", polys);
@@ -141,56 +139,57 @@ bool NavigationSystem::Impl::build() {
     }
 
     const NavMeshSettings& s = settings;
+    const RecastConfig rc = recast_config(s);
     rcContext ctx(false);
     rcConfig cfg{};
-    cfg.cs = s.cell_size;
-    cfg.ch = s.cell_height;
-    cfg.walkableSlopeAngle = s.agent_max_slope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(s.edge_max_length / cfg.cs);
-    cfg.maxSimplificationError = s.edge_max_error;
-    cfg.minRegionArea = static_cast<int>(s.region_min_size * s.region_min_size);
-    cfg.mergeRegionArea = static_cast<int>(s.region_merge_size * s.region_merge_size);
-    cfg.maxVertsPerPoly = 6;  // Detour's limit
-    cfg.detailSampleDist = s.detail_sample_distance * cfg.cs;
-    cfg.detailSampleMaxError = s.detail_sample_max_error * cfg.ch;
+    cfg.cs = rc.cs;
+    cfg.ch = rc.ch;
+    cfg.walkableSlopeAngle = rc.walkable_slope_angle;
+    cfg.walkableHeight = rc.walkable_height;
+    cfg.walkableClimb = rc.walkable_climb;
+    cfg.walkableRadius = rc.walkable_radius;
+    cfg.maxEdgeLen = rc.max_edge_len;
+    cfg.maxSimplificationError = rc.max_simplification_error;
+    cfg.minRegionArea = rc.min_region_area;
+    cfg.mergeRegionArea = rc.merge_region_area;
+    cfg.maxVertsPerPoly = rc.max_verts_per_poly;
+    cfg.detailSampleDist = rc.detail_sample_dist;
+    cfg.detailSampleMaxError = rc.detail_sample_max_error;
     rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
-    cfg.bmax[1] += s.agent_height;  // room above flat ground
+    cfg.bmax[1] += rc.headroom;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) return fail("the walkable ground has no area");
+    if (cfg.width <= 0 || cfg.height <= 0) return fail(nav_error::no_area);
 
     RecastParts r;
     r.hf = rcAllocHeightfield();
     if (!r.hf || !rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("the height field could not be made");
+        return fail(nav_error::heightfield);
     std::vector<unsigned char> areas(static_cast<std::size_t>(nt), RC_NULL_AREA);  // RC_NULL_AREA for obstacles
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt, areas.data());
     for (int i = 0; i < nt; ++i)
         if (soup.obstacle[static_cast<std::size_t>(i)]) areas[static_cast<std::size_t>(i)] = RC_NULL_AREA;
     if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, *r.hf,
                               cfg.walkableClimb))
-        return fail("the ground could not be rasterised");
+        return fail(nav_error::rasterise);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.hf);
     r.chf = rcAllocCompactHeightfield();
     if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf, *r.chf))
-        return fail("the compact height field could not be made");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail("erosion failed");
-    if (!rcBuildDistanceField(&ctx, *r.chf)) return fail("the distance field failed");
-    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions failed");
+        return fail(nav_error::compact);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail(nav_error::erosion);
+    if (!rcBuildDistanceField(&ctx, *r.chf)) return fail(nav_error::distance_field);
+    if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail(nav_error::regions);
     r.cset = rcAllocContourSet();
     if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
-        return fail("contours failed");
+        return fail(nav_error::contours);
     r.pmesh = rcAllocPolyMesh();
-    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail("polygons failed");
+    if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return fail(nav_error::polygons);
     r.dmesh = rcAllocPolyMeshDetail();
     if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
                                            *r.dmesh))
-        return fail("the detail mesh failed");
-    if (r.pmesh->npolys == 0) return fail("no walkable polygon is left (the ground may be too small or too steep)");
+        return fail(nav_error::detail);
+    if (r.pmesh->npolys == 0) return fail(nav_error::no_polygon);
 
     // Detour rejects polygons whose flags are zero, so every walkable one gets a flag.
     for (int i = 0; i < r.pmesh->npolys; ++i) {
@@ -220,11 +219,11 @@ bool NavigationSystem::Impl::build() {
     p.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&p, &data, &size)) return fail("the Detour mesh could not be made");
+    if (!dtCreateNavMeshData(&p, &data, &size)) return fail(nav_error::detour_data);
     nav = dtAllocNavMesh();
     if (!nav || dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        return fail("the Detour mesh could not be loaded");
+        return fail(nav_error::detour_load);
     }
     {
         const dtNavMesh& loaded = *nav;
@@ -235,7 +234,7 @@ bool NavigationSystem::Impl::build() {
         }
     }
     query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(nav, 2048))) return fail("the mesh query could not be made");
+    if (!query || dtStatusFailed(query->init(nav, nav_shared::query_nodes))) return fail(nav_error::query);
     polys = r.pmesh->npolys;
     failed = false;
     engine.log().info("Navigation mesh built: {} polygons", polys);
@@ -248,7 +247,7 @@ bool NavigationSystem::Impl::build() {
         c->settings = settings;
         c->data.assign(tile->data, tile->data + tile->dataSize);
         c->polys = polys;
-        if (cache.size() >= cached_layouts) cache.erase(cache.begin());
+        if (cache.size() >= static_cast<std::size_t>(nav_shared::cached_layouts)) cache.erase(cache.begin());
         cache.push_back(std::move(c));
     }
     return true;
@@ -268,7 +267,7 @@ bool NavigationSystem::Impl::load(const unsigned char* data, int size) {
         return false;
     }
     query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(nav, 2048))) {
+    if (!query || dtStatusFailed(query->init(nav, nav_shared::query_nodes))) {
         free_all();
         return false;
     }

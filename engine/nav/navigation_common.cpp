@@ -1,4 +1,5 @@
 #include "engine/nav/navigation_common.h"
+#include "engine/nav/navigation_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,17 @@ CrowdAgentSettings NavigationCommon::push(NavMeshAgent& a, const float* npos) {
     s.separation_weight = a.separation_weight;
     s.separating = separating(a, npos);
     s.quality = std::clamp(a.avoidance_quality, 0, 3);
+    s.collision_query_range = s.radius * nav_shared::collision_query_radii;
+    s.path_optimization_range = s.radius * nav_shared::path_optimization_radii;
+    // An agent held at speed 0 has only the zero velocity to choose from: sampling the
+    // avoidance pattern around it (the crowd's dearest part) would find that same zero.
+    // Others still steer round it. Nor does it shorten the path it is not walking (a ray
+    // cast every frame, a local replan every half second): it keeps its path as it was
+    // and shortens it once it walks on from there.
+    const bool walking = a.speed > 0.0f;
+    s.update_flags = nav_shared::anticipate_turns |
+                     (walking ? nav_shared::optimize_vis | nav_shared::optimize_topo | nav_shared::obstacle_avoidance : 0) |
+                     (s.separating ? nav_shared::separation : 0);
     a.m_pushed_separating = s.separating;
     a.m_pushed_speed = a.speed;
     a.m_pushed_acceleration = a.acceleration;

@@ -1,7 +1,7 @@
 #pragma once
 // What the window build's navigation (Recast/Detour linked in: navigation_build.cpp,
 // navigation_crowd.cpp) and the browser's (the page's wasm module:
-// frontend/web/navigation_web.cpp) do alike. Nothing here knows Detour, so both builds
+// navigation_web.cpp) do alike. Nothing here knows Detour, so both builds
 // compile it, and a level gathers, books and walks its agents the same way in both.
 
 #include <vector>
@@ -25,6 +25,8 @@ struct CrowdAgentSettings {
     float radius = 0.0f, height = 0.0f, acceleration = 0.0f, speed = 0.0f, separation_weight = 0.0f;
     bool separating = false;
     int quality = 0;
+    float collision_query_range = 0.0f, path_optimization_range = 0.0f;
+    int update_flags = 0;  // Detour's crowd update flags (nav_shared in navigation_table.h)
 };
 
 // A crowd agent's way to its goal, as the crowd last left it.

@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <DetourCommon.h>
 
 #include "engine/nav/navigation_internal.h"
+#include "engine/nav/navigation_table.h"
 
 namespace nf {
 
 using namespace nav_detail;
+
+// The shared table's Detour numbers are this Detour's.
+static_assert(nav_shared::anticipate_turns == DT_CROWD_ANTICIPATE_TURNS &&
+              nav_shared::obstacle_avoidance == DT_CROWD_OBSTACLE_AVOIDANCE &&
+              nav_shared::separation == DT_CROWD_SEPARATION && nav_shared::optimize_vis == DT_CROWD_OPTIMIZE_VIS &&
+              nav_shared::optimize_topo == DT_CROWD_OPTIMIZE_TOPO);
+static_assert(nav_shared::max_corners == DT_CROWDAGENT_MAX_CORNERS);
+static_assert(nav_shared::max_verts_per_poly <= DT_VERTS_PER_POLYGON);
+static_assert(std::size(nav_shared::avoidance_presets) <= DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS);
 
 void NavigationSystem::Impl::free_crowd() {
     if (crowd) dtFreeCrowd(crowd);
@@ -32,15 +43,14 @@ void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
         return;
     }
     capacity = cap;
-    // Avoidance presets, cheapest first.
-    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(nav_shared::avoidance_presets)); ++i) {
+        const nav_shared::AvoidancePreset& preset = nav_shared::avoidance_presets[i];
         dtObstacleAvoidanceParams op;
         std::memcpy(&op, crowd->getObstacleAvoidanceParams(0), sizeof(op));
-        op.velBias = 0.5f;
-        op.adaptiveDivs = divs[i];
-        op.adaptiveRings = rings[i];
-        op.adaptiveDepth = depth[i];
+        op.velBias = nav_shared::avoidance_velocity_bias;
+        op.adaptiveDivs = preset.divs;
+        op.adaptiveRings = preset.rings;
+        op.adaptiveDepth = preset.depth;
         crowd->setObstacleAvoidanceParams(i, &op);
     }
 }
@@ -52,18 +62,10 @@ dtCrowdAgentParams NavigationSystem::Impl::params_of(NavMeshAgent& a, const dtCr
     p.height = c.height;
     p.maxAcceleration = c.acceleration;
     p.maxSpeed = c.speed;
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
+    p.collisionQueryRange = c.collision_query_range;
+    p.pathOptimizationRange = c.path_optimization_range;
     p.separationWeight = c.separation_weight;
-    // An agent held at speed 0 has only the zero velocity to choose from: sampling the
-    // avoidance pattern around it (the crowd's dearest part) would find that same zero.
-    // Others still steer round it. Nor does it shorten the path it is not walking (a ray
-    // cast every frame, a local replan every half second): it keeps its path as it was
-    // and shortens it once it walks on from there.
-    const bool walking = a.speed > 0.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS |
-                    (walking ? DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE : 0) |
-                    (c.separating ? DT_CROWD_SEPARATION : 0);
+    p.updateFlags = static_cast<unsigned char>(c.update_flags);
     p.obstacleAvoidanceType = static_cast<unsigned char>(c.quality);
     p.queryFilterType = 0;
     return p;

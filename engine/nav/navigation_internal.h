@@ -14,12 +14,13 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/nav/navigation_common.h"
+#include "engine/nav/navigation_table.h"
 
 namespace nf {
 
 namespace nav_detail {
 
-inline constexpr float placement_extents[3] = {2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
+using nav_shared::placement_extents;
 
 }  // namespace nav_detail
 

@@ -57,6 +57,19 @@ VertexPath::VertexPath(const BezierPath& path, float spacing) {
     for (std::size_t i = 1; i < m_points.size(); ++i)
         m_distances[i] = m_distances[i - 1] + glm::length(m_points[i] - m_points[i - 1]);
 
+    // Each run's box grows by a little more than rounding can move a measured point, so
+    // a box never lies farther than a point measured inside it.
+    constexpr float margin = 0.01f;
+    for (std::size_t first = 0; first + 1 < m_points.size(); first += chunk_segments) {
+        Chunk c{m_points[first], m_points[first], first, std::min(first + chunk_segments, m_points.size() - 1)};
+        for (std::size_t i = first; i <= c.end; ++i) {
+            c.lo = glm::min(c.lo, m_points[i]);
+            c.hi = glm::max(c.hi, m_points[i]);
+        }
+        c.lo -= glm::vec3(margin);
+        c.hi += glm::vec3(margin);
+        m_chunks.push_back(c);
+    }
     m_tangents.resize(m_points.size());
     m_normals.resize(m_points.size());
     glm::vec3 last_tangent(0.0f, 0.0f, 1.0f);
@@ -121,18 +134,45 @@ glm::quat VertexPath::rotation_at_distance(float d, EndOfPathInstruction rule) c
     return glm::normalize(glm::quat_cast(glm::mat3(right, up, forward)));
 }
 
+float VertexPath::segment_distance_sq(std::size_t i, const glm::vec3& position, float& along) const {
+    const glm::vec3 a = m_points[i], ab = m_points[i + 1] - a;
+    const float len_sq = glm::dot(ab, ab);
+    const float t = len_sq > 0.0f ? std::clamp(glm::dot(position - a, ab) / len_sq, 0.0f, 1.0f) : 0.0f;
+    const glm::vec3 q = a + ab * t;
+    along = m_distances[i] + (m_distances[i + 1] - m_distances[i]) * t;
+    return glm::dot(position - q, position - q);
+}
+
 float VertexPath::closest_distance(const glm::vec3& position) const {
+    // The answer is the first segment, in path order, at the least distance. A run whose
+    // box lies farther than some segment already measured cannot hold it, so: measure the
+    // run whose box is nearest, then go through the runs in order, measuring only those
+    // whose box comes within that distance.
+    auto box_distance_sq = [&](const Chunk& c) {
+        const glm::vec3 d = glm::max(glm::max(c.lo - position, position - c.hi), glm::vec3(0.0f));
+        return glm::dot(d, d);
+    };
+    std::size_t nearest_box = 0;
+    float nearest_box_sq = -1.0f;
+    for (std::size_t c = 0; c < m_chunks.size(); ++c)
+        if (const float d = box_distance_sq(m_chunks[c]); nearest_box_sq < 0.0f || d < nearest_box_sq) {
+            nearest_box_sq = d;
+            nearest_box = c;
+        }
+    float bound_sq = -1.0f, along = 0.0f;
+    for (std::size_t i = m_chunks[nearest_box].first; i < m_chunks[nearest_box].end; ++i)
+        if (const float d = segment_distance_sq(i, position, along); bound_sq < 0.0f || d < bound_sq) bound_sq = d;
+
     float best = 0.0f;
     float best_sq = -1.0f;
-    for (std::size_t i = 0; i + 1 < m_points.size(); ++i) {
-        const glm::vec3 a = m_points[i], ab = m_points[i + 1] - a;
-        const float len_sq = glm::dot(ab, ab);
-        const float t = len_sq > 0.0f ? std::clamp(glm::dot(position - a, ab) / len_sq, 0.0f, 1.0f) : 0.0f;
-        const glm::vec3 q = a + ab * t;
-        const float dist_sq = glm::dot(position - q, position - q);
-        if (best_sq < 0.0f || dist_sq < best_sq) {
-            best_sq = dist_sq;
-            best = m_distances[i] + (m_distances[i + 1] - m_distances[i]) * t;
+    for (const Chunk& c : m_chunks) {
+        if (box_distance_sq(c) > bound_sq) continue;
+        for (std::size_t i = c.first; i < c.end; ++i) {
+            const float dist_sq = segment_distance_sq(i, position, along);
+            if (best_sq < 0.0f || dist_sq < best_sq) {
+                best_sq = dist_sq;
+                best = along;
+            }
         }
     }
     return best;

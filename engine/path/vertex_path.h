@@ -52,6 +52,18 @@ private:
         float t;            // 0..1 towards the next vertex
     };
     Span locate(float d) const;
+    // The squared distance from `position` to segment i and the distance along the path
+    // of its nearest point: the one computation every search below shares.
+    float segment_distance_sq(std::size_t i, const glm::vec3& position, float& along) const;
+
+    // Boxes round runs of segments, so a search for the nearest point skips the runs
+    // that cannot hold it (a long road is searched many times a frame by its bot).
+    struct Chunk {
+        glm::vec3 lo, hi;
+        std::size_t first, end;  // segments [first, end)
+    };
+    static constexpr std::size_t chunk_segments = 32;
+    std::vector<Chunk> m_chunks;
 
     std::vector<glm::vec3> m_points;
     std::vector<glm::vec3> m_tangents;

@@ -64,6 +64,7 @@ public:
     std::string icon;             // icon name the frontend draws (coin, lock, check, sound_on…)
     glm::vec4 outline_color{0.0f};
     float outline = 0.0f;
+    bool hollow = false;          // the outline band alone, the inside left clear (an edge glow)
     bool raycast_target = false;  // blocks the pointer for what lies beneath
 };
 

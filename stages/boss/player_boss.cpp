@@ -55,7 +55,7 @@ void player_boss::update() {
 float player_boss::swing_length() const { return clip_jump ? clip_jump->length : 0.0f; }
 
 void player_boss::TouchHit() {
-    if (is_hitting || isDead) return;
+    if (is_hitting || isDead || knocked_out) return;
     auto* marker = auto_move_slider_boss::Instance.get();
     const float power = marker ? marker->stopMove() : 1.0f;
     is_hitting = true;
@@ -137,6 +137,10 @@ void player_boss::recoil_done() {
 }
 
 void player_boss::animationDie() {
+    // The boss is beaten from the moment it flies off, though the damage (and isDead)
+    // lands later: a hit taken in between would snap it home and knock it out again over
+    // the victory figure.
+    knocked_out = true;
     nf::GameObject* boss = Boss.get();
     if (!boss) return;
     nf::Engine& e = engine();

@@ -60,6 +60,8 @@ public:
     nf::Routine victoryAnimation();
 
 private:
+    bool knocked_out = false;  // the knock-out flight has begun: no more hits (our own addition)
+
     float swing_length() const;
     void recoil_done();
 };

@@ -6,6 +6,7 @@
 #include "shell/ad_link.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "shell/texts.h"
 #include "stages/fall/fall_texts.h"
 #include "stages/fall/feedback_player.h"
 #include "stages/fall/sound_manager.h"
@@ -65,6 +66,12 @@ nf::Routine GameManager::ShowGameWin() {
         sm->PlayMusic(texts::slot_menu_music, true);
     }
     set_shown(GameWinUI, true);
+    // The shell's win step never runs for this level (its own panel stands in), so the
+    // win event the funnel counts goes out here, as the shell's goes out with its panel.
+    auto* hud = game::canvasmanager::Instance.get();
+    if (auto* gm = game::Gamemanager::Instance.get(); gm && hud)
+        gm->LogAnalyticsEventLevel(std::string(game::texts::event_level_prefix) + std::to_string(hud->build_index()) +
+                                   std::string(game::texts::event_win_suffix));
 }
 
 void GameManager::GameOver() {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/path/road_mesh.h"
 #include "engine/physics/collider.h"
+#include "stages/common/player_lvl1.h"
 #include "stages/runner/game_events.h"
 #include "stages/runner/oder_id_enemy.h"
 #include "stages/runner/path_follower.h"
@@ -217,6 +218,10 @@ void Control_level::onCreatePlayer() {
     nf::GameObject* model = engine().instantiate(prePlayer, car);
     model->transform().set_local_position(glm::vec3(0.0f));
     model->transform().set_local_rotation(glm::quat(1, 0, 0, 0));
+    // A figure follows the shop only until the level starts; one made after that (on a
+    // restart) would never put its hair on.
+    if (auto* figure = model->get_component<game::player_lvl1>())
+        figure->hair.update(engine(), game::HairGate::every_frame);
 }
 
 void Control_level::place_groups(const std::vector<std::string>& cells) {

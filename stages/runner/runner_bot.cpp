@@ -61,12 +61,14 @@ bool extent(const nf::GameObject& h, const nf::VertexPath& path, Span& span, flo
     const glm::vec3 across = path.normal_at_distance(along, nf::EndOfPathInstruction::stop);
     for (auto* r : h.get_components_in_children<nf::MeshRenderer>()) {
         if (!r->mesh) continue;
-        const nf::Transform& t = r->game_object().transform();
+        // One walk up the parents per part, not one per corner: the bot reads every
+        // hazard on the road each frame.
+        const glm::mat4 to_world = r->game_object().transform().local_to_world();
         for (int c = 0; c < 8; ++c) {
             const glm::vec3 corner{(c & 1) ? r->mesh->bounds_max.x : r->mesh->bounds_min.x,
                                    (c & 2) ? r->mesh->bounds_max.y : r->mesh->bounds_min.y,
                                    (c & 4) ? r->mesh->bounds_max.z : r->mesh->bounds_min.z};
-            const float lateral = glm::dot(t.transform_point(corner) - centre, across);
+            const float lateral = glm::dot(glm::vec3(to_world * glm::vec4(corner, 1.0f)) - centre, across);
             span.lo = std::min(span.lo, lateral);
             span.hi = std::max(span.hi, lateral);
             any = true;

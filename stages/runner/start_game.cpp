@@ -22,6 +22,10 @@ void StartGame::GameStart() {
 void StartGame::RestartGame() {
     game_object().set_active(true);
     if (auto* a = Arrow.get()) a->set_active(true);
+    // The start panel asks for a tap: the full-screen start control that took the first
+    // one comes back with it, or nothing would ever start the run again.
+    if (auto* hud = canvasmanager::Instance.get())
+        if (auto* start = hud->ClickFunction.get()) start->set_active(true);
     if (auto* figure = player_lvl1::Instance.get()) figure->setAnimationIdle();
     if (auto* ev = GameEvents::instance.get()) ev->gameStarted().set_force(false);
     if (auto* p = Player.get())

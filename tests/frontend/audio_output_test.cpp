@@ -1,4 +1,5 @@
 // Sound output: a real device pulls the engine's mix; with none the game runs silently.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -29,13 +30,62 @@ TEST_F(AudioOutputTest, WindowRunsWithOrWithoutAnAudioDevice) {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         engine.log().clear_capture();
         open({.audio = true});
-        frames(10);
-        EXPECT_EQ(window->audio_open(), c.opens) << c.driver;
+        // The device is asked for off the frame's thread: frames go on until its line shows
+        // (bounded; a driver answers in well under a second).
         bool logged = false;
-        for (const auto& line : engine.log().captured_texts()) logged |= line.rfind(c.log_start, 0) == 0;
+        for (int frame = 0; frame < 600 && !logged; ++frame) {
+            frames(1);
+            for (const auto& line : engine.log().captured_texts()) logged |= line.rfind(c.log_start, 0) == 0;
+            if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         EXPECT_TRUE(logged) << c.driver << "\n" << log_text();
+        EXPECT_EQ(window->audio_open(), c.opens) << c.driver;
         window.reset();
     }
+}
+
+TEST_F(AudioOutputTest, ASlowDriverNeverHoldsUpTheFrame) {
+    // The opening thread is held at the driver's door, as a sound server that does not
+    // answer holds it: the frame's side keeps returning at once and the engine keeps
+    // advancing voices by frames until the device is really there.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::atomic<bool> release{false};
+    AudioOutput output(engine.audio(), engine.log(), [&] {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    output.start_open();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(output.poll()) << "frame " << i << ": the open cannot have finished while the driver is held";
+        EXPECT_FALSE(output.is_open());
+        engine.step(1.0 / 60.0);
+    }
+    engine.audio().play(synth::click(), 1.0f, false, "test", 0.0);
+    for (int i = 0; i < 10; ++i) engine.step(1.0 / 60.0);
+    EXPECT_EQ(engine.audio().voice_count(), 0u) << "without a device yet, voices end with the frames";
+    release = true;
+    bool done = false;
+    for (int attempt = 0; attempt < 1000 && !done; ++attempt) {
+        done = output.poll();
+        if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(output.is_open());
+    EXPECT_NE(log_text().find("[audio] output on driver 'dummy' at "), std::string::npos) << log_text();
+}
+
+TEST_F(AudioOutputTest, ClosingWhileTheDeviceIsStillBeingOpenedWaitsForItAndLeavesNothingOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::atomic<bool> entered{false};
+    {
+        AudioOutput output(engine.audio(), engine.log(), [&] { entered = true; });
+        output.start_open();
+        while (!entered.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }  // destroyed with the open possibly still under way
+    // The voices still advance by frames: the device that may have opened was closed
+    // before it ever drove the mix.
+    engine.audio().play(synth::click(), 1.0f, false, "test", 0.0);
+    for (int i = 0; i < 10; ++i) engine.step(1.0 / 60.0);
+    EXPECT_EQ(engine.audio().voice_count(), 0u);
 }
 
 TEST_F(AudioOutputTest, WithoutADeviceVoicesAdvanceWithTheFrames) {

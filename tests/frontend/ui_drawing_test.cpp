@@ -165,6 +165,54 @@ TEST_F(UiDrawing, ShapesAndTintFollowTheImage) {
     }
 }
 
+TEST_F(UiDrawing, AnEmptyRimIsDrawnAsItsBandAlone) {
+    // A full-screen hollow image with a thick outline, as the red light's edge glow: the
+    // band shows, the middle keeps the picture under it, and the quads cover the band,
+    // not the screen.
+    GameObject* g = engine.create_object("Rim", canvas);
+    g->add_component<UiRect>()->stretch();
+    auto* img = g->add_component<UiImage>();
+    img->shape = UiShape::rect;
+    img->color = {0, 0, 0, 0};
+    img->outline = 190.0f;  // canvas units
+    img->outline_color = {1, 0, 0, 0.8f};
+    img->hollow = true;
+    open({.audio = false});
+    const Image shot = capture();
+    const glm::vec2 screen = window->window_size();
+    const float band = 190.0f * screen.x / 1080.0f;
+    struct Case {
+        glm::vec2 at;
+        bool tinted;
+    } cases[] = {
+        {{band * 0.1f, screen.y * 0.5f}, true},                 // the left band, at its strongest
+        {{band * 0.7f, screen.y * 0.5f}, true},                 // ... fading inward
+        {{screen.x - band * 0.1f, screen.y * 0.3f}, true},      // the right band
+        {{screen.x * 0.5f, band * 0.1f}, true},                 // the top band
+        {{band * 0.1f, band * 0.1f}, true},                     // a corner
+        {{screen.x * 0.5f, screen.y * 0.5f}, false},            // the middle
+        {{band + 4.0f, screen.y * 0.5f}, false},                // just inside the band
+        {{screen.x * 0.5f, screen.y - band - 4.0f}, false},
+    };
+    const glm::u8vec4 bg = background();
+    int strongest = 0, fading = 0;
+    for (const Case& c : cases) {
+        const glm::u8vec4 p = shot.at(static_cast<int>(c.at.x), static_cast<int>(c.at.y));
+        if (c.tinted) {
+            EXPECT_GT(p.r, bg.r + 30) << c.at.x << ", " << c.at.y;
+            EXPECT_LT(p.b, bg.b - 30) << c.at.x << ", " << c.at.y;
+        } else {
+            EXPECT_FALSE(test::differs(p, bg, 2)) << c.at.x << ", " << c.at.y;
+        }
+    }
+    strongest = shot.at(static_cast<int>(band * 0.1f), static_cast<int>(screen.y * 0.5f)).r;
+    fading = shot.at(static_cast<int>(band * 0.7f), static_cast<int>(screen.y * 0.5f)).r;
+    EXPECT_GT(strongest, fading) << "the rim fades toward the middle";
+    const double screen_area = static_cast<double>(screen.x) * static_cast<double>(screen.y);
+    const double band_area = screen_area - static_cast<double>(screen.x - 2.0f * band) * (screen.y - 2.0f * band);
+    EXPECT_LT(window->ui_stats().covered, band_area * 1.1) << "of " << screen_area;
+}
+
 TEST_F(UiDrawing, SquareRectsCoverExactlyTheirPixels) {
     // Rects on whole pixels take the flat program (and opaque ones no blending); the rest
     // keep their antialiased edge. Either way the pixels must be the ones the rect covers.

@@ -132,8 +132,7 @@ TEST_F(Boot, EveryScenePlacesTheControlsBotsTap) {
     } cases[] = {
         {"Menu", {ui_names::LoadingSlider, ui_names::LoadingBar, ui_names::LoadingCaption, ui_names::MuteButton}},
         {"TestLevel1",
-         {ui_names::StartButton, ui_names::ShopButton, ui_names::LevelText, ui_names::CashText, ui_names::MuteButton,
-          ui_names::BannerButton, ui_names::AdInspectorButton}},
+         {ui_names::StartButton, ui_names::ShopButton, ui_names::LevelText, ui_names::CashText, ui_names::MuteButton}},
         {"GoogleUmpScene", {ui_names::ConsentAccept}},
     };
     for (const Case& c : cases) {
@@ -146,23 +145,48 @@ TEST_F(Boot, EveryScenePlacesTheControlsBotsTap) {
     }
 }
 
+TEST_F(Boot, TheDeveloperButtonsShowOnlyInADevelopersRunClearOfThePills) {
+    register_levels();
+    enter_level(1);
+    EXPECT_EQ(find_any(ui_names::BannerButton), nullptr) << "a player's menu";
+    EXPECT_EQ(find_any(ui_names::AdInspectorButton), nullptr);
+
+    services_table.developer_tools = true;
+    set_services(services_table);
+    enter_level(1);
+    auto rect_of = [&](std::string_view name) { return find_any(name)->get_component<nf::UiRect>()->rect(); };
+    auto overlap = [](const nf::Rect& a, const nf::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (std::string_view name : {ui_names::BannerButton, ui_names::AdInspectorButton}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(h.button_screen_point(name).has_value()) << "on the menu";
+        const nf::Rect r = rect_of(name);
+        EXPECT_GE(r.size().x, 120.0f);
+        EXPECT_GE(r.size().y, 120.0f);
+        EXPECT_GE(r.min.y, 40.0f) << "clear of the screen's edge";
+        EXPECT_LE(r.max.y, 260.0f) << "in the top row";
+        for (std::string_view pill : {std::string_view("CashTextPill"), std::string_view("LevelPill"), ui_names::MuteButton, ui_names::ShopButton})
+            EXPECT_FALSE(overlap(r, rect_of(pill))) << pill;
+    }
+    EXPECT_FALSE(overlap(rect_of(ui_names::BannerButton), rect_of(ui_names::AdInspectorButton)));
+    // They go with the menu when play begins.
+    ASSERT_TRUE(h.tap_button(ui_names::StartButton));
+    EXPECT_FALSE(h.button_screen_point(ui_names::AdInspectorButton).has_value());
+}
+
 TEST_F(Boot, TouchTargetsAreLargeEnough) {
     register_levels();
     enter_level(1);
     ASSERT_TRUE(h.tap_button(ui_names::ShopButton));
-    // Every control of the level HUD and the shop, at least 140 canvas units both ways.
-    // The developer's two buttons are kept small on purpose, but still a fingertip wide,
-    // and stay in the strip along the top edge, away from the field.
+    // Every control of the level HUD and the shop, at least 140 canvas units both ways
+    // (the developer's two, which only a --dev run has, are checked on their own).
     for (auto* b : h.engine().find_components<nf::UiButton>(true)) {
         const auto& name = b->game_object().name();
         if (name == ui_names::StartButton) continue;  // full screen
         const nf::Rect r = b->get_component<nf::UiRect>()->rect();
-        const bool developer = name == ui_names::BannerButton || name == ui_names::AdInspectorButton;
-        EXPECT_GE(r.size().x, developer ? 80.0f : 140.0f) << name;
-        EXPECT_GE(r.size().y, developer ? 80.0f : 140.0f) << name;
-        if (developer) {
-            EXPECT_LE(r.max.y, 110.0f) << name << " stays along the top edge";
-        }
+        EXPECT_GE(r.size().x, 140.0f) << name;
+        EXPECT_GE(r.size().y, 140.0f) << name;
     }
 }
 

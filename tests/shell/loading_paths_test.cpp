@@ -6,6 +6,7 @@
 
 #include "ads/advertisements.h"
 #include "ads/app_open_manager.h"
+#include "engine/store/sqlite_store.h"
 #include "shell/keys.h"
 #include "shell/levelloader.h"
 #include "shell/ui_names.h"
@@ -16,7 +17,7 @@ namespace {
 using testing::ShellGame;
 
 struct LoadingGame : ShellGame {
-    explicit LoadingGame(nf::ads::AdMode mode) {
+    explicit LoadingGame(nf::ads::AdMode mode, nf::HarnessOptions options = {}) : ShellGame(std::move(options)) {
         use_ads(mode);
         register_levels({1, 2});
     }
@@ -140,13 +141,51 @@ TEST(LoadingPaths, LevelHudReachesTheAdManager) {
     EXPECT_TRUE(Advertisements::Instance->isInterstitalOpen);
     g.h.run_for(2.0);
     EXPECT_EQ(g.h.engine().scenes().active_index(), 1);
-    EXPECT_EQ(g.store().get_int(keys::level, -7), -7) << "nothing saved while the interstitial is up";
+    EXPECT_EQ(g.store().get_int(keys::level, -7), 2) << "saved with the press, while the interstitial is up";
     // The player closes it: the next level loads.
     ASSERT_TRUE(g.h.run_until([&] { return g.network->overlay().covers_game(); }, 2.0));
     g.network->close_current_ad();
     ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 2; }, 1.0));
     EXPECT_EQ(g.store().get_int(keys::level, -7), 2);
     EXPECT_EQ(g.store().get_int(keys::cash, -7), 150);
+}
+
+TEST(LoadingPaths, AWinIsOnDiskAsNextIsPressedAndPaidOnceWhenTheInterstitialCloses) {
+    const auto folder = testing::fresh_temp_dir("next_during_ad");
+    const auto file = folder / "prefs.sqlite3";
+    nf::Log quiet(false);
+    // What a fresh launch would find in the store file now: the game is killed here.
+    auto on_disk = [&](std::string_view key) { return nf::SqliteStore::open_read_only(file, quiet)->get_int(key, -7); };
+    {
+        nf::HarnessOptions o;
+        o.store = nf::SqliteStore::open(file, quiet);
+        LoadingGame g(nf::ads::AdMode::fill, std::move(o));
+        g.to_loading_scene();
+        ASSERT_TRUE(g.h.run_until([&] { return g.network->overlay().covers_game(); }, 5.0));
+        g.network->close_current_ad();
+        ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 1; }, 1.0));
+        ASSERT_TRUE(g.h.run_until([&] { return Advertisements::Instance->interstitial() != nullptr; }, 5.0));
+        g.hud().Win(0.0f);
+        g.h.run_frames(2);
+        ASSERT_TRUE(g.h.tap_button(ui_names::NextButton));
+        // The frame of the press has reached its save point; the interstitial is up.
+        ASSERT_TRUE(g.h.run_until([&] { return g.network->overlay().covers_game(); }, 2.0));
+        EXPECT_EQ(g.h.engine().scenes().active_index(), 1);
+        EXPECT_EQ(on_disk(keys::levelshow), 2);
+        EXPECT_EQ(on_disk(keys::level), 2);
+        EXPECT_EQ(on_disk(keys::cash), 150);
+        // The advertisement closes: the next level loads, nothing is paid or stepped again.
+        g.network->close_current_ad();
+        ASSERT_TRUE(g.h.run_until([&] { return g.h.engine().scenes().active_index() == 2; }, 1.0));
+        g.h.run_frames(2);
+        EXPECT_EQ(g.hud().cashText->text, "150");
+        EXPECT_EQ(g.hud().levelText->text, "LEVEL 2");
+        EXPECT_EQ(on_disk(keys::levelshow), 2);
+        EXPECT_EQ(on_disk(keys::level), 2);
+        EXPECT_EQ(on_disk(keys::cash), 150);
+        g.h.engine().shutdown();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

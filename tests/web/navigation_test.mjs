@@ -1,8 +1,10 @@
-// The page's Recast/Detour glue (frontend/web/navigation.js) on the npm module from the
-// cache, in node: the scene of the native navigation test's walk around a wall (a 20 x 40
-// field, a wall across it with a gap at its right end), so the browser build is seen to
-// plan and walk around an obstacle as the window build does. No browser needed.
-// Usage: node tests/web/navigation_test.mjs
+// The page's Recast/Detour glue (engine/nav/navigation.js) on the npm module from the
+// cache, in node, with the navigation table the page's C++ hands it (written by the web
+// build from engine/nav/navigation_table.h): the scene of the native navigation test's
+// walk around a wall (a 20 x 40 field, a wall across it with a gap at its right end), so
+// the browser build is seen to plan and walk around an obstacle as the window build does,
+// and a table that does not fit is refused. No browser needed.
+// Usage: node tests/web/navigation_test.mjs [BUILD_DIR]     (default build/web)
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -11,7 +13,14 @@ import { pathToFileURL } from "node:url";
 const cache = process.env.NINEFOLD_WEB_CACHE || path.join(os.homedir(), ".cache/ninefold-web");
 const dist = path.join(cache, "npm/node_modules/@recast-navigation/wasm/dist");
 const here = path.dirname(new URL(import.meta.url).pathname);
-const { load, AGENT_FLOATS } = await import(pathToFileURL(path.join(here, "../../frontend/web/navigation.js")).href);
+const tableFile = path.join(path.resolve(process.argv[2] || "build/web"), "navigation_table.json");
+if (!fs.existsSync(tableFile)) {
+  console.log(`FAIL no navigation table at ${tableFile}: build the page first (cmake --build --preset web)`);
+  process.exit(1);
+}
+const tableText = fs.readFileSync(tableFile, "utf8").trim();
+const table = JSON.parse(tableText);
+const { load } = await import(pathToFileURL(path.join(here, "../../engine/nav/navigation.js")).href);
 const nav = await load(pathToFileURL(path.join(dist, "recast-navigation.wasm.js")).href,
                        { wasmBinary: fs.readFileSync(path.join(dist, "recast-navigation.wasm.wasm")) });
 
@@ -44,12 +53,31 @@ function box(soup, centre, size, obstacle) {
 const soup = { verts: [], tris: [], obstacle: [] };
 box(soup, [0, -0.5, 15], [20, 1, 40], 0);
 box(soup, [-1.5, 1, 12], [17, 2, 1], 1);
-const settings = new Float32Array([0.25, 0.1, 1.8, 0.3, 0.4, 45, 8, 20, 12, 1.3, 6, 1]);  // NavMeshSettings' defaults
-const build = () => nav.build(new Float32Array(soup.verts), new Int32Array(soup.tris), new Uint8Array(soup.obstacle),
-                              settings);
+const build = (text = tableText) => nav.build(new Float32Array(soup.verts), new Int32Array(soup.tris),
+                                              new Uint8Array(soup.obstacle), text);
 const ext = [2, 4, 2];
 const inWall = (x, z, reach) => x < reach && Math.abs(z - 12) < 0.5;
 const points = (flat) => Array.from({ length: flat.length / 3 }, (_, i) => flat.slice(i * 3, i * 3 + 3));
+
+// ---- a table the JS side cannot build with is refused, naming what is wrong ----
+const altered = (change) => {
+  const t = JSON.parse(tableText);
+  change(t);
+  return JSON.stringify(t);
+};
+const refused = [
+  { what: "a table without a Recast field", text: altered((t) => delete t.recast.cs), names: "recast.cs" },
+  { what: "an error text that is not text", text: altered((t) => { t.errors.noArea = 3; }), names: "errors.noArea" },
+  { what: "agent slots past the agent's floats", text: altered((t) => { t.agent.count -= 1; }), names: "overrun" },
+  { what: "agent floats left unused", text: altered((t) => { t.agent.count += 1; }), names: "unused" },
+  { what: "two agent values in one slot", text: altered((t) => { t.agent.vel = t.agent.npos; }), names: "overlap" },
+  { what: "no avoidance presets", text: altered((t) => { t.crowd.avoidance = []; }), names: "crowd.avoidance" },
+  { what: "not JSON", text: "{", names: "not JSON" },
+];
+for (const r of refused) {
+  const n = build(r.text);
+  check(n === 0 && nav.error.includes(r.names), `refused: ${r.what}`, nav.error);
+}
 
 const polys = build();
 check(polys > 0, "the field and its wall build a mesh", `${polys} polygons${nav.error ? ", " + nav.error : ""}`);
@@ -70,18 +98,23 @@ check(over && Math.abs(over[1]) < 0.05, "mesh heights put back on the ground", o
 
 // ---- a crowd agent walks it ----
 check(nav.makeCrowd(64, 1), "a crowd");
-const idx = nav.addAgent([-5, 0, 2], 0.4, 2, 8, 3, 2, 1, 2);
+// As CrowdAgentSettings has them for a walking, separating agent of radius 0.4 (avoidance
+// quality 2): every update flag, and the ranges in the table's radii.
+const flags = 1 | 2 | 4 | 8 | 16;
+const idx = nav.addAgent([-5, 0, 2], 0.4, 2, 8, 3, 2, flags, 2, 0.4 * table.crowd.collisionQueryRadii,
+                         0.4 * table.crowd.pathOptimizationRadii);
 check(idx >= 0 && nav.moveTarget(idx, [-5, 0, 22], ext), "the agent is sent across the wall");
-const st = new Float32Array(AGENT_FLOATS);
+const st = new Float32Array(table.agent.count);
+const at = (st, slot) => st.subarray(slot, slot + 3);
 let through = null, farthest = -Infinity;
 for (let i = 0; i < 60 * 20; ++i) {
   nav.update(1 / 60);
   nav.read(idx, st, 0);
-  const [x, , z] = st.subarray(5, 8);
+  const [x, , z] = at(st, table.agent.npos);
   farthest = Math.max(farthest, x);
   if (!through && inWall(x, z, 7)) through = [x, z];
 }
-const end = st.subarray(5, 8);
+const end = at(st, table.agent.npos);
 check(!through, "the agent never walks through the wall", through ? `at ${through}` : `as far right as x ${farthest.toFixed(1)}`);
 check(farthest > 6, "the agent goes round the open end", `x reached ${farthest.toFixed(1)}`);
 check(Math.hypot(end[0] + 5, end[2] - 22) < 0.3, "the agent arrives", `at ${end[0].toFixed(2)}, ${end[2].toFixed(2)}`);

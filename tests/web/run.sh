@@ -23,6 +23,6 @@ echo "=== web: configure and build ==="
 cmake --preset web >/dev/null
 cmake --build --preset web -j "${JOBS:-4}" --target ninefold_web
 echo "=== web: navigation glue on the npm Recast/Detour (node) ==="
-node tests/web/navigation_test.mjs
+node tests/web/navigation_test.mjs build/web
 echo "=== web: browser test ==="
 exec node tests/web/web_test.mjs build/web "$@"

@@ -2,10 +2,11 @@
 // the system Chromium (headless, software WebGL, touch emulated) through puppeteer-core.
 // Checks: the page loads and draws (a canvas that is not one flat colour), the game's
 // navigation walks on a Recast/Detour mesh and its crowd keeps runners apart (and it
-// falls back to straight walks without the module), a hold on level 1 makes the player run, hiding the page pauses the game, a win reaches the store
-// and IndexedDB, and a reload keeps the stored cash. Prints the load time and the level-1
-// frame time; with --shots DIR saves screenshots of the loading scene, a level start and
-// a result panel.
+// falls back to straight walks without the module), a hold on level 1 makes the player
+// run, audio is off until the first touch and on after it, hiding the page pauses the
+// game, a win reaches the store and IndexedDB, and a reload keeps the stored cash. Prints
+// the load time and the level-1 frame time; with --shots DIR saves screenshots of the
+// loading scene, a level start and a result panel.
 // Usage: node tests/web/web_test.mjs [BUILD_DIR] [--shots DIR]
 import { createRequire } from "node:module";
 import fs from "node:fs";
@@ -31,18 +32,32 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const server = await serve(buildDir, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ninefold-web-"));
+// Sound waits for the page's first user activation, as on a phone ("user-gesture-required"
+// lets a top-level page's audio start at once, so audio would run before any touch).
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, userDataDir: profile,
   args: ["--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-         "--autoplay-policy=user-gesture-required"] });
+         "--autoplay-policy=document-user-activation-required"] });
 const page = await browser.newPage();
 await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
 const errors = [];
 page.on("pageerror", (e) => errors.push(e.message));
 page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
 
-const status = () => page.evaluate(() =>
-  (typeof Module !== "undefined" && Module._nf_web_status && Module.nfFirstFrame) ? Module.status() : null);
+// Reads the page as a script of its own would, not as a user: puppeteer's page.evaluate
+// runs with a user gesture, which would let the page's sound start before any touch.
+const cdp = await page.createCDPSession();
+async function read(fn, ...args) {
+  const r = await cdp.send("Runtime.evaluate", { expression: `(${fn})(...${JSON.stringify(args)})`,
+                                                 returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+  return r.result.value;
+}
+
+// Null until the first frame (and while a navigation replaces the page's script context).
+const status = () => read(() =>
+  (typeof Module !== "undefined" && Module._nf_web_status && Module.nfFirstFrame) ? Module.status() : null)
+  .catch(() => null);
 async function until(what, test, ms = 20000) {
   const end = Date.now() + ms;
   let s = null;
@@ -58,7 +73,7 @@ async function until(what, test, ms = 20000) {
   return s;
 }
 // Distinct colours on the canvas, read back from the page (?keep=1: the context keeps its buffer).
-const colours = () => page.evaluate(() => {
+const colours = () => read(() => {
   const c = document.getElementById("canvas");
   const probe = document.createElement("canvas");
   probe.width = 135; probe.height = 240;
@@ -71,7 +86,7 @@ const colours = () => page.evaluate(() => {
 });
 // Walks the game's navigation plans from the player (through its find_path): one down
 // the field, one to a point far off the ground.
-const walks = () => page.evaluate(() => {
+const walks = () => read(() => {
   const p = Module.status().player;
   const path = (b) => JSON.parse(UTF8ToString(Module._nf_web_nav_path(p[0], p[1], p[2], b[0], b[1], b[2])));
   return { module: !!Module.nfNav, player: p, ahead: path([p[0], p[1], p[2] + 20]), off: path([p[0] + 200, p[1], p[2]]) };
@@ -86,7 +101,7 @@ try {
   // ---- load, first frame, the loading scene drawn ----
   await page.goto(base + "?keep=1&ads=nofill&seed=5");
   let s = await until("first frame", (x) => x.frames >= 1);
-  const load = await page.evaluate(() => Module.nfFirstFrame);
+  const load = await read(() => Module.nfFirstFrame);
   check(load > 0, "page load to first frame", `${load.toFixed(0)} ms`);
   s = await until("the loading scene", (x) => x.scene > 1);
   await sleep(300);
@@ -110,7 +125,10 @@ try {
   check(w.off.length === 0, "navigation: no walk to a point 200 m off the ground", JSON.stringify(w.off));
   await sleep(800);
   await shot("level1-start.png");
-  const before = (await status()).player[2];
+  // The browser keeps sound off until the page is touched: nothing may start it before.
+  const untouched = await status();
+  check(untouched.audio === false, "audio is off before the first touch", `audio ${untouched.audio}`);
+  const before = untouched.player[2];
   await page.touchscreen.touchStart(270, 650);
   await sleep(1500);
   const during = (await status()).player[2];
@@ -120,9 +138,9 @@ try {
   await sleep(600);
   await shot("result-fail.png");
   await page.touchscreen.touchEnd();
-  await until("audio starts after the first touch", (x) => x.audio, 3000);
+  await until("audio is on after the first touch", (x) => x.audio === true, 3000);
 
-  const hide = (hidden) => page.evaluate((h) => {
+  const hide = (hidden) => read((h) => {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
     Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
     document.dispatchEvent(new Event("visibilitychange"));
@@ -161,7 +179,7 @@ try {
   await shot("after-win.png");  // the bot has already moved on to level 2
   await sleep(1200);
   s = await status();
-  const synced = await page.evaluate(() => Module.nfSyncs || 0);
+  const synced = await read(() => Module.nfSyncs || 0);
   check(synced > 0, "store synced to IndexedDB", `${synced} syncs`);
   const cash = s.cash, levelshow = s.levelshow;
   await page.goto(base + "?keep=1&ads=nofill&seed=5");
@@ -183,7 +201,7 @@ try {
   await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1");
   await until("bench level loaded", (x) => x.scene === 1);
   await sleep(1000);
-  await page.evaluate(() => Module._nf_web_bench_reset());
+  await read(() => Module._nf_web_bench_reset());
   await sleep(10000);
   s = await status();
   check(s.scene === 1 && s.frame_count > 100, "level 1 frames measured",

@@ -3,6 +3,8 @@
 
 #include "engine/path/vertex_path.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
@@ -95,6 +97,52 @@ TEST(VertexPathTest, ClosestDistanceOnABentPath) {
     EXPECT_NEAR(v.closest_distance({0, 0, -3}), 0.0f, 1e-3f);
     EXPECT_NEAR(v.closest_distance({0, 0, 14}), v.length(), 1e-3f);
     expect_near_v(v.point_at_distance(v.closest_distance({4, 0, 5})), {4, 0, 5}, 0.05f);
+}
+
+TEST(VertexPathTest, TheNearestPointSearchAnswersExactlyAsAScanOfEverySegment) {
+    // A long road that winds back past itself (so far stretches come near again), with
+    // places on it, beside it, above it, far off, and exactly on shared vertices where two
+    // segments tie: the search that skips runs of segments must give the very float a scan
+    // of every segment gives, the first segment winning a tie.
+    std::vector<glm::vec3> anchors;
+    for (int i = 0; i < 24; ++i) {
+        const float a = 0.9f * static_cast<float>(i);
+        anchors.push_back({18.0f * std::sin(a), 0.3f * static_cast<float>(i % 3), 6.0f * static_cast<float>(i) + 10.0f * std::cos(a)});
+    }
+    const VertexPath v(BezierPath(anchors), 0.2f);
+    ASSERT_GT(v.num_points(), 500u);
+    auto scan = [&](const glm::vec3& p) {
+        float best = 0.0f, best_sq = -1.0f;
+        for (std::size_t i = 0; i + 1 < v.num_points(); ++i) {
+            const glm::vec3 a = v.point(i), ab = v.point(i + 1) - a;
+            const float len_sq = glm::dot(ab, ab);
+            const float t = len_sq > 0.0f ? std::clamp(glm::dot(p - a, ab) / len_sq, 0.0f, 1.0f) : 0.0f;
+            const glm::vec3 q = a + ab * t;
+            const float along = v.distance(i) + (v.distance(i + 1) - v.distance(i)) * t;
+            if (const float d = glm::dot(p - q, p - q); best_sq < 0.0f || d < best_sq) {
+                best_sq = d;
+                best = along;
+            }
+        }
+        return best;
+    };
+    std::vector<glm::vec3> places;
+    for (std::size_t i = 0; i < v.num_points(); i += 7) places.push_back(v.point(i));  // on vertices
+    std::uint32_t state = 12345u;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int k = 0; k < 2000; ++k) {
+        const float d = next() * v.length();
+        const glm::vec3 off{(next() - 0.5f) * 8.0f, (next() - 0.5f) * 4.0f, (next() - 0.5f) * 8.0f};
+        places.push_back(v.point_at_distance(d, EndOfPathInstruction::stop) + off);
+    }
+    places.push_back({500.0f, 40.0f, -300.0f});  // far from everything
+    for (const glm::vec3& p : places) {
+        const float expected = scan(p);
+        ASSERT_EQ(v.closest_distance(p), expected) << p.x << ", " << p.y << ", " << p.z;
+    }
 }
 
 TEST(PathCreatorTest, EditsNotifyAndResampleCopiesDoNotShareListeners) {

@@ -164,6 +164,33 @@ TEST_F(Boss, TheDefeatKnocksTheBossAwayAndTheVictorTakesOver) {
     EXPECT_FALSE(h.tap_button(texts::names::hit_button)) << "no more hits";
 }
 
+TEST_F(Boss, ATapAfterTheKnockOutBeganDoesNothing) {
+    // The defeating hit: the knock-out flight begins at L / 2 + 0.2 s, the lock ends at
+    // 1 s, the damage lands at L; a tap in between must not start a second hit.
+    enter_and_start();
+    hit_at(0.0f);
+    run_to(now() + swing() + 0.6);
+    hit_at(0.0f);
+    const double t0 = now();
+    const double L = swing();
+    run_to(t0 + 1.05);
+    ASSERT_LT(now(), t0 + L) << "the window between the lock and the damage";
+    ASSERT_FALSE(me().is_hitting);
+    ASSERT_TRUE(h.tap_button(texts::names::hit_button)) << "the hit control still shows";
+    EXPECT_FALSE(me().is_hitting) << "the tap was taken";
+    // Through the victory: the boss never comes home again, and one win is shown.
+    bool came_home = false;
+    while (now() < t0 + 1.05 + L + 3.5) {
+        h.run_frames(1);
+        came_home = came_home || glm::length(boss().transform().position() - timing::home) < 0.05f;
+    }
+    EXPECT_FALSE(came_home) << "the knocked-out boss snapped home for a second knock-out";
+    const glm::vec3 p = boss().transform().position();
+    EXPECT_NEAR(glm::length(p - timing::knocked_down), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(me().currentHpBoss, -20.0f);
+    EXPECT_EQ(event_count("Level_9_Win"), 1u);
+}
+
 TEST_F(Boss, TheBossBobsAboutItsHomeAndNothingEverFails) {
     // Left alone for a minute the boss keeps bobbing within its small box, and no fail
     // is ever asked for: the duel cannot be lost.

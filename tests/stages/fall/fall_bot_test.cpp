@@ -22,7 +22,7 @@ TEST(FallBot, WinsEveryCourseThroughTheStagesOwnPanel) {
             EXPECT_EQ(r->cash, 150) << "course " << course;
             EXPECT_EQ(g.kv().get_int(texts::key_level_fall, -1), (course + 1) % timing::course_count);
             EXPECT_EQ(g.event_count("Level_5_Fail"), 0u) << "course " << course;
-            EXPECT_EQ(g.event_count("Level_5_Win"), 0u) << "the stage's win sends no event";
+            EXPECT_EQ(g.event_count("Level_5_Win"), 1u) << "course " << course << ": its win in the funnel, once";
         }
 }
 

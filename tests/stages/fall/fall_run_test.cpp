@@ -131,6 +131,7 @@ TEST_F(Fall, BothSticksInTheGoalAdvanceTheCounterOnce) {
     h.run_for(2.0);
     EXPECT_EQ(kv().get_int(texts::key_level_fall, -9), 3);
     EXPECT_EQ(run().CurrentLevel, 3);
+    EXPECT_EQ(event_count("Level_5_Win"), 1u) << "one win, one event";
 }
 
 TEST_F(Fall, AWinShowsTheBlastThenTheStagesOwnPanelAndLeavesByNext) {
@@ -143,6 +144,7 @@ TEST_F(Fall, AWinShowsTheBlastThenTheStagesOwnPanelAndLeavesByNext) {
     const double won_at = now();
     EXPECT_TRUE(shown_obj(run().Blast.get()));
     EXPECT_FALSE(shown(texts::ui_win_panel));
+    EXPECT_EQ(event_count("Level_5_Win"), 0u) << "the win event goes out with the panel";
     ASSERT_TRUE(h.run_until([&] { return shown(texts::ui_win_panel); }, 3.0));
     EXPECT_NEAR(now() - won_at, timing::win_panel_wait, 0.05);
     EXPECT_EQ(SoundManager::Instance->playing_music(), texts::slot_menu_music);
@@ -150,7 +152,7 @@ TEST_F(Fall, AWinShowsTheBlastThenTheStagesOwnPanelAndLeavesByNext) {
     EXPECT_TRUE(shown("BadgeNova")) << "the chosen character on the panel";
     EXPECT_FALSE(shown("BadgeDiver"));
     EXPECT_FALSE(shown(game::ui_names::WinPanel)) << "the shell's panel stays hidden";
-    EXPECT_EQ(event_count("Level_5_Win"), 0u) << "the stage's win sends no win event";
+    EXPECT_EQ(event_count("Level_5_Win"), 1u) << "the funnel counts the stage's own win";
     EXPECT_TRUE(manager().gameOver) << "the level is decided for the shell";
     // Pressing on after the win keeps the brake on.
     press();

@@ -1,79 +1,59 @@
-// The edge pointers of the arena: a disc at the screen's edge for each living opponent out
-// of view, on the side it stands, gone while it shows or once it is dead.
+// The edge pointer: the way to the nearest opponent out of the camera's view, at the edge
+// of the screen, gone once every living opponent is in view.
 
 #include "tests/stages/hunter/hunter_test_support.h"
 
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "engine/ui/ui_system.h"
-#include "stages/common/edge_pointer.h"
+#include "stages/hunter/edge_pointer.h"
 
 namespace hunter::testing {
 namespace {
 
-game::edge_pointer& pointers(nf::Engine& e) {
-    auto p = e.find_components<game::edge_pointer>();
-    EXPECT_EQ(p.size(), 1u);
-    return *p.front();
-}
-
-const game::edge_pointer::Pointer& pointer_of(game::edge_pointer& p, const enemies_hunter& o) {
-    for (const auto& ptr : p.pointers)
-        if (ptr.target.get() == &o.game_object()) return ptr;
-    ADD_FAILURE() << "no pointer for " << o.game_object().name();
-    return p.pointers.front();
-}
-
-TEST_F(Hunter, AnOpponentOutOfViewHasAPointerOnItsSideAndNoneOnceItShowsOrDies) {
-    start_quiet();
-    auto all = opponents();
-    ASSERT_GE(all.size(), 3u);
-    game::edge_pointer& p = pointers(h.engine());
-    const glm::vec2 canvas = h.engine().ui().canvas_size();
-    enemies_hunter& right = *all[0];
-    enemies_hunter& behind = *all[1];
-    enemies_hunter& near = *all[2];
-    place(right, {14.0f, 0.0f, 2.0f});   // far off the right side of a portrait view
-    place(behind, {0.0f, 0.0f, -14.0f}); // behind the camera
-    place(near, {0.0f, 0.0f, 4.0f});     // just ahead of the player, on the screen
-    h.run_frames(2);
-
-    const auto& r = pointer_of(p, right);
-    ASSERT_TRUE(r.disc->active_in_hierarchy());
-    const glm::vec2 at_r{r.disc->transform().local_position()};
-    EXPECT_NEAR(at_r.x, canvas.x - p.inset, 1.0f) << "the disc sits on the right edge";
-    EXPECT_GT(r.pip->transform().local_position().x, 0.0f) << "the pip faces right, toward the opponent";
-
-    const auto& b = pointer_of(p, behind);
-    ASSERT_TRUE(b.disc->active_in_hierarchy());
-    EXPECT_NEAR(b.disc->transform().local_position().y, canvas.y - p.bottom_inset, 1.0f)
-        << "an opponent behind the camera is pointed at from the bottom edge";
-
-    EXPECT_FALSE(pointer_of(p, near).disc->active_in_hierarchy()) << "an opponent on the screen needs no pointer";
-
-    right.isDead = true;
-    h.run_frames(1);
-    EXPECT_FALSE(r.disc->active_in_hierarchy()) << "a dead opponent is no longer pointed at";
-}
-
-// Where a disc goes for a point's normalised device coordinates, on a 1080 × 1920 canvas.
-TEST(EdgePointerPlace, OnTheBoxEdgeAlongTheLineFromTheMiddle) {
-    game::edge_pointer p;
+TEST(EdgePoint, InsideTheViewNeedsNoPointerAndOutsideLandsOnTheEdgeTowardIt) {
     const glm::vec2 canvas{1080.0f, 1920.0f};
-    EXPECT_FALSE(p.place({0.5f, -0.9f}, false, canvas)) << "on the screen: no disc";
-    const struct { glm::vec2 ndc; bool behind; glm::vec2 at; } cases[] = {
-        {{3.0f, 0.0f}, false, {canvas.x - p.inset, 960.0f}},       // right of the screen
-        {{-3.0f, 0.0f}, false, {p.inset, 960.0f}},                  // left
-        {{0.0f, 2.0f}, false, {540.0f, p.top_inset}},               // above: below the HUD's pills
-        {{0.0f, -2.0f}, false, {540.0f, canvas.y - p.bottom_inset}},// below: above the banner
-        {{0.0f, 0.5f}, true, {540.0f, canvas.y - p.bottom_inset}},  // behind, mirrored to the bottom
+    glm::vec2 at;
+    EXPECT_FALSE(edge_pointer::edge_point({540.0f, 1000.0f}, false, canvas, 90.0f, 400.0f, 300.0f, at));
+    struct Case {
+        glm::vec2 screen;
+        bool behind;
+        glm::vec2 expected;
+    } cases[] = {
+        {{3000.0f, 1010.0f}, false, {990.0f, 1010.0f}},  // far right, level with the inner box's centre
+        {{540.0f, -900.0f}, false, {540.0f, 400.0f}},    // above the view: the top margin
+        {{540.0f, 5000.0f}, false, {540.0f, 1620.0f}},   // below: clear of the banner
+        {{540.0f, -900.0f}, true, {540.0f, 1620.0f}},    // behind the camera: mirrored, so below
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.ndc.x << "," << c.ndc.y << (c.behind ? " behind" : ""));
-        const auto got = p.place(c.ndc, c.behind, canvas);
-        ASSERT_TRUE(got);
-        EXPECT_NEAR(got->at.x, c.at.x, 0.5f);
-        EXPECT_NEAR(got->at.y, c.at.y, 0.5f);
+        ASSERT_TRUE(edge_pointer::edge_point(c.screen, c.behind, canvas, 90.0f, 400.0f, 300.0f, at));
+        EXPECT_NEAR(at.x, c.expected.x, 0.5f) << c.screen.x << "," << c.screen.y;
+        EXPECT_NEAR(at.y, c.expected.y, 0.5f) << c.screen.x << "," << c.screen.y;
     }
+}
+
+TEST_F(Hunter, ThePointerShowsTheWayToAnOpponentOutOfViewAndGoesWhenAllAreInView) {
+    start_quiet();
+    auto* edge = h.engine().find_component<edge_pointer>();
+    ASSERT_NE(edge, nullptr);
+    nf::GameObject* mark = edge->marker.get();
+    ASSERT_NE(mark, nullptr);
+    // Everyone but one off to the far right of the player, out of view; then everyone in view.
+    auto all = opponents();
+    for (std::size_t i = 0; i < all.size(); ++i) place(*all[i], {14.0f, 0.0f, -4.0f + 0.5f * static_cast<float>(i)});
+    h.run_frames(3);
+    ASSERT_TRUE(mark->active_in_hierarchy()) << "opponents out of view: a pointer";
+    const nf::Rect r = mark->get_component<nf::UiRect>()->rect();
+    const glm::vec2 centre = (r.min + r.max) * 0.5f;
+    const glm::vec2 canvas_size{1080.0f, 1920.0f};
+    EXPECT_GT(centre.x, canvas_size.x * 0.8f) << "on the right edge, the side they are on";
+
+    for (std::size_t i = 0; i < all.size(); ++i) place(*all[i], {-1.5f + 0.4f * static_cast<float>(i), 0.0f, 2.0f});
+    h.run_frames(3);
+    EXPECT_FALSE(mark->active_self()) << "everyone in view";
+    for (auto* o : all) o->isDead = true;
+    for (std::size_t i = 0; i < all.size(); ++i) place(*all[i], {14.0f, 0.0f, 0.0f});
+    h.run_frames(3);
+    EXPECT_FALSE(mark->active_self()) << "the dead need no pointer";
 }
 
 }  // namespace

@@ -230,13 +230,47 @@ TEST_F(RunnerRun, ARestartAfterALossGoesBackButDoesNotRunAgain) {
     EXPECT_FLOAT_EQ(follower().distanceTravelled, 0.0f);
     EXPECT_NE(&figure(), old_figure) << "a fresh model";
     EXPECT_TRUE(shown(names::start_ui));
-    start_buttons().GameStart();
+    tap();  // the start panel's tap, as a player gives it
+    h.run_frames(1);
+    EXPECT_FALSE(shown(names::start_ui));
     const glm::vec3 at = player().transform().position();
     const nf::VertexPath& path = level().cs_road->path();
     EXPECT_NEAR(glm::length(at - path.point_at_distance(0.0f)), 0.0f, 1e-4f) << "back at the start";
     run_to(now() + 1.5);
     EXPECT_FLOAT_EQ(follower().distanceTravelled, 0.0f) << "the lost run stays lost";
     EXPECT_NEAR(glm::length(player().transform().position() - at), 0.0f, 1e-4f);
+}
+
+TEST_F(RunnerRun, ARestartMidRunWaitsForATapThenRunsToTheFinishInTheEquippedHair) {
+    store().set_int(game::keys::current_hair, 3);
+    enter();
+    run_to_ready();
+    start_level();
+    run_to(now() + 1.0);
+    ASSERT_GT(follower().distanceTravelled, 3.0f);
+    ASSERT_TRUE(h.tap_button(names::restart));
+    h.run_frames(2);
+    EXPECT_FLOAT_EQ(follower().distanceTravelled, 0.0f);
+    EXPECT_TRUE(shown(names::start_ui));
+    // The fresh runner wears the style the shop equipped, though the level has started.
+    nf::GameObject* hair = figure().find_descendant("Hair3");
+    ASSERT_NE(hair, nullptr);
+    EXPECT_TRUE(hair->active_in_hierarchy()) << "the fresh runner is bald";
+    run_to(now() + 1.0);
+    EXPECT_FLOAT_EQ(follower().distanceTravelled, 0.0f) << "it waits for the tap";
+
+    // A tap anywhere on the field, as on the first start: the panel goes, the run is on.
+    tap();
+    h.run_frames(1);
+    EXPECT_FALSE(shown(names::start_ui));
+    EXPECT_TRUE(events().gameStarted().value());
+    run_to(now() + 1.0);
+    EXPECT_GT(follower().distanceTravelled, 4.0f) << "the restarted run never got going";
+    // The finish still wins the level.
+    collisions().on_trigger_enter(touching(texts::tag_finish));
+    run_to(now() + 4.0);
+    EXPECT_TRUE(shown(game::ui_names::WinPanel));
+    EXPECT_EQ(event_count("Level_6_Win"), 1u);
 }
 
 TEST_F(RunnerRun, TheCameraSitsAtItsSizePlaceAndTheRigNeverRolls) {

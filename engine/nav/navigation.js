@@ -1,18 +1,59 @@
 // The browser build's Recast/Detour: the npm registry's wasm build (@recast-navigation/wasm)
-// in a module of its own, driven from the game's C++ (frontend/web/navigation_web.cpp)
-// through this object. It mirrors engine/nav/navigation_build.cpp and navigation_crowd.cpp
-// step for step, so a level's mesh and its runners behave as in the window build.
+// in a module of its own, driven from the game's C++ (engine/nav/navigation_web.cpp)
+// through this object. It runs the steps of engine/nav/navigation_build.cpp and
+// navigation_crowd.cpp with what the C++ hands it at each build: one table
+// (navigation_table.h) holding the Recast configuration, the Detour numbers, the
+// avoidance presets, where each value of an agent's state goes, and the error texts. A
+// table that lacks a field or whose sizes do not add up is refused (the build fails,
+// naming the field), so the two sides cannot drift apart unseen.
 //
 // The game's memory and the module's are two heaps: arrays cross by copying, agents'
 // states come back as a few floats each frame.
 
-// Detour's crowd update flags (DetourCrowd.h); the module exports no names for them.
-const ANTICIPATE_TURNS = 1, OBSTACLE_AVOIDANCE = 2, SEPARATION = 4, OPTIMIZE_VIS = 8, OPTIMIZE_TOPO = 16;
-const MAX_CORNERS = 4;     // DT_CROWDAGENT_MAX_CORNERS
-const CACHED_LAYOUTS = 8;  // the levels of one run, a few of them reloaded often
-// One agent's state as read(): active, state, target state, corner count, last corner is
-// the end, npos[3], vel[3], targetPos[3], corners[4 * 3].
-export const AGENT_FLOATS = 5 + 9 + MAX_CORNERS * 3;
+// The table's fields this file reads, each a number unless listed as an array.
+const TABLE_FIELDS = {
+  recast: ["cs", "ch", "walkableSlopeAngle", "walkableHeight", "walkableClimb", "walkableRadius", "maxEdgeLen",
+           "maxSimplificationError", "minRegionArea", "mergeRegionArea", "maxVertsPerPoly", "detailSampleDist",
+           "detailSampleMaxError", "headroom"],
+  detour: ["walkableHeight", "walkableRadius", "walkableClimb", "queryNodes"],
+  reproject: ["cell", "above", "below"],
+  crowd: ["velBias", "collisionQueryRadii", "pathOptimizationRadii"],
+  agent: ["active", "state", "targetValid", "cornerCount", "lastCornerIsEnd", "npos", "vel", "target", "corners",
+          "maxCorners", "count"],
+  errors: ["noArea", "heightfield", "rasterise", "compact", "erosion", "distanceField", "regions", "contours",
+           "polygons", "detail", "noPolygon", "detourData", "detourLoad", "query"],
+};
+
+// Why the table cannot be built with, or "" when it can.
+export function checkTable(t) {
+  if (!t || typeof t !== "object") return "the navigation table is not an object";
+  for (const [group, fields] of Object.entries(TABLE_FIELDS)) {
+    if (!t[group] || typeof t[group] !== "object") return `the navigation table has no ${group}`;
+    const kind = group === "errors" ? "string" : "number";
+    for (const f of fields)
+      if (typeof t[group][f] !== kind || (kind === "number" && !Number.isFinite(t[group][f])))
+        return `the navigation table's ${group}.${f} is not a ${kind}`;
+  }
+  if (!Number.isInteger(t.cachedLayouts) || t.cachedLayouts < 1) return "the navigation table's cachedLayouts is not a count";
+  const presets = t.crowd.avoidance;
+  if (!Array.isArray(presets) || presets.length === 0 ||
+      !presets.every((p) => ["divs", "rings", "depth"].every((k) => Number.isInteger(p[k]) && p[k] > 0)))
+    return "the navigation table's crowd.avoidance is not a list of presets";
+  // An agent's state: five single values, three points, then the corners, in count floats.
+  const a = t.agent;
+  const slots = [[a.active, 1], [a.state, 1], [a.targetValid, 1], [a.cornerCount, 1], [a.lastCornerIsEnd, 1],
+                 [a.npos, 3], [a.vel, 3], [a.target, 3], [a.corners, 3 * a.maxCorners]];
+  const used = new Array(a.count).fill(false);
+  for (const [at, n] of slots) {
+    if (!Number.isInteger(at) || at < 0 || at + n > a.count) return `the navigation table's agent slots overrun its ${a.count} floats`;
+    for (let i = at; i < at + n; ++i) {
+      if (used[i]) return "the navigation table's agent slots overlap";
+      used[i] = true;
+    }
+  }
+  if (used.includes(false)) return "the navigation table's agent count leaves floats unused";
+  return "";
+}
 
 // Detour's height on a triangle below a point (dtClosestHeightPointTriangle, as the
 // native build's Detour has it, in float arithmetic): null when the point is not over it.
@@ -80,12 +121,21 @@ class Navigation {
   }
 
   // verts: Float32Array (x, y, z), tris: Int32Array, obstacle: Uint8Array per triangle,
-  // s: Float32Array of NavMeshSettings in its order. The polygon count, or 0 (see error).
-  build(verts, tris, obstacle, s) {
+  // tableText: navigation_table()'s JSON. The polygon count, or 0 (see error).
+  build(verts, tris, obstacle, tableText) {
     const R = this.R, rc = this.recast;
     this.freeMesh();
+    let t;
+    try {
+      t = JSON.parse(tableText);
+    } catch (e) {
+      return this.fail("the navigation table is not JSON (" + e.message + ")");
+    }
+    const wrong = checkTable(t);
+    if (wrong) return this.fail(wrong);
+    this.table = t;
     const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
-    const hit = this.cache.findIndex((c) => same(c.settings, s) && same(c.verts, verts) && same(c.tris, tris) &&
+    const hit = this.cache.findIndex((c) => c.table === tableText && same(c.verts, verts) && same(c.tris, tris) &&
                                             same(c.obstacle, obstacle));
     if (hit >= 0) {
       const c = this.cache.splice(hit, 1)[0];
@@ -93,16 +143,11 @@ class Navigation {
       ++this.reused;
       return this.load(c.data) ? c.polys : 0;
     }
-    const [cs, ch, agentHeight, agentRadius, agentClimb, agentSlope, regionMin, regionMerge, edgeLen, edgeError,
-           detailDist, detailError] = s;
+    const { cs, ch, walkableSlopeAngle, walkableHeight, walkableClimb, walkableRadius, maxEdgeLen,
+            maxSimplificationError, minRegionArea, mergeRegionArea, maxVertsPerPoly, detailSampleDist,
+            detailSampleMaxError, headroom } = t.recast;
+    const E = t.errors;
     const nv = verts.length / 3, nt = tris.length / 3;
-    const walkableHeight = Math.ceil(agentHeight / ch);
-    const walkableClimb = Math.floor(agentClimb / ch);
-    const walkableRadius = Math.ceil(agentRadius / cs);
-    const maxEdgeLen = Math.trunc(edgeLen / cs);
-    const minRegionArea = Math.trunc(regionMin * regionMin);
-    const mergeRegionArea = Math.trunc(regionMerge * regionMerge);
-    const nvp = 6;
     const ctx = new R.rcContext();
     const fv = this.array(R.FloatArray, verts, R.HEAPF32);
     const it = this.array(R.IntArray, tris, R.HEAP32);
@@ -117,44 +162,44 @@ class Navigation {
     try {
       const bounds = rc.calcBounds(fv, nv);
       const bmin = [bounds.get_bmin(0), bounds.get_bmin(1), bounds.get_bmin(2)];
-      const bmax = [bounds.get_bmax(0), bounds.get_bmax(1) + agentHeight, bounds.get_bmax(2)];
+      const bmax = [bounds.get_bmax(0), bounds.get_bmax(1) + headroom, bounds.get_bmax(2)];
       const grid = rc.calcGridSize(bmin, bmax, cs);
       const width = grid.get_width(), height = grid.get_height();
-      if (width <= 0 || height <= 0) return this.fail("the walkable ground has no area");
+      if (width <= 0 || height <= 0) return this.fail(E.noArea);
       const hf = rc.allocHeightfield();
       parts.push([rc.freeHeightfield, hf]);
       if (!rc.createHeightfield(ctx, hf, width, height, bmin, bmax, cs, ch))
-        return this.fail("the height field could not be made");
+        return this.fail(E.heightfield);
       R.HEAPU8.fill(0, areas.getDataPointer(), areas.getDataPointer() + nt);
-      rc.markWalkableTriangles(ctx, agentSlope, fv, nv, it, nt, areas);
+      rc.markWalkableTriangles(ctx, walkableSlopeAngle, fv, nv, it, nt, areas);
       const ap = areas.getDataPointer();
       for (let i = 0; i < nt; ++i) if (obstacle[i]) R.HEAPU8[ap + i] = 0;
       const areaCopy = R.HEAPU8.slice(ap, ap + nt);  // for the height reprojection below
       if (!rc.rasterizeTriangles(ctx, fv, nv, it, areas, nt, hf, walkableClimb))
-        return this.fail("the ground could not be rasterised");
+        return this.fail(E.rasterise);
       rc.filterLowHangingWalkableObstacles(ctx, walkableClimb, hf);
       rc.filterLedgeSpans(ctx, walkableHeight, walkableClimb, hf);
       rc.filterWalkableLowHeightSpans(ctx, walkableHeight, hf);
       const chf = rc.allocCompactHeightfield();
       parts.push([rc.freeCompactHeightfield, chf]);
       if (!rc.buildCompactHeightfield(ctx, walkableHeight, walkableClimb, hf, chf))
-        return this.fail("the compact height field could not be made");
-      if (!rc.erodeWalkableArea(ctx, walkableRadius, chf)) return this.fail("erosion failed");
-      if (!rc.buildDistanceField(ctx, chf)) return this.fail("the distance field failed");
-      if (!rc.buildRegions(ctx, chf, 0, minRegionArea, mergeRegionArea)) return this.fail("regions failed");
+        return this.fail(E.compact);
+      if (!rc.erodeWalkableArea(ctx, walkableRadius, chf)) return this.fail(E.erosion);
+      if (!rc.buildDistanceField(ctx, chf)) return this.fail(E.distanceField);
+      if (!rc.buildRegions(ctx, chf, 0, minRegionArea, mergeRegionArea)) return this.fail(E.regions);
       const cset = rc.allocContourSet();
       parts.push([rc.freeContourSet, cset]);
-      if (!rc.buildContours(ctx, chf, edgeError, maxEdgeLen, cset, R.RC_CONTOUR_TESS_WALL_EDGES))
-        return this.fail("contours failed");
+      if (!rc.buildContours(ctx, chf, maxSimplificationError, maxEdgeLen, cset, R.RC_CONTOUR_TESS_WALL_EDGES))
+        return this.fail(E.contours);
       const pmesh = rc.allocPolyMesh();
       parts.push([rc.freePolyMesh, pmesh]);
-      if (!rc.buildPolyMesh(ctx, cset, nvp, pmesh)) return this.fail("polygons failed");
+      if (!rc.buildPolyMesh(ctx, cset, maxVertsPerPoly, pmesh)) return this.fail(E.polygons);
       const dmesh = rc.allocPolyMeshDetail();
       parts.push([rc.freePolyMeshDetail, dmesh]);
-      if (!rc.buildPolyMeshDetail(ctx, pmesh, chf, detailDist * cs, detailError * ch, dmesh))
-        return this.fail("the detail mesh failed");
+      if (!rc.buildPolyMeshDetail(ctx, pmesh, chf, detailSampleDist, detailSampleMaxError, dmesh))
+        return this.fail(E.detail);
       const npolys = pmesh.get_npolys();
-      if (npolys === 0) return this.fail("no walkable polygon is left (the ground may be too small or too steep)");
+      if (npolys === 0) return this.fail(E.noPolygon);
 
       // Detour rejects polygons whose flags are zero, so every walkable one gets a flag.
       const walkable = rc.get_WALKABLE_AREA();
@@ -165,9 +210,9 @@ class Navigation {
       const p = new R.dtNavMeshCreateParams();
       this.builder.setPolyMeshCreateParams(p, pmesh);
       this.builder.setPolyMeshDetailCreateParams(p, dmesh);
-      p.set_walkableHeight(agentHeight);
-      p.set_walkableRadius(agentRadius);
-      p.set_walkableClimb(agentClimb);
+      p.set_walkableHeight(t.detour.walkableHeight);
+      p.set_walkableRadius(t.detour.walkableRadius);
+      p.set_walkableClimb(t.detour.walkableClimb);
       for (let k = 0; k < 3; ++k) {
         p.set_bmin(k, pmesh.get_bmin(k));
         p.set_bmax(k, pmesh.get_bmax(k));
@@ -177,22 +222,22 @@ class Navigation {
       p.set_buildBvTree(true);
       const made = this.builder.createNavMeshData(p);
       R.destroy(p);
-      if (!made.get_success()) return this.fail("the Detour mesh could not be made");
+      if (!made.get_success()) return this.fail(E.detourData);
       const data = made.get_navMeshData();
       this.nav = new R.NavMesh();
-      if (!this.nav.initSolo(data)) return this.fail("the Detour mesh could not be loaded");
+      if (!this.nav.initSolo(data)) return this.fail(E.detourLoad);
       const tile = this.nav.getTile(0);
       const header = tile.get_header();
-      this.reproject(tile, "verts", header.get_vertCount(), verts, tris, areaCopy, walkable, ch);
-      this.reproject(tile, "detailVerts", header.get_detailVertCount(), verts, tris, areaCopy, walkable, ch);
+      this.reproject(tile, "verts", header.get_vertCount(), verts, tris, areaCopy, walkable, ch, t.reproject);
+      this.reproject(tile, "detailVerts", header.get_detailVertCount(), verts, tris, areaCopy, walkable, ch, t.reproject);
       if (!this.makeQuery()) return 0;
       // The mesh owns the data it was given (the tile's header is its first bytes): that
       // block, heights reprojected, is what a later build of the same layout loads.
       const at = data.getDataPointer();
       if (R.getPointer(header) === at) {
         const size = tile.get_dataSize();
-        if (this.cache.length >= CACHED_LAYOUTS) this.cache.shift();
-        this.cache.push({ verts: verts.slice(), tris: tris.slice(), obstacle: obstacle.slice(), settings: s.slice(),
+        if (this.cache.length >= t.cachedLayouts) this.cache.shift();
+        this.cache.push({ verts: verts.slice(), tris: tris.slice(), obstacle: obstacle.slice(), table: tableText,
                           data: R.HEAPU8.slice(at, at + size), polys: npolys });
       }
       this.error = "";
@@ -204,8 +249,8 @@ class Navigation {
 
   makeQuery() {
     this.query = new this.R.NavMeshQuery();
-    if (this.detour.statusSucceed(this.query.init(this.nav, 2048))) return true;
-    this.fail("the mesh query could not be made");
+    if (this.detour.statusSucceed(this.query.init(this.nav, this.table.detour.queryNodes))) return true;
+    this.fail(this.table.errors.query);
     return false;
   }
 
@@ -216,18 +261,17 @@ class Navigation {
     data.resize(bytes.length);
     R.HEAPU8.set(bytes, data.getDataPointer());
     this.nav = new R.NavMesh();
-    if (!this.nav.initSolo(data)) return this.fail("the Detour mesh could not be loaded");
+    if (!this.nav.initSolo(data)) return this.fail(this.table.errors.detourLoad);
     return this.makeQuery();
   }
 
   // Recast's detail heights sit up to two cell heights above the ground; each vertex is
   // put back on the highest walkable input triangle just below it (as the native build).
-  reproject(tile, field, n, verts, tris, areas, walkable, ch) {
+  reproject(tile, field, n, verts, tris, areas, walkable, ch, { cell, above, below }) {
     if (n === 0) return;
     const get = tile["get_" + field].bind(tile), set = tile["set_" + field].bind(tile);
     const pts = new Float32Array(n * 3);
     for (let i = 0; i < n * 3; ++i) pts[i] = get(i);
-    const cell = 2.0;
     let loX = 1e30, loZ = 1e30, hiX = -1e30, hiZ = -1e30;
     for (let i = 0; i < n; ++i) {
       loX = Math.min(loX, pts[i * 3]); hiX = Math.max(hiX, pts[i * 3]);
@@ -257,7 +301,7 @@ class Navigation {
       let best = -1e30;
       for (const t of grid[gz * w + gx]) {
         const h = heightOnTriangle(p, verts, tris[t * 3] * 3, tris[t * 3 + 1] * 3, tris[t * 3 + 2] * 3);
-        if (h !== null && h <= p[1] + 0.5 * ch && h >= p[1] - 3.0 * ch) best = Math.max(best, h);
+        if (h !== null && h <= p[1] + above * ch && h >= p[1] - below * ch) best = Math.max(best, h);
       }
       set(i * 3 + 1, best > -1e29 ? best : p[1] - ch);
     }
@@ -305,37 +349,37 @@ class Navigation {
       this.detour.freeCrowd(crowd);
       return false;
     }
-    // Avoidance presets, cheapest first.
-    const divs = [5, 5, 7, 7], rings = [2, 2, 2, 3], depth = [1, 2, 3, 3];
+    // The avoidance presets, cheapest first, over the crowd's own defaults.
+    const { avoidance, velBias } = this.table.crowd;
     const base = crowd.getObstacleAvoidanceParams(0);
     const fields = ["velBias", "weightDesVel", "weightCurVel", "weightSide", "weightToi", "horizTime", "gridSize",
                     "adaptiveDivs", "adaptiveRings", "adaptiveDepth"];
-    for (let i = 0; i < 4; ++i) {
+    avoidance.forEach((preset, i) => {
       const op = new R.dtObstacleAvoidanceParams();
       for (const f of fields) op["set_" + f](base["get_" + f]());
-      op.set_velBias(0.5);
-      op.set_adaptiveDivs(divs[i]);
-      op.set_adaptiveRings(rings[i]);
-      op.set_adaptiveDepth(depth[i]);
+      op.set_velBias(velBias);
+      op.set_adaptiveDivs(preset.divs);
+      op.set_adaptiveRings(preset.rings);
+      op.set_adaptiveDepth(preset.depth);
       crowd.setObstacleAvoidanceParams(i, op);
       R.destroy(op);
-    }
+    });
     this.crowd = crowd;
     return true;
   }
 
-  // p: radius, height, acceleration, speed, separation weight, separating, quality.
-  setParams(radius, height, accel, speed, separation, separating, quality) {
+  // p: as CrowdAgentSettings (navigation_common.h) has them, update flags and ranges
+  // worked out by the C++.
+  setParams(radius, height, accel, speed, separation, flags, quality, collisionRange, pathRange) {
     const q = this.params;
     q.set_radius(radius);
     q.set_height(height);
     q.set_maxAcceleration(accel);
     q.set_maxSpeed(speed);
-    q.set_collisionQueryRange(radius * 12);
-    q.set_pathOptimizationRange(radius * 30);
+    q.set_collisionQueryRange(collisionRange);
+    q.set_pathOptimizationRange(pathRange);
     q.set_separationWeight(separation);
-    q.set_updateFlags(ANTICIPATE_TURNS | OPTIMIZE_VIS | OPTIMIZE_TOPO | OBSTACLE_AVOIDANCE |
-                      (separating ? SEPARATION : 0));
+    q.set_updateFlags(flags);
     q.set_obstacleAvoidanceType(quality);
     q.set_queryFilterType(0);
     return q;
@@ -355,21 +399,22 @@ class Navigation {
   }
   update(dt) { if (this.crowd) this.crowd.update(dt, null); }
 
-  // Agent idx's state into out (AGENT_FLOATS numbers from offset o).
+  // Agent idx's state into out (the table's agent.count numbers from offset o, each in
+  // its slot).
   read(idx, out, o) {
-    const R = this.R, ag = this.crowd.getAgent(idx);
-    const n = ag.get_ncorners();
-    out[o] = ag.get_active() ? 1 : 0;
-    out[o + 1] = ag.get_state();
-    out[o + 2] = ag.get_targetState() === R.DT_CROWDAGENT_TARGET_VALID ? 1 : 0;
-    out[o + 3] = n;
-    out[o + 4] = n > 0 && (ag.get_cornerFlags(n - 1) & R.DT_STRAIGHTPATH_END) ? 1 : 0;
+    const R = this.R, L = this.table.agent, ag = this.crowd.getAgent(idx);
+    const n = Math.min(ag.get_ncorners(), L.maxCorners);
+    out[o + L.active] = ag.get_active() ? 1 : 0;
+    out[o + L.state] = ag.get_state();
+    out[o + L.targetValid] = ag.get_targetState() === R.DT_CROWDAGENT_TARGET_VALID ? 1 : 0;
+    out[o + L.cornerCount] = n;
+    out[o + L.lastCornerIsEnd] = n > 0 && (ag.get_cornerFlags(n - 1) & R.DT_STRAIGHTPATH_END) ? 1 : 0;
     for (let k = 0; k < 3; ++k) {
-      out[o + 5 + k] = ag.get_npos(k);
-      out[o + 8 + k] = ag.get_vel(k);
-      out[o + 11 + k] = ag.get_targetPos(k);
+      out[o + L.npos + k] = ag.get_npos(k);
+      out[o + L.vel + k] = ag.get_vel(k);
+      out[o + L.target + k] = ag.get_targetPos(k);
     }
-    for (let i = 0; i < n * 3; ++i) out[o + 14 + i] = ag.get_cornerVerts(i);
+    for (let i = 0; i < n * 3; ++i) out[o + L.corners + i] = ag.get_cornerVerts(i);
   }
 }
 

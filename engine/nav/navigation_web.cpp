@@ -1,9 +1,9 @@
 // The browser build's navigation: Recast/Detour/DetourCrowd from the npm registry's wasm
 // build, loaded by the page before the game starts (shell.html, navigation.js) and driven
 // through its JS API. What does not touch Detour (gathering the ground, the agents'
-// bookkeeping, writing the crowd back to the objects) is engine/nav/navigation_common's,
-// as in the window build, and the JS side builds and steps with the settings of
-// navigation_build.cpp and navigation_crowd.cpp, so a level walks as in the window build.
+// bookkeeping, writing the crowd back to the objects) is navigation_common's, as in the
+// window build, and the JS side builds and steps with navigation_table.h's table, the
+// one the window build takes its numbers from, so a level walks as in the window build.
 // Without the module (it failed to load) the straight-line fallback runs, and the log
 // says so once.
 
@@ -16,23 +16,25 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/nav/navigation_common.h"
-#include "frontend/web/navigation_web.h"
+#include "engine/nav/navigation_table.h"
+#include "engine/nav/navigation_web.h"
 
 namespace nf {
 
 namespace {
 
-constexpr glm::vec3 placement_extents{2.0f, 4.0f, 2.0f};  // how far from the mesh a point may be
-constexpr int agent_floats = 26;                            // navigation.js AGENT_FLOATS
+constexpr glm::vec3 placement_extents{nav_shared::placement_extents[0], nav_shared::placement_extents[1],
+                                       nav_shared::placement_extents[2]};
+namespace af = nav_shared::agent_float;
 
 // The module's heap is not the game's: arrays are copied across.
 EM_JS(int, js_nav_present, (), { return Module.nfNav ? 1 : 0; });
 
 EM_JS(int, js_nav_build, (const float* verts, int nv, const int* tris, int nt, const unsigned char* obstacle,
-                          const float* settings), {
+                          const char* table), {
     return Module.nfNav.build(HEAPF32.slice(verts >> 2, (verts >> 2) + nv * 3),
                               HEAP32.slice(tris >> 2, (tris >> 2) + nt * 3), HEAPU8.slice(obstacle, obstacle + nt),
-                              HEAPF32.slice(settings >> 2, (settings >> 2) + 12));
+                              UTF8ToString(table));
 });
 
 EM_JS(int, js_nav_reused, (), { return Module.nfNav.reused; });
@@ -67,13 +69,15 @@ EM_JS(int, js_nav_make_crowd, (int cap, float radius), { return Module.nfNav.mak
 EM_JS(void, js_nav_free_crowd, (), { Module.nfNav.freeCrowd(); });
 
 EM_JS(int, js_nav_add, (float x, float y, float z, float radius, float height, float accel, float speed,
-                        float separation, int separating, int quality), {
-    return Module.nfNav.addAgent([x, y, z], radius, height, accel, speed, separation, separating, quality);
+                        float separation, int flags, int quality, float collision_range, float path_range), {
+    return Module.nfNav.addAgent([x, y, z], radius, height, accel, speed, separation, flags, quality, collision_range,
+                                 path_range);
 });
 
 EM_JS(void, js_nav_params, (int idx, float radius, float height, float accel, float speed, float separation,
-                            int separating, int quality), {
-    Module.nfNav.updateAgent(idx, radius, height, accel, speed, separation, separating, quality);
+                            int flags, int quality, float collision_range, float path_range), {
+    Module.nfNav.updateAgent(idx, radius, height, accel, speed, separation, flags, quality, collision_range,
+                             path_range);
 });
 
 EM_JS(void, js_nav_remove, (int idx), { Module.nfNav.removeAgent(idx); });
@@ -121,11 +125,10 @@ bool NavigationSystem::Impl::build() {
     const NavSoup soup = NavigationCommon::gather(engine);
     const int nv = static_cast<int>(soup.verts.size() / 3);
     const int nt = static_cast<int>(soup.tris.size() / 3);
-    if (nt == 0) return fail("there is no NavSurface in the scene");
-    static_assert(sizeof(NavMeshSettings) == 12 * sizeof(float), "navigation.js reads the settings as 12 floats");
+    if (nt == 0) return fail(nav_error::no_surface);
     const int reused = js_nav_reused();
-    const int n = js_nav_build(soup.verts.data(), nv, soup.tris.data(), nt, soup.obstacle.data(),
-                               reinterpret_cast<const float*>(&settings));
+    const std::string table = navigation_table(settings);
+    const int n = js_nav_build(soup.verts.data(), nv, soup.tris.data(), nt, soup.obstacle.data(), table.c_str());
     if (n <= 0) {
         char* why = js_nav_error();
         const std::string reason(why);
@@ -175,18 +178,18 @@ void NavigationSystem::Impl::ensure_crowd(int needed, float radius) {
 }
 
 void NavigationSystem::Impl::read(int index) {
-    float f[agent_floats];
+    float f[af::count];
     js_nav_read(index, f);
     Slot& s = slots[static_cast<std::size_t>(index)];
-    s.active = f[0] != 0.0f;
-    s.walking = f[1] == 1.0f;  // DT_CROWDAGENT_STATE_WALKING
-    s.target_valid = f[2] != 0.0f;
-    s.corners = static_cast<int>(f[3]);
-    s.last_corner_is_end = f[4] != 0.0f;
-    s.npos = {f[5], f[6], f[7]};
-    s.vel = {f[8], f[9], f[10]};
-    s.target = {f[11], f[12], f[13]};
-    for (int i = 0; i < s.corners * 3 && i < 4 * 3; ++i) s.corner[i] = f[14 + i];
+    s.active = f[af::active] != 0.0f;
+    s.walking = f[af::state] == 1.0f;  // DT_CROWDAGENT_STATE_WALKING
+    s.target_valid = f[af::target_valid] != 0.0f;
+    s.corners = std::min(static_cast<int>(f[af::corner_count]), nav_shared::max_corners);
+    s.last_corner_is_end = f[af::last_corner_is_end] != 0.0f;
+    s.npos = {f[af::npos], f[af::npos + 1], f[af::npos + 2]};
+    s.vel = {f[af::vel], f[af::vel + 1], f[af::vel + 2]};
+    s.target = {f[af::target], f[af::target + 1], f[af::target + 2]};
+    for (int i = 0; i < s.corners * 3; ++i) s.corner[i] = f[af::corners + i];
 }
 
 // Puts the agent in the crowd at the mesh point nearest its object; false if none.
@@ -197,7 +200,7 @@ bool NavigationSystem::Impl::place(NavMeshAgent& a) {
     if (!nearest(at, placement_extents, pos)) return false;
     const CrowdAgentSettings c = NavigationCommon::push(a, nullptr);
     const int idx = js_nav_add(pos.x, pos.y, pos.z, c.radius, c.height, c.acceleration, c.speed, c.separation_weight,
-                               c.separating ? 1 : 0, c.quality);
+                               c.update_flags, c.quality, c.collision_query_range, c.path_optimization_range);
     if (idx < 0 || idx >= capacity) return false;
     NavigationCommon::placed(a, idx, at);
     read(idx);
@@ -244,8 +247,8 @@ void NavigationSystem::Impl::sync_in(NavMeshAgent& a) {
     const float* npos = &slots[static_cast<std::size_t>(a.m_index)].npos[0];
     if (NavigationCommon::changed(a, npos)) {
         const CrowdAgentSettings c = NavigationCommon::push(a, npos);
-        js_nav_params(a.m_index, c.radius, c.height, c.acceleration, c.speed, c.separation_weight, c.separating ? 1 : 0,
-                      c.quality);
+        js_nav_params(a.m_index, c.radius, c.height, c.acceleration, c.speed, c.separation_weight, c.update_flags,
+                      c.quality, c.collision_query_range, c.path_optimization_range);
     }
     if (a.m_has_destination && !a.m_requested && !a.m_stopped_at_goal) send(a);
     if (a.speed <= 0.0f) still(a.m_index);
@@ -275,7 +278,7 @@ float NavigationSystem::Impl::remaining_of(const NavMeshAgent& a) const {
     r.target_valid = s.target_valid;
     r.target = s.target;
     r.corners = s.corner;
-    r.corner_count = std::min(s.corners, 4);
+    r.corner_count = std::min(s.corners, nav_shared::max_corners);
     r.last_corner_is_end = s.last_corner_is_end;
     return NavigationCommon::remaining(a, r);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The browser build's navigation records, shared by navigation_web.cpp (Recast/Detour from
-// the page's wasm module, frontend/web/navigation.js) and navigation_straight.cpp (the
+// the page's wasm module, navigation.js) and navigation_straight.cpp (the
 // fallback when that module did not load). Which one runs is decided once, when the
 // system is made.
 
@@ -12,6 +12,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation.h"
 #include "engine/nav/navigation_common.h"
+#include "engine/nav/navigation_table.h"
 
 namespace nf {
 
@@ -32,7 +33,7 @@ struct NavigationSystem::Impl {
         bool last_corner_is_end = false;
         int corners = 0;
         glm::vec3 npos{0.0f}, vel{0.0f}, target{0.0f};
-        float corner[4 * 3]{};  // x, y, z each
+        float corner[nav_shared::max_corners * 3]{};  // x, y, z each
     };
     bool built = false;  // the module holds a mesh
     bool dirty = true;

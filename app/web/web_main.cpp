@@ -1,5 +1,5 @@
-// The browser page's program: the same services, scenes and stages as the command line's
-// window run (app/game_app.cpp), driven by the page's animation frames instead of a loop,
+// The browser page's program: the services, scenes and stages of app/services.h, as the
+// command line's runs make them, driven by the page's animation frames instead of a loop,
 // with the store on IndexedDB. The page's address chooses what the command line's options
 // would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1, and
 // ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back);
@@ -17,9 +17,8 @@
 #include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_wiring.h"
 #include "app/ad_overlay_state.h"
-#include "app/game_app.h"
+#include "app/services.h"
 #include "app/stage_list.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -32,8 +31,6 @@
 #include "shell/autoplay/autoplay_driver.h"
 #include "shell/game_scenes.h"
 #include "shell/keys.h"
-#include "shell/remote_fetch.h"
-#include "shell/services.h"
 
 namespace {
 
@@ -96,13 +93,9 @@ private:
 };
 
 struct Page {
-    std::shared_ptr<nf::Log> log;
-    std::unique_ptr<nf::Engine> engine;
-    SyncedStore* store = nullptr;
-    std::unique_ptr<nf::ads::AdNetwork> ads;
-    std::unique_ptr<nf::analytics::Analytics> analytics;
-    std::unique_ptr<nf::remoteconfig::RemoteConfig> remote;
-    std::unique_ptr<game::RemoteFetch> fetch;
+    std::optional<app::Services> services;
+    nf::Engine* engine = nullptr;  // the services' engine
+    SyncedStore* store = nullptr;  // the engine's store
     std::unique_ptr<game::AutoplayDriver> driver;
     std::unique_ptr<nf::frontend::WebWindow> window;
     std::optional<int> level;
@@ -152,44 +145,33 @@ void start() {
     if (auto l = query("level")) p.level = std::stoi(*l);
     p.bench = query("bench").has_value();
 
-    p.log = std::make_shared<nf::Log>(true);
-    nf::EngineOptions eo;
-    eo.log = p.log;
-    eo.seed = seed;
-    auto store = std::make_unique<SyncedStore>(nf::SqliteStore::open(std::string(data_dir) + "/prefs.sqlite3", *p.log));
-    p.store = store.get();
-    eo.store = std::move(store);
-    eo.clock = std::make_unique<nf::VirtualClock>();
-    p.engine = std::make_unique<nf::Engine>(std::move(eo));
+    app::ServiceOptions so;
+    so.data_dir = data_dir;
+    so.seed = seed;
+    so.ads_mode = query("ads").value_or("fill");
+    so.remote_config = query("remote").value_or("");
+    so.console_log = true;
+    so.log_file = false;  // the page's console is its log
+    so.wrap_store = [page](std::unique_ptr<nf::SqliteStore> opened) -> std::unique_ptr<nf::KeyValueStore> {
+        auto store = std::make_unique<SyncedStore>(std::move(opened));
+        page->store = store.get();
+        return store;
+    };
+    p.services.emplace(app::make_services(so));
+    p.engine = p.services->engine.get();
     nf::Engine& engine = *p.engine;
-
-    auto mode = nf::ads::parse_ad_mode(query("ads").value_or("fill"));
-    p.ads = std::make_unique<nf::ads::AdNetwork>(engine.clock(), *p.log, mode.value_or(nf::ads::AdMode::fill),
-                                                 static_cast<std::uint32_t>(seed));
-    p.analytics = std::make_unique<nf::analytics::Analytics>(*p.log, data_dir, engine.clock());
-    p.analytics->add_listener([page](const nf::analytics::EventRecord& r) {
+    p.services->analytics->add_listener([page](const nf::analytics::EventRecord& r) {
         page->events.push_back(r.name);
         if (page->events.size() > 50) page->events.erase(page->events.begin());
     });
-    p.remote = std::make_unique<nf::remoteconfig::RemoteConfig>(*p.log, engine.dispatcher());
-    p.remote->set_defaults_from_bundle();
-    p.fetch = std::make_unique<game::RemoteFetch>(*p.remote, query("remote").value_or(""));
-    game::set_services({p.ads.get(), p.analytics.get(), p.remote.get(), p.fetch.get()});
-    game::attach_ad_network(engine, *p.ads);
-
-    std::vector<game::NamedScene> named;
-    for (const game::StageEntry& stage : app::stage_list())
-        named.insert(named.end(), stage.named_scenes.begin(), stage.named_scenes.end());
-    game::register_game_scenes(engine, app::game_levels(), named);
-    engine.scenes().load(0);
     if (p.level && !game::is_level(engine, *p.level)) {
-        p.log->error("[web] ?level={} is not a level of this build", *p.level);
+        p.services->log->error("[web] ?level={} is not a level of this build", *p.level);
         p.level.reset();
     }
     if (auto goal = query("autoplay")) {
         game::AutoplayOptions ao;
         ao.goal = *goal == "lose" ? game::AutoplayGoal::lose : game::AutoplayGoal::win;
-        p.driver = std::make_unique<game::AutoplayDriver>(ao, app::stage_bots(), p.ads.get());
+        p.driver = std::make_unique<game::AutoplayDriver>(ao, app::stage_bots(), p.services->ads.get());
         p.driver->on_result = [page](const game::LevelResult& r) {
             page->results.push_back(std::to_string(r.build_index) + (r.win ? " win " : " fail ") + std::to_string(r.cash));
         };
@@ -197,7 +179,7 @@ void start() {
 
     nf::frontend::WebWindowOptions wo;
     wo.keep_drawing = query("keep").has_value();
-    nf::ads::AdNetwork* network = p.ads.get();
+    nf::ads::AdNetwork* network = p.services->ads.get();
     wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };
     wo.ad_click = [network] { network->click_current_ad(); };
@@ -235,8 +217,8 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     j["commits"] = p.store->inner().commit_count();
     j["results"] = p.results;
     j["events"] = p.events;
-    j["remote_activated"] = p.remote->has_activated();
-    j["remote_keys"] = p.remote->keys();
+    j["remote_activated"] = p.services->remote->has_activated();
+    j["remote_keys"] = p.services->remote->keys();
     nf::GameObject* player = e.find("Player");
     if (!player) player = e.find_with_tag("Player");
     if (player) {

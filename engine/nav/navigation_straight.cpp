@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/web/navigation_web.h"
+#include "engine/nav/navigation_web.h"
 
 namespace nf {
 
