@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ struct FramingCase {
     std::vector<Watched> watched;
     const char* player = nullptr;   // kept in the lower half; nullptr where the level views it otherwise
     game::AutoplayGoal goal = game::AutoplayGoal::win;
+
+    friend void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.level; }
 };
 
 std::vector<const nf::GameObject*> watched_objects(nf::Engine& e, const Watched& w) {
