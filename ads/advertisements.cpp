@@ -222,8 +222,21 @@ void Advertisements::on_rewarded_loaded(std::shared_ptr<RewardedAd> ad, std::opt
     if (!ad) return say(texts::rewarded.loaded_nothing);
     say(texts::rewarded.loaded);
     rewardedAd = std::move(ad);
-    auto reload = [](Advertisements& a) { a.RequestAndLoadRewardedAd(); };
-    attach_full_screen_events(*rewardedAd, texts::rewarded, reload, reload);
+    attach_full_screen_events(
+        *rewardedAd, texts::rewarded, [](Advertisements& a) { a.on_rewarded_closed(); },
+        [](Advertisements& a) {
+            a.m_rewardGranted.reset();  // never on screen: nothing was forfeited
+            a.RequestAndLoadRewardedAd();
+        });
+}
+
+void Advertisements::on_rewarded_closed() {
+    // The network raises a show's reward before its closed, both posted here in order,
+    // so a show without its reward by now never had one.
+    const bool forfeited = m_rewardGranted && !*m_rewardGranted;
+    m_rewardGranted.reset();
+    if (forfeited && onRewardForfeited) onRewardForfeited();
+    RequestAndLoadRewardedAd();
 }
 
 void Advertisements::ShowRewardedAd() {
@@ -231,6 +244,7 @@ void Advertisements::ShowRewardedAd() {
     // A network that repeats its reward callback must not unlock the shop's item twice
     // (the owned list would hold it twice). Read and set on the main loop only.
     auto granted = std::make_shared<bool>(false);
+    m_rewardGranted = granted;
     rewardedAd->show(on_main<nf::ads::Reward>([granted](Advertisements& a, const nf::ads::Reward& reward) {
         if (*granted) return;
         *granted = true;

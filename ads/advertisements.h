@@ -72,6 +72,9 @@ public:
     // ad manager needs neither the HUD nor the loader; unset, nothing happens.
     std::function<void()> onRewardGranted;
     std::function<void()> onLoadingMayContinue;
+    // What the shell does when a rewarded ad it asked for closes without its reward (the
+    // player closed it early): the shop says why nothing was unlocked. Unset, nothing.
+    std::function<void()> onRewardForfeited;
     // Where a manager created without a network finds one (the shell's service table).
     std::function<nf::ads::AdNetwork*()> networkSource;
 
@@ -145,6 +148,7 @@ private:
     void on_rewarded_interstitial_loaded(std::shared_ptr<nf::ads::RewardedInterstitialAd> ad,
                                          std::optional<nf::ads::LoadError> error);
     void on_app_open_loaded(std::shared_ptr<nf::ads::AppOpenAd> ad, std::optional<nf::ads::LoadError> error);
+    void on_rewarded_closed();  // on the main loop, after any reward of the same show
 
     // Attaches the events every full-screen format logs the same way; on_closed and
     // on_failed add the format's own reaction (on the main loop, after the line).
@@ -166,6 +170,7 @@ private:
     nf::Routine reload_app_open_after(double seconds);
     void continue_loading_scene();
 
+    std::shared_ptr<bool> m_rewardGranted;  // the rewarded show on screen: granted yet? none when none is up
     nf::ads::AdNetwork* m_network = nullptr;
     std::shared_ptr<MainLoopMailbox> m_mailbox;
     int m_app_state_connection = 0;

@@ -27,6 +27,7 @@
 #include "shell/remote_fetch.h"
 #include "app/services.h"
 #include "app/stage_list.h"
+#include "stages/runner/level_map.h"
 
 #ifdef NINEFOLD_HAS_WINDOW
 #include "app/window_run.h"
@@ -193,6 +194,7 @@ std::optional<RunPlan> plan_run(const Options& given, std::ostream& err) {
     if (use == FolderUse::refused) return std::nullopt;
     // A folder that cannot be written has no writer to keep out.
     if (use == FolderUse::usable && !claim_data_dir(plan.dir, plan.writer, err)) return std::nullopt;
+    runner::set_level_map_file(o.level_map ? o.level_map->string() : std::string());
     plan.seed = o.seed ? *o.seed : std::random_device{}();
     return plan;
 }

@@ -14,6 +14,9 @@ void link_ad_manager(Advertisements& ads) {
     ads.onRewardGranted = [] {
         if (auto* hud = canvasmanager::Instance.get()) hud->CompleteMethod(true);
     };
+    ads.onRewardForfeited = [] {
+        if (auto* hud = canvasmanager::Instance.get()) hud->RewardForfeited();
+    };
     // After the level has loaded the old controller is gone or has its flag off.
     ads.onLoadingMayContinue = [] {
         if (auto* loader = levelloader::Instants.get()) loader->startLoadScene();

@@ -8,7 +8,8 @@ namespace game {
 class Advertisements;
 
 // Gives a new ad manager the shell's answers to its events: a granted reward completes
-// the shop's purchase, and the loading scene goes on after an app-open advertisement.
+// the shop's purchase, a rewarded ad closed before its reward says so in the shop, and
+// the loading scene goes on after an app-open advertisement.
 // Both reach the current scene's HUD or loader when they fire, if any.
 void link_ad_manager(Advertisements& ads);
 

@@ -254,6 +254,21 @@ void canvasmanager::CompleteMethod(bool completed) {
     if (unlocked && feedback.hair_unlocked) feedback.hair_unlocked(cur_skin_chose);
 }
 
+void canvasmanager::RewardForfeited() {
+    nf::GameObject* notice = rewardNotice.get();
+    if (!notice) return;
+    notice->set_active(true);
+    // A second early close starts the notice's time again.
+    if (m_notice) stop_routine(m_notice);
+    m_notice = start_routine(hide_notice_after(texts::reward_notice_seconds), "reward_notice");
+}
+
+nf::Routine canvasmanager::hide_notice_after(double seconds) {
+    co_await nf::wait_seconds(seconds);
+    if (auto* n = rewardNotice.get()) n->set_active(false);
+    m_notice = {};
+}
+
 void canvasmanager::SetUseHair() {
     set_shown(btn_Equip, false);
     engine().store().set_int(keys::current_hair, cur_skin_chose);

@@ -59,6 +59,7 @@ public:
     std::vector<int> price_skin_hair{2000, 2000, 2000, 3000, 3000, 5000, 5000, 10000, 10000};
     HudFeedback feedback;                       // the scene's answers (our own addition)
     nf::Handle<nf::UiText> failText;            // the fail panel's line (our own addition)
+    nf::Handle<nf::GameObject> rewardNotice;    // the shop's "watch to the end" notice (our own addition)
 
     // ---- engine hooks ----
     void awake() override;
@@ -87,6 +88,9 @@ public:
     void RewardGetNewHair();
     void SetUseHair();
     void CompleteMethod(bool completed);  // the ad manager, when a reward is granted
+    // The ad manager, when a rewarded ad closed before its reward: the shop shows its
+    // notice for a moment. Nothing is unlocked and nothing is logged to analytics.
+    void RewardForfeited();
     void LoadBanner();
     void openDebugModeAds();
 
@@ -103,6 +107,8 @@ private:
     nf::Routine next_level_routine();
     void save_next_level();  // the next level chosen, progress and pay stored
     nf::Routine retry_routine();
+    nf::Routine hide_notice_after(double seconds);
+    nf::RoutineId m_notice{};
     void store_owned_hair();
 };
 

@@ -13,6 +13,8 @@
 #include "shell/hair.h"
 #include "shell/mute.h"
 #include "shell/services.h"
+#include "shell/settings.h"
+#include "shell/settings_panel.h"
 #include "shell/texts.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_names.h"
@@ -106,6 +108,7 @@ struct Shop {
     nf::GameObject* back = nullptr;
     nf::UiText* price = nullptr;
     nf::UiText* cash = nullptr;
+    nf::GameObject* notice = nullptr;
     std::vector<nf::GameObject*> slots;  // style 0..8
     nf::GameObject* none_slot = nullptr;
     std::vector<nf::Handle<nf::GameObject>> locks;
@@ -264,6 +267,12 @@ Shop build_shop(nf::Engine& e, nf::GameObject& canvas, const std::vector<int>& p
     shop.get->set_active(false);
     shop.equip->set_active(false);
 
+    // Why a rewarded unlock did not happen, just above the sheet, where the eye is after
+    // the ad card goes.
+    shop.notice = panel(e, *shop.panel, names::RewardNotice, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -sheet_height - 90.0f}, .size = {880.0f, 124.0f}}, {.color = palette::ink, .radius = 62.0f});
+    label(e, *shop.notice, "NoticeText", texts::reward_forfeited, {.anchor = {0.5f, 0.5f}, .size = {840.0f, 110.0f}}, {.font_size = 56.0f, .color = palette::white});
+    shop.notice->set_active(false);
+
     shop.panel->set_active(false);
     return shop;
 }
@@ -377,16 +386,18 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     icon(e, *play, "PlayIcon", "play", {.anchor = {0.5f, 0.5f}, .offset = {8.0f, 0.0f}, .size = {100.0f, 100.0f}});
     label(e, *hint, "HintText", "TAP TO PLAY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -60.0f}, .size = {700.0f, 110.0f}}, {.font_size = 84.0f, .color = palette::white, .shadow = true});  // read over the crowd
     nf::GameObject* shop_button = button(e, *menu, names::ShopButton, "SHOP", {.anchor = {0.0f, 1.0f}, .offset = {200.0f, -290.0f}, .size = {320.0f, 170.0f}}, {.color = palette::pink, .icon = "cart"});
-    // The developer's two buttons, only in a run started with --dev: in the top row left
-    // of the level pill (the cash pill holds the right), each with an icon for what it does.
+    // The developer's two buttons, only in a run started with --dev: in the row under the
+    // settings gear (the top row holds the gear, the level pill and the cash), each with an
+    // icon for what it does.
     nf::GameObject* banner_button = nullptr;
     nf::GameObject* inspector_button = nullptr;
     if (services().developer_tools) {
-        banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {100.0f, 150.0f}, .size = {120.0f, 120.0f}}, {.color = palette::violet, .icon = "ad", .radius = 30.0f});
-        inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {0.0f, 0.0f}, .offset = {240.0f, 150.0f}, .size = {120.0f, 120.0f}}, {.color = palette::ink, .icon = "settings", .radius = 30.0f});
+        banner_button = button(e, *menu, names::BannerButton, "", {.anchor = {0.0f, 0.0f}, .offset = {100.0f, 300.0f}, .size = {120.0f, 120.0f}}, {.color = palette::violet, .icon = "ad", .radius = 30.0f});
+        inspector_button = button(e, *menu, names::AdInspectorButton, "", {.anchor = {0.0f, 0.0f}, .offset = {240.0f, 300.0f}, .size = {120.0f, 120.0f}}, {.color = palette::ink, .icon = "settings", .radius = 30.0f});
     }
-
-    add_mute_button(e, *canvas);
+    // The player's settings: the gear on the menu, the panel over the menu.
+    add_settings(e, *canvas, *menu);
+    settings::apply_sound(e);
 
     // Result panels.
     nf::GameObject* win_card = nullptr;
@@ -405,6 +416,10 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     nf::UiText* fail_text = label(e, *fail_card, "FailText", "SO CLOSE!", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 540.0f}, .size = {700.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::text_dark});
     fail_text->shadow = false;
     nf::GameObject* retry = button(e, *fail_card, names::RetryButton, "RETRY", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}}, {.color = palette::orange, .icon = "retry", .font_size = 76.0f});
+
+    // Over the result panels, so a player can silence a win or a loss without leaving it;
+    // under the shop sheet, which has its own bottom row.
+    add_mute_button(e, *canvas);
 
     Shop shop = build_shop(e, *canvas, cm->price_skin_hair);
 
@@ -426,6 +441,7 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     cm->chose_default = shop.none_mark;
     cm->cashText = cash_text;
     cm->cashText2 = shop.cash;
+    cm->rewardNotice = shop.notice;
     cm->levelText = level_text;
 
     nf::Handle<Gamemanager> gmh(gm);

@@ -1,9 +1,9 @@
 #pragma once
 // The frame every level scene is built in: one Gamemanager, one canvasmanager, the
 // portrait HUD (level label, cash, pre-start menu with the full-screen start control and
-// the shop button, gameplay panel, win / fail panels, mute button, and the banner and
-// ad-inspector buttons when services().developer_tools), the hair shop and its display
-// figure.
+// the shop button and the settings gear, gameplay panel, win / fail panels, mute button
+// above them, and the banner and ad-inspector buttons when services().developer_tools),
+// the settings panel, the hair shop and its display figure.
 //
 // A stage's scene builder calls build_level_scaffold first, then builds its own world
 // and fills the manager's scene-set fields (winObject, FailObject...)

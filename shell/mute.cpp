@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "shell/keys.h"
+#include "shell/settings.h"
 #include "shell/ui_names.h"
 
 namespace game {
@@ -15,7 +16,10 @@ bool toggle_mute(nf::Engine& engine) {
     return muted;
 }
 
-void MuteRestore::start() { restore_mute(engine()); }
+void MuteRestore::start() {
+    restore_mute(engine());
+    settings::apply_sound(engine());
+}
 
 namespace {
 void show_state(nf::UiImage* icon, bool muted) {

@@ -1,7 +1,8 @@
 #pragma once
 // The mute control: one icon button that silences all game audio at once
 // (engine.audio().set_muted). The game still plays its sources; only the mix is silent.
-// The state is stored under keys::muted and restored when the boot scene starts.
+// The state is stored under keys::muted and restored when the boot scene starts, with the
+// settings panel's two sound switches (shell/settings.h), which it overrides.
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
@@ -15,7 +16,8 @@ void restore_mute(nf::Engine& engine);
 // Flips the state, applies and stores it. Returns the new state.
 bool toggle_mute(nf::Engine& engine);
 
-// In the boot scene: restores the stored state when the scene starts (launch).
+// In the boot scene: restores the stored state and the sound switches when the scene
+// starts (launch).
 class MuteRestore final : public nf::Component {
 public:
     void start() override;

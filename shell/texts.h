@@ -23,6 +23,9 @@ inline constexpr std::string_view call_fail = "Failmethod";
 inline constexpr std::string_view level_label = "LEVEL ";
 inline constexpr std::string_view creating = "CREATING...";
 inline constexpr std::string_view loading = "LOADING...";
+// The shop's notice when a rewarded ad was closed before its reward, and how long it shows.
+inline constexpr std::string_view reward_forfeited = "Watch to the end to unlock";
+inline constexpr double reward_notice_seconds = 2.5;
 
 // ---- analytics ----
 inline constexpr std::string_view event_level_prefix = "Level_";

@@ -26,6 +26,10 @@ inline constexpr std::string_view BannerButton = "BannerButton";
 inline constexpr std::string_view AdInspectorButton = "AdInspectorButton";
 inline constexpr std::string_view WinCashText = "WinCashText";  // cash shown on the win panel
 inline constexpr std::string_view MuteButton = "MuteButton";
+inline constexpr std::string_view SettingsButton = "SettingsButton";  // the gear on the menu
+inline constexpr std::string_view SettingsPanel = "SettingsPanel";
+inline constexpr std::string_view SettingsClose = "SettingsClose";
+// The switches' rows are named in settings::switches.
 
 // Hair shop
 inline constexpr std::string_view SkinPanel = "SkinPanel";
@@ -45,6 +49,7 @@ inline constexpr std::string_view BuyButton = "BuyButton";
 inline constexpr std::string_view GetByAdButton = "GetByAdButton";
 inline constexpr std::string_view EquipButton = "EquipButton";
 inline constexpr std::string_view PriceText = "PriceText";
+inline constexpr std::string_view RewardNotice = "RewardNotice";  // a rewarded ad closed early
 inline constexpr std::string_view DisplayFigure = "SkinDisplay";
 inline constexpr std::string_view DisplayCamera = "SkinDisplayCamera";
 

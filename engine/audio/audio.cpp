@@ -22,14 +22,14 @@ std::vector<AudioClip::Sample> AudioClip::to_samples(const std::vector<float>& v
     return out;
 }
 
-AudioClip::AudioClip(std::string name_, const std::vector<float>& samples)
-    : name(std::move(name_)), m_frames(samples.size()), m_samples(to_samples(samples)) {
+AudioClip::AudioClip(std::string name_, const std::vector<float>& samples, AudioCategory category_)
+    : name(std::move(name_)), category(category_), m_frames(samples.size()), m_samples(to_samples(samples)) {
     std::call_once(m_once, [] {});
     m_made.store(true, std::memory_order_release);
 }
 
-AudioClip::AudioClip(std::string name_, std::size_t frames, Recipe recipe)
-    : name(std::move(name_)), m_frames(frames), m_recipe(std::move(recipe)) {}
+AudioClip::AudioClip(std::string name_, std::size_t frames, Recipe recipe, AudioCategory category_)
+    : name(std::move(name_)), category(category_), m_frames(frames), m_recipe(std::move(recipe)) {}
 
 const std::vector<AudioClip::Sample>& AudioClip::samples() const {
     std::call_once(m_once, [this] {
@@ -49,7 +49,8 @@ bool AudioClip::claim_prefetch() const { return !made() && !m_claimed.exchange(t
 AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                        const std::string& source, double time, AudioRecord::Kind kind) {
     std::lock_guard lock(m_mutex);
-    keep_record({kind, source, clip ? clip->name : std::string(), time, m_muted});
+    const AudioCategory category = clip ? clip->category : AudioCategory::effect;
+    keep_record({kind, source, clip ? clip->name : std::string(), time, m_muted, category, !silenced(category)});
     if (!clip || clip->frames() == 0) return 0;
     // The device's callback must never wait for a recipe, so a clip first played with a
     // device attached is made on a worker; until then its voice runs on in silence.
@@ -64,8 +65,11 @@ AudioSystem::VoiceId AudioSystem::play(std::shared_ptr<const AudioClip> clip, fl
 void AudioSystem::stop(VoiceId voice, const std::string& source, double time) {
     std::lock_guard lock(m_mutex);
     auto it = std::find_if(m_voices.begin(), m_voices.end(), [&](const Voice& v) { return v.id == voice; });
-    keep_record({AudioRecord::Kind::stop, source, it != m_voices.end() ? it->clip->name : std::string(), time, m_muted});
-    if (it != m_voices.end()) m_voices.erase(it);
+    const bool found = it != m_voices.end();
+    const AudioCategory category = found ? it->clip->category : AudioCategory::effect;
+    keep_record({AudioRecord::Kind::stop, source, found ? it->clip->name : std::string(), time, m_muted, category,
+                 !silenced(category)});
+    if (found) m_voices.erase(it);
 }
 
 bool AudioSystem::is_playing(VoiceId voice) const {
@@ -75,6 +79,17 @@ bool AudioSystem::is_playing(VoiceId voice) const {
 
 void AudioSystem::set_muted(bool muted) { std::lock_guard lock(m_mutex); m_muted = muted; }
 bool AudioSystem::muted() const { std::lock_guard lock(m_mutex); return m_muted; }
+void AudioSystem::set_category_muted(AudioCategory category, bool muted) {
+    std::lock_guard lock(m_mutex);
+    (category == AudioCategory::music ? m_music_muted : m_effects_muted) = muted;
+}
+bool AudioSystem::category_muted(AudioCategory category) const {
+    std::lock_guard lock(m_mutex);
+    return category == AudioCategory::music ? m_music_muted : m_effects_muted;
+}
+bool AudioSystem::silenced(AudioCategory category) const {
+    return m_muted || (category == AudioCategory::music ? m_music_muted : m_effects_muted);
+}
 void AudioSystem::set_paused(bool paused) { std::lock_guard lock(m_mutex); m_paused = paused; }
 bool AudioSystem::paused() const { std::lock_guard lock(m_mutex); return m_paused; }
 void AudioSystem::set_master_volume(float v) { std::lock_guard lock(m_mutex); m_master = std::clamp(v, 0.0f, 1.0f); }
@@ -84,8 +99,9 @@ void AudioSystem::mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
     std::lock_guard lock(m_mutex);
     if (m_paused) return;
-    const float gain = m_muted ? 0.0f : m_master;
     for (auto& v : m_voices) {
+        // A silenced voice still moves on, so it is where it should be when heard again.
+        const float gain = silenced(v.clip->category) ? 0.0f : m_master;
         const auto n = static_cast<double>(v.clip->frames());
         const std::vector<AudioClip::Sample>* made = v.clip->samples_if_made();
         if (!made) {
@@ -118,7 +134,17 @@ void AudioSystem::advance(double dt) {
     std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->frames()); });
 }
 
+void AudioSystem::set_recording(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_recording = on;
+    if (!on) {
+        m_records.clear();
+        m_records.shrink_to_fit();
+    }
+}
+
 void AudioSystem::keep_record(AudioRecord record) {
+    if (!m_recording) return;
     if (m_records.size() >= record_limit) {
         m_records.pop_front();
         ++m_dropped;

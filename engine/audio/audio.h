@@ -5,7 +5,9 @@
 // most record_limit, so a long run's memory stays flat; older ones are counted, not kept).
 //
 // Muting silences the mix but the game still plays its sources (the recording shows the
-// calls). Pausing (the app in the background) freezes every voice where it is.
+// calls). Each clip is music or an effect, and either kind can be silenced on its own
+// (the player's two sound switches), on top of the mute. Pausing (the app in the
+// background) freezes every voice where it is.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +22,10 @@
 #include "engine/scene/game_object.h"
 
 namespace nf {
+
+// What a sound is to the player: the music bed under play, or an effect (everything else,
+// loops such as footsteps included).
+enum class AudioCategory { effect, music };
 
 // A clip is either given its samples or made lazily: its length is known up front, so a
 // voice can play, loop and end on time without them (a headless run never synthesises),
@@ -39,14 +45,15 @@ public:
     static float to_float(Sample s) { return static_cast<float>(s) * (1.0f / full_scale); }
     static std::vector<Sample> to_samples(const std::vector<float>& v);
 
-    AudioClip(std::string name, const std::vector<float>& samples);
+    AudioClip(std::string name, const std::vector<float>& samples, AudioCategory category = AudioCategory::effect);
     // The recipe's result is cut or padded with silence to `frames`, so the length a
     // voice played by stays the length of the samples.
-    AudioClip(std::string name, std::size_t frames, Recipe recipe);
+    AudioClip(std::string name, std::size_t frames, Recipe recipe, AudioCategory category = AudioCategory::effect);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
     std::string name;
+    AudioCategory category;  // which of the two switches silences it
 
     std::size_t frames() const { return m_frames; }
     double length() const { return static_cast<double>(m_frames) / sample_rate; }
@@ -73,6 +80,8 @@ struct AudioRecord {
     std::string clip;
     double time;         // game time of the call
     bool muted;          // the mix was muted when it was called
+    AudioCategory category = AudioCategory::effect;  // the clip's
+    bool heard = true;   // neither the mute nor its category's switch silenced it then
 };
 
 class AudioSystem {
@@ -91,6 +100,10 @@ public:
 
     void set_muted(bool muted);
     bool muted() const;
+    // Silences one category in the mix (its voices still play and are recorded), whatever
+    // the mute says; the mute silences both.
+    void set_category_muted(AudioCategory category, bool muted);
+    bool category_muted(AudioCategory category) const;
     void set_paused(bool paused);
     bool paused() const;
     void set_master_volume(float v);
@@ -103,6 +116,9 @@ public:
     void advance(double dt);
 
     static constexpr std::size_t record_limit = 4096;
+    // The recording is on from the start (tests read it); a run that never reads it turns
+    // it off, and its few hundred kilobytes with it.
+    void set_recording(bool on);
     // Oldest first.
     std::vector<AudioRecord> records() const;
     // Calls dropped from the front of the recording since the last clear.
@@ -122,10 +138,14 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;
     void keep_record(AudioRecord record);
+    bool silenced(AudioCategory category) const;  // with m_mutex held
     std::deque<AudioRecord> m_records;
     std::size_t m_dropped = 0;
     VoiceId m_next = 1;
     bool m_muted = false;
+    bool m_recording = true;
+    bool m_effects_muted = false;
+    bool m_music_muted = false;
     bool m_paused = false;
     bool m_device = false;
     float m_master = 0.8f;

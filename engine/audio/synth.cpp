@@ -452,8 +452,9 @@ int wrap3(int n) { return ((n % 3) + 3) % 3; }
 
 std::size_t frames_of(double secs) { return static_cast<std::size_t>(std::lround(secs * AudioClip::sample_rate)); }
 
-std::shared_ptr<const AudioClip> lazy(std::string name, double secs, AudioClip::Recipe recipe) {
-    return std::make_shared<const AudioClip>(std::move(name), frames_of(secs), std::move(recipe));
+std::shared_ptr<const AudioClip> lazy(std::string name, double secs, AudioClip::Recipe recipe,
+                                      AudioCategory category = AudioCategory::effect) {
+    return std::make_shared<const AudioClip>(std::move(name), frames_of(secs), std::move(recipe), category);
 }
 
 }  // namespace
@@ -495,7 +496,8 @@ std::shared_ptr<const AudioClip> music(int track) {
         std::array<std::shared_ptr<const AudioClip>, 3> out;
         for (int i = 0; i < 3; ++i)
             out[static_cast<std::size_t>(i)] =
-                lazy("music_" + std::to_string(i), seconds::music(i), [i] { return make_music(i); });
+                lazy("music_" + std::to_string(i), seconds::music(i), [i] { return make_music(i); },
+                     AudioCategory::music);
         return out;
     }();
     return c[static_cast<std::size_t>(wrap3(track))];
@@ -552,8 +554,9 @@ std::vector<float> synthesised(std::string_view name) {
 }
 
 std::shared_ptr<const AudioClip> made_now(std::string_view name) {
-    if (!by_name(name)) return nullptr;
-    return std::make_shared<const AudioClip>(std::string(name), synthesised(name));
+    auto lazy_one = by_name(name);
+    if (!lazy_one) return nullptr;
+    return std::make_shared<const AudioClip>(std::string(name), synthesised(name), lazy_one->category);
 }
 
 const std::vector<std::string_view>& names() {

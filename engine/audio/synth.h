@@ -31,7 +31,7 @@ std::shared_ptr<const AudioClip> doll_song();    // the watcher's sing-song phra
 std::shared_ptr<const AudioClip> chime();        // a soft bell (level start, unlock)
 std::shared_ptr<const AudioClip> pop();          // a bubbly pop (effects, confetti)
 std::shared_ptr<const AudioClip> footsteps();    // a loop of running steps
-// Background music loops; track modulo 3 (0 bright, 1 tense, 2 calm).
+// Background music loops (AudioCategory::music); track modulo 3 (0 bright, 1 tense, 2 calm).
 std::shared_ptr<const AudioClip> music(int track = 0);
 
 // The clip of this name ("shot", "cry_1", "music_2"...), or nullptr when none has it.

@@ -12,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "scenes/kit/figure.h"
 #include "scenes/kit/palette.h"
+#include "shell/settings.h"
 #include "stages/common/feedback_texts.h"
 
 namespace game::fx {
@@ -83,12 +84,14 @@ public:
     std::vector<Part> parts;
     glm::vec3 glow{1.0f};
     float duration = 0.2f, age = 0.0f;
+    float rise = 0.0f;  // seconds to full glow (0: lit at once), within the duration
     void restore() {
         for (auto& p : parts) p.material->emission = p.base;
     }
     void late_update() override {
         age += unscaled_dt(engine());
-        const float k = std::max(0.0f, 1.0f - age / std::max(duration, 1e-4f));
+        const float fall = std::max(duration - rise, 1e-4f);
+        const float k = age < rise ? age / rise : std::max(0.0f, 1.0f - (age - rise) / fall);
         for (auto& p : parts) p.material->emission = p.base + glow * (k * k);
         if (age >= duration) {
             restore();
@@ -166,27 +169,17 @@ nf::GameObject* overlay_item(nf::Engine& e, std::string_view name, glm::vec2 at,
     return g;
 }
 
-}  // namespace
+bool reduce_flashing(nf::Engine& e) { return settings::is_on(e, settings::Switch::reduce_flashing); }
 
-nf::GameObject& overlay(nf::Engine& e) {
-    if (nf::GameObject* found = e.find(texts::overlay_canvas))
-        if (found->get_component<nf::UiCanvas>() && !found->destroy_requested()) return *found;
-    nf::GameObject* g = e.create_object(texts::overlay_canvas);
-    g->add_component<nf::UiCanvas>()->sort_order = 40;  // over the HUD, under the ad cards
-    return *g;
-}
+// What a shake, a tint pulse or a hit flash becomes with "reduce flashing" on: never
+// brighter than a faint wash, never quicker than a breath in and out.
+constexpr float fade_peak = 0.16f;
+constexpr float fade_rise = 0.35f;
+constexpr float fade_fall = 0.9f;
+constexpr float fade_glow = 0.25f;  // of a hit flash's own light
+constexpr glm::vec4 fade_shade = kit::palette::ink;  // a shake's: a soft dusk, no colour of its own
 
-void shake(nf::Engine& e, const ShakeSettings& s) {
-    e.log().info(texts::shake);
-    nf::Camera* cam = nf::Camera::main(e);
-    if (!cam) return;
-    auto* sh = cam->game_object().get_component<camera_shake>();
-    if (!sh) sh = cam->game_object().add_component<camera_shake>();
-    sh->kick(s);
-}
-
-void tint(nf::Engine& e, const TintSettings& s) {
-    e.log().info(texts::tint);
+void screen_pulse_on_overlay(nf::Engine& e, const TintSettings& s) {
     nf::GameObject* g = e.create_object("Tint", &overlay(e));
     g->add_component<nf::UiRect>()->stretch();
     auto* img = g->add_component<nf::UiImage>();
@@ -207,9 +200,50 @@ void tint(nf::Engine& e, const TintSettings& s) {
     }
 }
 
-void hit_flash(nf::GameObject& figure, const FlashSettings& s) {
+void gentle_fade(nf::Engine& e, TintSettings s) {
+    e.log().info(texts::fade);
+    s.peak = std::min(s.peak, fade_peak);
+    s.rise = std::max(s.rise, fade_rise);
+    s.fall = std::max(s.fall, fade_fall);
+    screen_pulse_on_overlay(e, s);
+}
+
+}  // namespace
+
+nf::GameObject& overlay(nf::Engine& e) {
+    if (nf::GameObject* found = e.find(texts::overlay_canvas))
+        if (found->get_component<nf::UiCanvas>() && !found->destroy_requested()) return *found;
+    nf::GameObject* g = e.create_object(texts::overlay_canvas);
+    g->add_component<nf::UiCanvas>()->sort_order = 40;  // over the HUD, under the ad cards
+    return *g;
+}
+
+void shake(nf::Engine& e, const ShakeSettings& s) {
+    if (reduce_flashing(e)) return gentle_fade(e, {.color = fade_shade});
+    e.log().info(texts::shake);
+    nf::Camera* cam = nf::Camera::main(e);
+    if (!cam) return;
+    auto* sh = cam->game_object().get_component<camera_shake>();
+    if (!sh) sh = cam->game_object().add_component<camera_shake>();
+    sh->kick(s);
+}
+
+void tint(nf::Engine& e, const TintSettings& s) {
+    if (reduce_flashing(e)) return gentle_fade(e, s);
+    e.log().info(texts::tint);
+    screen_pulse_on_overlay(e, s);
+}
+
+void hit_flash(nf::GameObject& figure, const FlashSettings& asked) {
     nf::Engine& e = figure.engine();
-    e.log().info(texts::flash);
+    const bool gentle = reduce_flashing(e);
+    FlashSettings s = asked;
+    if (gentle) {
+        // The figure warms a little and cools again, instead of blinking.
+        s.glow *= fade_glow;
+        s.duration = std::max(s.duration, fade_rise + fade_fall);
+    }
+    e.log().info(gentle ? texts::fade : texts::flash);
     if (auto* old = figure.get_component<flash_glow>()) {
         // A flash over a flash starts again from the figure's own look.
         old->restore();
@@ -218,6 +252,7 @@ void hit_flash(nf::GameObject& figure, const FlashSettings& s) {
     auto* f = figure.add_component<flash_glow>();
     f->glow = s.glow;
     f->duration = s.duration;
+    f->rise = gentle ? fade_rise : 0.0f;
     // Only looks that are this figure's own glow: a material the crowd shares would
     // light every figure wearing it.
     const auto* rig = figure.get_component<kit::FigureRig>();
@@ -230,7 +265,7 @@ void hit_flash(nf::GameObject& figure, const FlashSettings& s) {
         seen.push_back(m.get());
         f->parts.push_back({m, m->emission});
         // Lit at once: the component's own frame calls begin only next frame.
-        m->emission += s.glow;
+        if (!gentle) m->emission += s.glow;
     }
 }
 

@@ -13,6 +13,11 @@
 // Every call writes its line to the log ("fx shake", "haptic tick"...), so --trace and
 // tests see it. The effects live in the current scene: a scene load ends them with it.
 // They run on unscaled time, so a slowed or frozen game still shows its answer.
+//
+// The player's "reduce flashing" switch (shell/settings.h) is read at every call: while
+// it is on, a shake, a tint pulse and a hit flash each become a gentle fade instead (a
+// soft colour that comes and goes over about a second, the camera left still), logged
+// as "fx fade" in place of their own line. Sounds and haptics are the callers' and stay.
 
 #include <string>
 

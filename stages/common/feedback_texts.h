@@ -14,6 +14,8 @@ inline constexpr std::string_view float_text = "fx text";
 inline constexpr std::string_view coins = "fx coins";
 inline constexpr std::string_view confetti = "fx confetti";
 inline constexpr std::string_view toast = "fx toast";
+// What a shake, a tint pulse or a hit flash becomes with "reduce flashing" on.
+inline constexpr std::string_view fade = "fx fade";
 
 inline constexpr std::string_view haptic_tick = "haptic tick";        // a light tap: a shot, a button
 inline constexpr std::string_view haptic_thud = "haptic thud";        // a heavy hit: the player down

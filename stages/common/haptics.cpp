@@ -1,6 +1,7 @@
 #include "stages/common/haptics.h"
 
 #include "engine/engine.h"
+#include "shell/settings.h"
 #include "stages/common/feedback_texts.h"
 
 namespace game::fx {
@@ -22,6 +23,8 @@ std::string_view haptic_text(Haptic kind) {
 void set_haptics(Haptics* sink) { g_sink = sink; }
 
 void haptic(nf::Engine& engine, Haptic kind) {
+    // Vibration switched off means no call at all, not a quieter one.
+    if (!settings::is_on(engine, settings::Switch::haptics)) return;
     // Logged whatever the sink: a phone's motor cannot be seen in a trace.
     engine.log().info(haptic_text(kind));
     if (g_sink) g_sink->play(engine, kind);

@@ -24,7 +24,8 @@ public:
 // The sink used from now on; null restores the logging default. Not owned.
 void set_haptics(Haptics* sink);
 
-// One call per moment; every call also reaches the log (and the trace).
+// One call per moment; every call also reaches the log (and the trace). With the player's
+// vibration switch off (settings_haptics 0) it does nothing: no sink call, no line.
 void haptic(nf::Engine& engine, Haptic kind);
 
 }  // namespace game::fx

@@ -26,6 +26,11 @@ constexpr glm::vec4 white{1.0f};
 
 void CharacterScroller::start() {
     if (auto* sm = SoundManager::Instance.get()) sm->PlayMusic(texts::slot_shop_music, true);
+    // Nothing on the shelf says it scrolls: the first opening says so, once.
+    nf::KeyValueStore& store = engine().store();
+    const bool first_open = store.get_int(texts::key_shelf_hint_seen, 0) == 0;
+    set_shown(swipeHint, first_open);
+    if (first_open) store.set_int(texts::key_shelf_hint_seen, 1);
     CharacterManager* cm = CharacterManager::Instance.get();
     if (!cm || cm->characters.empty()) return;
     const int count = static_cast<int>(cm->characters.size());
@@ -85,6 +90,7 @@ void CharacterScroller::swipe() {
     const float dy = std::abs(pos.y - m_sample_pos.y);
     if (std::abs(dx) < swipeThresholdX || dy > swipeThresholdY) return;
     hasMoved = true;
+    set_shown(swipeHint, false);
     if (isCurrentCharacterRotating) stop_turning();
     const double now = engine().time().time;
     const double elapsed = std::max(now - m_sample_time, 1e-3);
@@ -157,7 +163,8 @@ void CharacterScroller::update_labels() {
     if (auto* t = totalCoins.get()) t->text = std::to_string(balance);
     Character* ch = centred();
     if (!ch) return;
-    const bool priced = !ch->isFree;
+    // A character the player owns has no price left to show.
+    const bool priced = !ch->IsUnlocked();
     if (auto* t = priceText.get()) {
         t->game_object().set_active(priced);
         t->text = std::to_string(ch->price);

@@ -2,8 +2,9 @@
 // CharacterScroller: the character shelf. The catalogue's models stand in a row along x;
 // the one at the centre is larger, stands forward and turns. A sideways swipe slides the
 // row, lifting the finger snaps the nearest model to the centre. The labels and buttons
-// follow the centred character: its price (none for a free one), select when it is
-// unlocked, buy when the coins cover it, locked otherwise.
+// follow the centred character: its price (none for a free or owned one), select when it
+// is unlocked, buy when the coins cover it, locked otherwise. The first time the shelf
+// ever opens, a swipe hint shows until the first swipe (our own addition).
 
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     nf::Handle<nf::GameObject> selectButon;
     nf::Handle<nf::GameObject> unlockButton;
     nf::Handle<nf::GameObject> lockButton;
+    nf::Handle<nf::GameObject> swipeHint;  // shown on the shelf's first opening, until a swipe
     std::vector<nf::Handle<nf::GameObject>> listCharacter;
     nf::Handle<nf::GameObject> currentCharacter;
     nf::Handle<nf::GameObject> lastCurrentCharacter;

@@ -41,6 +41,7 @@ struct ShelfUi {
     nf::UiText* price = nullptr;
     nf::UiImage* price_img = nullptr;
     nf::GameObject *select = nullptr, *unlock = nullptr, *lock = nullptr, *exit = nullptr;
+    nf::GameObject* hint = nullptr;
 };
 
 ShelfUi build_ui(nf::Engine& e) {
@@ -60,7 +61,13 @@ ShelfUi build_ui(nf::Engine& e) {
     u.unlock = ui::button(e, *canvas, texts::ui_unlock, texts::unlock_button, action, {.color = palette::pink, .icon = "cart", .font_size = 76.0f});
     u.lock = ui::button(e, *canvas, texts::ui_lock, texts::lock_button, action, {.color = {0.45f, 0.45f, 0.52f, 1.0f}, .font_size = 76.0f});
     u.lock->get_component<nf::UiButton>()->interactable = false;
-    for (nf::GameObject* g : {u.select, u.unlock, u.lock}) g->set_active(false);
+    // Under the title, above the row of figures: arrows either side of the words, breathing.
+    u.hint = ui::panel(e, *canvas, texts::ui_swipe_hint, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 490.0f}, .size = {820.0f, 124.0f}}, {.color = palette::ink_soft, .radius = 62.0f});
+    ui::icon(e, *u.hint, "Left", "back", {.anchor = {0.0f, 0.5f}, .offset = {70.0f, 0.0f}, .size = {72.0f, 72.0f}});
+    ui::label(e, *u.hint, "HintText", texts::swipe_hint, {.anchor = {0.5f, 0.5f}, .size = {640.0f, 110.0f}}, {.font_size = 56.0f});
+    ui::icon(e, *u.hint, "Right", "next", {.anchor = {1.0f, 0.5f}, .offset = {-70.0f, 0.0f}, .size = {72.0f, 72.0f}});
+    u.hint->add_component<ui::Pulse>()->amount = 0.04f;
+    for (nf::GameObject* g : {u.select, u.unlock, u.lock, u.hint}) g->set_active(false);
     canvas->add_component<CoinUpdate>()->TotalCoins = u.coins;
     return u;
 }
@@ -84,6 +91,7 @@ void build_shop(nf::Engine& e) {
     s->selectButon = u.select;
     s->unlockButton = u.unlock;
     s->lockButton = u.lock;
+    s->swipeHint = u.hint;
     nf::Handle<CharacterScroller> h(s);
     u.select->get_component<nf::UiButton>()->add_listener(nf::bind(h, &CharacterScroller::SelectButton));
     u.unlock->get_component<nf::UiButton>()->add_listener(nf::bind(h, &CharacterScroller::UnlockButton));

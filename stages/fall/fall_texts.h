@@ -17,6 +17,7 @@ inline constexpr std::string_view key_level_fall = "Level_Fall";              //
 inline constexpr std::string_view key_current_character = "CURRENT_CHARACTER";  // int: chosen model
 inline constexpr std::string_view key_menu_level = "Level";                   // int, read by the menu only
 inline constexpr std::string_view key_coins = "cash";                         // the coin store's balance
+inline constexpr std::string_view key_shelf_hint_seen = "fall_shelf_hint_seen";  // int 0/1: the swipe hint has shown (ours)
 
 // ---- tags and names the components look for ----
 inline constexpr std::string_view tag_stick = "Stick";
@@ -53,6 +54,7 @@ inline constexpr std::string_view unlock_button = "BUY";
 inline constexpr std::string_view lock_button = "LOCKED";
 inline constexpr std::string_view exit_button = "EXIT";
 inline constexpr std::string_view shop_title = "CHARACTERS";
+inline constexpr std::string_view swipe_hint = "SWIPE TO CHOOSE";
 
 // ---- UI object names (bots and tests tap them) ----
 inline constexpr std::string_view ui_characters = "CharactersButton";
@@ -66,6 +68,7 @@ inline constexpr std::string_view ui_exit = "ExitButton";
 inline constexpr std::string_view ui_price = "PriceText";
 inline constexpr std::string_view ui_price_img = "PriceCoin";
 inline constexpr std::string_view ui_total_coins = "TotalCoins";
+inline constexpr std::string_view ui_swipe_hint = "SwipeHint";
 
 // ---- sound manager slots ----
 inline constexpr std::string_view slot_game_music = "GameMusic";

@@ -165,8 +165,8 @@ TEST_F(Boot, TheDeveloperButtonsShowOnlyInADevelopersRunClearOfThePills) {
         EXPECT_GE(r.size().x, 120.0f);
         EXPECT_GE(r.size().y, 120.0f);
         EXPECT_GE(r.min.y, 40.0f) << "clear of the screen's edge";
-        EXPECT_LE(r.max.y, 260.0f) << "in the top row";
-        for (std::string_view pill : {std::string_view("CashTextPill"), std::string_view("LevelPill"), ui_names::MuteButton, ui_names::ShopButton})
+        EXPECT_LE(r.max.y, 400.0f) << "in the row under the top one (the gear, the level and the cash hold that)";
+        for (std::string_view pill : {std::string_view("CashTextPill"), std::string_view("LevelPill"), ui_names::MuteButton, ui_names::ShopButton, ui_names::SettingsButton})
             EXPECT_FALSE(overlap(r, rect_of(pill))) << pill;
     }
     EXPECT_FALSE(overlap(rect_of(ui_names::BannerButton), rect_of(ui_names::AdInspectorButton)));

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "engine/render/render.h"
+#include "ads/advertisements.h"
 #include "shell/keys.h"
+#include "shell/texts.h"
 #include "shell/ui_kit.h"
 #include "tests/support/test_level.h"
 #include "shell/ui_names.h"
@@ -188,6 +190,95 @@ TEST_F(Shop, ClosingAfterAPreviewLeavesTheFiguresInTheEquippedStyle) {
     EXPECT_TRUE(player->hair.List_Hair->child(2)->active_self());
     EXPECT_FALSE(player->hair.List_Hair->child(6)->active_self());
     EXPECT_NE(nf::Camera::main(h.engine())->game_object().name(), names::DisplayCamera);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The real ad manager on the local network: the level reached through boot and loading,
+// the rewarded ad loaded, the shop open on a locked style.
+struct RewardedShop : ShopGame {
+    RewardedShop() {
+        use_ads(nf::ads::AdMode::fill);
+        register_levels();
+        h.load(0);
+        // The app-open card may come up on the loading scene; the player closes it.
+        EXPECT_TRUE(h.run_until(
+            [&] {
+                if (network->overlay().covers_game()) network->close_current_ad();
+                return h.engine().scenes().active_index() == 1;
+            },
+            15.0));
+        EXPECT_TRUE(h.run_until([] { return Advertisements::Instance && Advertisements::Instance->rewarded(); }, 5.0));
+        tap(names::ShopButton);
+        slot(5);
+    }
+    bool notice_up() {
+        nf::GameObject* n = find_any(names::RewardNotice);
+        return n && n->active_in_hierarchy();
+    }
+};
+
+TEST(ShopRewardedAd, ClosedBeforeItsRewardTheShopSaysToWatchToTheEnd) {
+    struct Case {
+        const char* what;
+        double watched;  // seconds on screen before the player closes it
+        bool unlocked;
+    } cases[] = {
+        {"closed at once", 0.5, false},
+        {"closed a moment before its end", nf::ads::AdNetwork::rewarded_seconds - 0.5, false},
+        {"watched to the end", nf::ads::AdNetwork::rewarded_seconds + 0.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RewardedShop g;
+        EXPECT_FALSE(g.notice_up());
+        g.tap(names::GetByAdButton);
+        ASSERT_TRUE(g.h.run_until([&] { return g.network->overlay().covers_game(); }, 2.0));
+        ASSERT_EQ(g.network->overlay().format, nf::ads::AdFormat::rewarded);
+        g.h.run_for(c.watched);
+        ASSERT_TRUE(g.network->close_current_ad());
+        g.h.run_for(0.2);
+        EXPECT_EQ(g.notice_up(), !c.unlocked);
+        EXPECT_EQ(g.store().get_string(keys::my_hair, ""), c.unlocked ? "5" : "");
+        if (!c.unlocked) {
+            EXPECT_EQ(g.find_any(names::RewardNotice)->find_descendant("NoticeText")->get_component<nf::UiText>()->text,
+                      "Watch to the end to unlock");
+            EXPECT_TRUE(g.shown(names::GetByAdButton)) << "the player may try again";
+            // It says so for a moment, then goes.
+            g.h.run_for(2.0);
+            EXPECT_TRUE(g.notice_up());
+            g.h.run_for(0.6);
+            EXPECT_FALSE(g.notice_up());
+        }
+    }
+}
+
+TEST(ShopRewardedAd, ASecondEarlyCloseShowsTheNoticeForItsFullTimeAgain) {
+    RewardedShop g;
+    auto close_early = [&] {
+        g.tap(names::GetByAdButton);
+        ASSERT_TRUE(g.h.run_until([&] { return g.network->overlay().covers_game(); }, 2.0));
+        g.h.run_for(0.3);
+        ASSERT_TRUE(g.network->close_current_ad());
+        ASSERT_TRUE(g.h.run_until([&] { return g.notice_up(); }, 1.0));
+    };
+    close_early();
+    const double first = g.h.engine().time().time;
+    // The next rewarded ad loads; the player tries again and gives up again, while the
+    // first notice is still up.
+    ASSERT_TRUE(g.h.run_until([] { return Advertisements::Instance->rewarded() != nullptr; }, 1.5));
+    g.h.run_until([&] { return g.h.engine().time().time >= first + 1.0; }, 1.5);
+    close_early();
+    const double second = g.h.engine().time().time;
+    ASSERT_LT(second, first + texts::reward_notice_seconds) << "the second close came after the first notice had gone";
+    g.h.run_until([&] { return g.h.engine().time().time >= first + texts::reward_notice_seconds + 0.1; }, 5.0);
+    EXPECT_TRUE(g.notice_up()) << "timed from the second close, not the first";
+    ASSERT_TRUE(g.h.run_until([&] { return !g.notice_up(); }, 5.0));
+    EXPECT_NEAR(g.h.engine().time().time - second, texts::reward_notice_seconds, 0.05);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // silences without stopping the game's calls, and pausing in the background.
 
 #include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,19 @@ TEST_F(AudioTest, TheRecordingKeepsOnlyTheLatestCallsSoALongRunStaysFlat) {
     EXPECT_EQ(e.audio().dropped_records(), 0u);
 }
 
+TEST_F(AudioTest, ARunThatNeverReadsTheRecordingTurnsItOff) {
+    AudioSource* gun = source("Gun", clip("shot", 0.2));
+    gun->play();
+    e.audio().set_recording(false);
+    EXPECT_TRUE(e.audio().records().empty()) << "what was kept goes";
+    for (int i = 0; i < 10; ++i) {
+        h.run_frames(1);
+        gun->play_one_shot(clip("shell", 0.01));
+    }
+    EXPECT_TRUE(e.audio().records().empty());
+    EXPECT_TRUE(gun->is_playing()) << "the sounds still play";
+}
+
 TEST_F(AudioTest, MutingSilencesTheMixButTheCallsAreStillMadeAndRecorded) {
     AudioSource* music = source("Music", clip("theme", 1.0, 0.5f));
     e.audio().set_muted(true);
@@ -90,6 +104,80 @@ TEST_F(AudioTest, MutingSilencesTheMixButTheCallsAreStillMadeAndRecorded) {
     e.audio().set_master_volume(1.0f);
     e.audio().mix(out.data(), static_cast<int>(out.size()));
     EXPECT_FLOAT_EQ(out[0], AudioClip::to_float(AudioClip::to_sample(0.5f)));  // the stored 16-bit step nearest 0.5
+}
+
+TEST_F(AudioTest, EachCategoryIsSilencedOnItsOwnAndTheMuteSilencesBoth) {
+    // Two levels that cannot be mistaken for each other in the sum: music 0.25, effect 0.5.
+    auto theme = std::make_shared<AudioClip>("theme", std::vector<float>(4410, 0.25f), AudioCategory::music);
+    auto steps = std::make_shared<AudioClip>("steps", std::vector<float>(4410, 0.5f));  // an effect by default
+    AudioSource* music = source("Music", theme);
+    AudioSource* feet = source("Feet", steps);
+    music->loop = feet->loop = true;  // a looping effect is still an effect
+    e.audio().set_master_volume(1.0f);
+    const float m = AudioClip::to_float(AudioClip::to_sample(0.25f));
+    const float f = AudioClip::to_float(AudioClip::to_sample(0.5f));
+    struct Case {
+        const char* what;
+        bool mute, music_off, effects_off;
+        float heard;  // the mixed level
+    } cases[] = {
+        {"all on", false, false, false, m + f},
+        {"music off: the effect alone", false, true, false, f},
+        {"effects off: the music alone", false, false, true, m},
+        {"both off", false, true, true, 0.0f},
+        {"the mute over both switches on", true, false, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.audio().set_muted(c.mute);
+        e.audio().set_category_muted(AudioCategory::music, c.music_off);
+        e.audio().set_category_muted(AudioCategory::effect, c.effects_off);
+        EXPECT_EQ(e.audio().category_muted(AudioCategory::music), c.music_off);
+        EXPECT_EQ(e.audio().category_muted(AudioCategory::effect), c.effects_off);
+        e.audio().clear_records();
+        music->play();
+        feet->play();
+        std::vector<float> out(64, 1.0f);
+        e.audio().mix(out.data(), static_cast<int>(out.size()));
+        EXPECT_FLOAT_EQ(out[0], c.heard);
+        EXPECT_FLOAT_EQ(out[63], c.heard);
+        // The calls are made all the same, and the recording says which were heard.
+        const auto records = e.audio().records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].category, AudioCategory::music);
+        EXPECT_EQ(records[0].heard, !c.mute && !c.music_off);
+        EXPECT_EQ(records[1].category, AudioCategory::effect);
+        EXPECT_EQ(records[1].heard, !c.mute && !c.effects_off);
+        EXPECT_TRUE(music->is_playing());
+        EXPECT_TRUE(feet->is_playing());
+        music->stop();
+        feet->stop();
+    }
+}
+
+TEST_F(AudioTest, AVoiceSilencedByItsSwitchKeepsItsPlaceAndIsHeardFromThereWhenOn) {
+    // A rising ramp shows where the voice is: the sample mixed is its cursor.
+    std::vector<float> ramp(1000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 2000.0f;
+    AudioSource* music = source("Music", std::make_shared<AudioClip>("ramp", ramp, AudioCategory::music));
+    e.audio().set_master_volume(1.0f);
+    music->play();
+    e.audio().set_category_muted(AudioCategory::music, true);
+    std::vector<float> out(100, 1.0f);
+    e.audio().mix(out.data(), 100);
+    EXPECT_EQ(out, std::vector<float>(100, 0.0f));
+    e.audio().set_category_muted(AudioCategory::music, false);
+    e.audio().mix(out.data(), 100);
+    EXPECT_FLOAT_EQ(out[0], AudioClip::to_float(AudioClip::to_sample(100.0f / 2000.0f)));
+}
+
+TEST(SynthCategories, OnlyTheMusicTracksAreMusic) {
+    for (std::string_view name : synth::names()) {
+        SCOPED_TRACE(name);
+        const bool is_track = name.substr(0, 6) == "music_";
+        EXPECT_EQ(synth::by_name(name)->category, is_track ? AudioCategory::music : AudioCategory::effect);
+        EXPECT_EQ(synth::made_now(name)->category, synth::by_name(name)->category) << "made now as it is made lazily";
+    }
 }
 
 TEST_F(AudioTest, VoicesEndWithTheirClipUnlessTheyLoop) {

@@ -3,6 +3,12 @@
 
 #include "tests/stages/fall/fall_test_support.h"
 
+#include <cctype>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/store/memory_store.h"
 #include "shell/keys.h"
 #include "stages/fall/character.h"
 #include "stages/fall/character_manager.h"
@@ -14,6 +20,7 @@ namespace {
 
 class ShelfGame : public FallGame {
 public:
+    using FallGame::FallGame;
     // From the fall level's menu, as a player gets there.
     void open_shelf() {
         enter();
@@ -100,6 +107,60 @@ TEST_F(Shelf, BuyingWithExactlyThePriceLeavesNothing) {
     }
 }
 
+// A store that copies its table at every commit: each copy is what a kill right after
+// that commit would leave on disk.
+class CommitCopies final : public nf::KeyValueStore {
+public:
+    using Table = std::map<std::string, nf::StoreValue, std::less<>>;
+    std::int32_t get_int(std::string_view key, std::int32_t fallback) const override { return m_live.get_int(key, fallback); }
+    std::string get_string(std::string_view key, std::string_view fallback) const override {
+        return m_live.get_string(key, fallback);
+    }
+    bool has_key(std::string_view key) const override { return m_live.has_key(key); }
+    void set_int(std::string_view key, std::int32_t value) override { m_live.set_int(key, value); }
+    void set_string(std::string_view key, std::string_view value) override { m_live.set_string(key, value); }
+    std::vector<nf::StoreEntry> entries() const override { return m_live.entries(); }
+    void save() override {
+        if (m_live.pending_writes() == 0) return;
+        m_live.save();
+        Table t;
+        for (auto& e : m_live.entries()) t.emplace(e.key, e.value);
+        commits.push_back(std::move(t));
+    }
+    std::vector<Table> commits;
+
+private:
+    nf::MemoryStore m_live;
+};
+
+TEST(ShelfPurchase, TheCharacterAndItsPriceReachTheDiskInOneCommit) {
+    auto owned = std::make_unique<CommitCopies>();
+    CommitCopies& disk = *owned;
+    ShelfGame g(nf::HarnessOptions{.store = std::move(owned)});
+    const CharacterLook& look = character_looks[1];
+    const int coins = look.price + 70;
+    g.kv().set_int(game::keys::cash, coins);
+    g.kv().set_int(texts::key_current_character, 1);
+    g.open_shelf();
+    const std::size_t before = disk.commits.size();
+    ASSERT_TRUE(g.h.tap_button(texts::ui_unlock));
+    g.h.run_frames(2);
+    ASSERT_EQ(g.kv().get_int(game::keys::cash, -1), coins - look.price);
+    ASSERT_GT(disk.commits.size(), before) << "the purchase was committed";
+    std::string key(look.name);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool owned_on_disk = false;
+    for (std::size_t i = before; i < disk.commits.size(); ++i) {
+        const auto& t = disk.commits[i];
+        const auto flag = t.find(key);
+        if (flag == t.end() || flag->second != nf::StoreValue(1)) continue;
+        owned_on_disk = true;
+        // Owned on disk: the price must be off the purse in the same table.
+        EXPECT_EQ(t.at(std::string(game::keys::cash)), nf::StoreValue(coins - look.price)) << "commit " << i;
+    }
+    EXPECT_TRUE(owned_on_disk);
+}
+
 TEST_F(Shelf, SelectStoresTheChoiceAndGoesBackToTheMenu) {
     kv().set_int(game::keys::cash, 5000);
     kv().set_int(texts::key_current_character, 4);
@@ -140,6 +201,78 @@ TEST_F(Shelf, ASwipeSlidesTheRowAndTheNearestSnapsToTheCentre) {
         }
     }
     EXPECT_TRUE(shelf().isCurrentCharacterRotating) << "the new centre turns";
+}
+
+TEST(ShelfSwipeHint, ShowsOnTheShelfsFirstOpeningUntilTheFirstSwipe) {
+    ShelfGame g;
+    g.open_shelf();
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint)) << "nothing else says the row scrolls";
+    EXPECT_EQ(g.find_any(texts::ui_swipe_hint)->find_child("HintText")->get_component<nf::UiText>()->text, "SWIPE TO CHOOSE");
+    EXPECT_EQ(g.kv().get_int("fall_shelf_hint_seen", -7), 1);
+    // A tap is not a swipe: the hint stays.
+    g.h.tap_canvas({540.0f, 1100.0f});
+    g.h.run_frames(2);
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint));
+    // A swipe too short to count leaves it as well.
+    g.swipe(540.0f, 541.0f, 1);
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint));
+    g.swipe(400.0f, 480.0f);
+    EXPECT_FALSE(g.shown(texts::ui_swipe_hint)) << "the player has swiped";
+
+    // Out and back in: it said so once.
+    ASSERT_TRUE(g.h.tap_button(texts::ui_exit));
+    g.h.run_frames(1);
+    g.open_shelf();
+    EXPECT_FALSE(g.shown(texts::ui_swipe_hint));
+}
+
+TEST(ShelfSwipeHint, ShowsOnceEvenWhenTheFirstVisitHadNoSwipe) {
+    ShelfGame g;
+    g.open_shelf();
+    EXPECT_TRUE(g.shown(texts::ui_swipe_hint));
+    ASSERT_TRUE(g.h.tap_button(texts::ui_exit));
+    g.h.run_frames(1);
+    g.open_shelf();
+    EXPECT_FALSE(g.shown(texts::ui_swipe_hint)) << "on the first opening only";
+}
+
+TEST(ShelfPrice, GoesOnceTheCharacterIsOwned) {
+    const int price = character_looks[2].price;
+    const std::string key = [] {
+        std::string name(character_looks[2].name);
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return name;
+    }();
+    struct Case {
+        const char* what;
+        bool owned_before;  // its unlock flag stored before the shelf opens
+        int coins;
+        bool buy;           // the player buys it on the shelf
+        bool price_after;
+    } cases[] = {
+        {"locked, not bought", false, price - 1, false, true},
+        {"bought on the shelf", false, price, true, false},
+        {"owned from before", true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShelfGame g;
+        g.kv().set_int(game::keys::cash, c.coins);
+        g.kv().set_int(texts::key_current_character, 2);
+        if (c.owned_before) g.kv().set_int(key, 1);
+        g.open_shelf();
+        ASSERT_FALSE(g.centred().isFree) << "a priced character";
+        EXPECT_EQ(g.shown(texts::ui_price), !c.owned_before);
+        EXPECT_EQ(g.shown(texts::ui_price_img), !c.owned_before);
+        if (c.buy) {
+            ASSERT_TRUE(g.h.tap_button(texts::ui_unlock));
+            g.h.run_frames(1);
+            ASSERT_TRUE(g.centred().IsUnlocked());
+        }
+        EXPECT_EQ(g.shown(texts::ui_price), c.price_after);
+        EXPECT_EQ(g.shown(texts::ui_price_img), c.price_after);
+        EXPECT_EQ(g.shown(texts::ui_select), !c.price_after) << "owned: chosen, not priced";
+    }
 }
 
 TEST_F(Shelf, TheCatalogueOutlivesTheSceneAndASecondOneRemovesItself) {
