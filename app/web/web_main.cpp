@@ -2,7 +2,8 @@
 // command line's runs make them, driven by the page's animation frames instead of a loop,
 // with the store on IndexedDB. The page's address chooses what the command line's options
 // would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1, and
-// ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back);
+// ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back),
+// ?pixel_ratio=R (canvas pixels per CSS pixel at most; 2 by default);
 // ?nav=straight, read by shell.html, leaves the Recast/Detour module out.
 
 #include <algorithm>
@@ -54,16 +55,23 @@ std::optional<std::string> query(const char* name) {
 }
 
 // Each committed save is written through to IndexedDB; a save made while the previous
-// one is still being written is written when that one ends.
+// one is still being written is written when that one ends. A write IndexedDB refuses
+// leaves the notice up until one goes through; without IndexedDB there is nothing to write.
 EM_JS(void, web_sync_store, (), {
+    if (!Module.nfStoreMounted) return;
     if (Module.nfSyncing) { Module.nfSyncAgain = true; return; }
     Module.nfSyncing = true;
-    FS.syncfs(false, function(err) {
+    var done = function(err) {
         Module.nfSyncing = false;
         Module.nfSyncs = (Module.nfSyncs || 0) + 1;
-        if (err) console.error("[web] store sync failed", err);
+        if (err) {
+            Module.nfSyncFailures = (Module.nfSyncFailures || 0) + 1;
+            console.warn("[web] store sync failed", err);
+        }
+        Module.nfSaving("sync", err ? "Progress can't be saved right now" : "");
         if (Module.nfSyncAgain) { Module.nfSyncAgain = false; _nf_web_sync_again(); }
-    });
+    };
+    try { FS.syncfs(false, done); } catch (e) { done(e); }
 });
 
 class SyncedStore final : public nf::KeyValueStore {
@@ -134,7 +142,10 @@ void tick(void*) {
         p.engine->scenes().load(*p.level);
         p.level.reset();
     }
-    if (p.frames == 1) EM_ASM({ Module.nfFirstFrame = performance.now(); });
+    if (p.frames == 1) EM_ASM({
+        Module.nfFirstFrame = performance.now();
+        document.getElementById("status").style.display = "none";
+    });
 }
 
 void start() {
@@ -179,6 +190,7 @@ void start() {
 
     nf::frontend::WebWindowOptions wo;
     wo.keep_drawing = query("keep").has_value();
+    if (auto r = query("pixel_ratio")) wo.max_pixel_ratio = std::max(0.25, std::stod(*r));
     nf::ads::AdNetwork* network = p.services->ads.get();
     wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };
@@ -186,7 +198,7 @@ void start() {
     wo.banner_click = [network] { network->click_banner(); };
     p.window = std::make_unique<nf::frontend::WebWindow>(engine, wo);
     if (!p.window->open()) {
-        EM_ASM({ Module.nfFailed = true; });
+        EM_ASM({ Module.nfFailed = true; Module.nfNoGraphics(); });
         return;
     }
     p.last = emscripten_get_now();
@@ -214,6 +226,7 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     j["cash"] = e.store().get_int(game::keys::cash, game::keys::default_cash);
     j["levelshow"] = e.store().get_int(game::keys::levelshow, game::keys::default_levelshow);
     j["persistent"] = p.store->inner().persistent();
+    j["turned"] = p.window && p.window->turned();
     j["commits"] = p.store->inner().commit_count();
     j["results"] = p.results;
     j["events"] = p.events;
@@ -276,17 +289,31 @@ EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
 }  // extern "C"
 
 int main() {
-    // The store's folder is IndexedDB: read it in before anything opens the store.
+    // The store's folder is IndexedDB: read it in before anything opens the store. With no
+    // IndexedDB, or one that refuses to open, the store lives in memory and the page says
+    // that progress will not be kept; the game plays either way.
     EM_ASM({
         FS.mkdir("/store");
-        FS.mount(IDBFS, {}, "/store");
+        var broken = function(why, err) {
+            console.warn("[web] progress will not be saved:", why, err || "");
+            Module.nfSaving("store", "Progress can't be saved right now");
+        };
+        var idb = null;
+        try { idb = typeof indexedDB !== "undefined" ? indexedDB : null; } catch (e) {}
         // The navigation's wasm module (shell.html) loads meanwhile; the game starts with
         // both in (a module that failed leaves the straight-line fallback).
         var nav = Module.nfNavReady || Promise.resolve();
-        FS.syncfs(true, function(err) {
-            if (err) console.error("[web] cannot read the stored data", err);
-            nav.then(function() { _nf_web_start(); });
-        });
+        var go = function() { nav.then(function() { _nf_web_start(); }); };
+        if (!idb) { broken("this browser has no IndexedDB"); go(); return; }
+        FS.mount(IDBFS, {}, "/store");
+        Module.nfStoreMounted = true;
+        var read = function(err) {
+            // Writing back a store that was never read in would replace the saved progress
+            // with an empty one: a page that could not read IndexedDB does not write to it.
+            if (err) { Module.nfStoreMounted = false; broken("IndexedDB cannot be read", err); }
+            go();
+        };
+        try { FS.syncfs(true, read); } catch (e) { read(e); }
     });
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "frontend/web/web_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +58,14 @@ EM_JS(int, web_audio_state, (), {
 
 EM_JS(void, web_audio_enable, (int on), { Module.nfAudioOn = !!on; });
 
+// The page's "turn your phone" card covers the game while a phone is held sideways
+// (shell.html); the game waits behind it as behind a hidden page.
+EM_JS(int, web_turned, (), {
+    if (!window.matchMedia) return 0;
+    Module.nfTurnQuery = Module.nfTurnQuery || window.matchMedia("(orientation: landscape) and (pointer: coarse)");
+    return Module.nfTurnQuery.matches ? 1 : 0;
+});
+
 EM_JS(double, web_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
 nf::frontend::WebWindow* self(void* user) { return static_cast<nf::frontend::WebWindow*>(user); }
@@ -86,7 +95,7 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* user) {
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    self(user)->set_background(e->hidden != 0);
+    self(user)->set_hidden(e->hidden != 0);
     return EM_TRUE;
 }
 
@@ -113,7 +122,9 @@ void WebWindow::fit_canvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(m_options.canvas.c_str(), &w, &h);
     if (w < 1 || h < 1) return;
-    const double ratio = web_device_pixel_ratio();
+    // A phone's 3x screen would give the browser three times the pixels to fill for a
+    // picture that looks the same at 2x: the backing store stops there.
+    const double ratio = std::min(web_device_pixel_ratio(), m_options.max_pixel_ratio);
     const glm::ivec2 pixels{static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
     m_css = {static_cast<float>(w), static_cast<float>(h)};
     if (pixels != m_pixels) {
@@ -174,6 +185,11 @@ bool WebWindow::open() {
 glm::vec2 WebWindow::window_size() const { return m_css; }
 glm::ivec2 WebWindow::drawable_size() const { return m_pixels; }
 
+void WebWindow::set_hidden(bool hidden) {
+    m_hidden = hidden;
+    set_background(m_hidden || m_turned);
+}
+
 void WebWindow::set_background(bool background) {
     if (background == m_engine.in_background()) return;
     if (background) {
@@ -203,6 +219,11 @@ void WebWindow::frame(double dt) {
         m_engine.audio().set_device_driven(running);
         web_audio_enable(running ? 1 : 0);
         if (running) m_engine.log().info("[web] audio started by the first touch");
+    }
+    const bool turned = web_turned() != 0;
+    if (turned != m_turned) {
+        m_turned = turned;
+        set_background(m_hidden || m_turned);
     }
     fit_canvas();
     m_overlay = m_options.ad_overlay ? m_options.ad_overlay() : AdOverlayState{};

@@ -30,6 +30,7 @@ struct WebWindowOptions {
     // The canvas keeps its pixels after the frame, for tests that read it back later; it
     // costs the browser a copy of the whole canvas every frame instead of a swap.
     bool keep_drawing = false;
+    double max_pixel_ratio = 2.0;  // canvas pixels per CSS pixel, at most
     std::function<AdOverlayState()> ad_overlay;
     std::function<void()> ad_close, ad_click, banner_click;
 };
@@ -57,9 +58,11 @@ public:
         glm::vec2 at;
     };
     void push(Pointer p) { m_pending.push_back(p); }
-    void set_background(bool background);
+    void set_hidden(bool hidden);
+    bool turned() const { return m_turned; }
 
 private:
+    void set_background(bool background);
     void render();
     void fit_canvas();
 
@@ -77,6 +80,8 @@ private:
     glm::ivec2 m_pixels{540, 960};
     bool m_drawn = false;
     bool m_audio_running = false;
+    bool m_hidden = false;  // the page is hidden
+    bool m_turned = false;  // a phone held sideways: the page's card covers the game
     int m_frames = 0;
 };
 
