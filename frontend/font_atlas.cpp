@@ -204,8 +204,8 @@ FontAtlas build_font_atlas(const unsigned char* ttf, std::size_t size) {
         for (const AtlasGlyph& b : out.glyphs)
             if (const int k = stbtt_GetGlyphKernAdvance(&info, a.glyph.index, b.glyph.index); k != 0)
                 out.pair_kerning.push_back({a.glyph.index, b.glyph.index, static_cast<float>(k) / em});
-    std::sort(out.pair_kerning.begin(), out.pair_kerning.end(), [](const KernPair& x, const KernPair& y) {
-        return x.left != y.left ? x.left < y.left : x.right < y.right;
+    std::sort(out.pair_kerning.begin(), out.pair_kerning.end(), [](const KernPair& p, const KernPair& q) {
+        return p.left != q.left ? p.left < q.left : p.right < q.right;
     });
     return out;
 }
