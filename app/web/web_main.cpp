@@ -3,7 +3,8 @@
 // with the store on IndexedDB. The page's address chooses what the command line's options
 // would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1, and
 // ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back),
-// ?pixel_ratio=R (canvas pixels per CSS pixel at most; 2 by default);
+// ?pixel_ratio=R (canvas pixels per CSS pixel at most; 2 by default), ?scene_ratio=R (the
+// 3D scene's pixels per CSS pixel, fixed; else chosen from the frames' pace);
 // ?nav=straight, read by shell.html, leaves the Recast/Detour module out.
 
 #include <algorithm>
@@ -191,6 +192,7 @@ void start() {
     nf::frontend::WebWindowOptions wo;
     wo.keep_drawing = query("keep").has_value();
     if (auto r = query("pixel_ratio")) wo.max_pixel_ratio = std::max(0.25, std::stod(*r));
+    if (auto r = query("scene_ratio")) wo.scene_pixel_ratio = std::max(0.25, std::stod(*r));
     nf::ads::AdNetwork* network = p.services->ads.get();
     wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };
@@ -262,6 +264,7 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     if (p.window) {
         j["canvas"] = {p.window->drawable_size().x, p.window->drawable_size().y};
         j["renderer"] = p.window->gl_renderer();
+        j["scene_pixels"] = {p.window->scene_size().x, p.window->scene_size().y};
     }
     p.status = j.dump();
     return p.status.c_str();

@@ -9,10 +9,12 @@ import { openBrowser, sleep, status, waitForScene } from "./page.mjs";
 const { browser, base, close } = await openBrowser(process.argv[2]);
 const phone = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 
-// Resident and proportional memory of the browser's child processes of one --type.
+// Resident and proportional memory of the browser's largest child process of one --type:
+// the game's own renderer (the browser keeps a few more, for its own pages and the service
+// worker), or the GPU process.
 function processMemory(type) {
   const root = browser.process().pid;
-  let rss = 0, pss = 0;
+  let rss = 0, pss = 0;  // KiB
   for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
     let cmd;
     try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8"); } catch { continue; }
@@ -21,8 +23,11 @@ function processMemory(type) {
     const up = Number(fs.readFileSync(`/proc/${ppid}/stat`, "utf8").split(") ")[1].split(" ")[1]);
     if (ppid !== root && up !== root) continue;
     const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-    rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)[1]);
-    pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
+    const r = Number(/^Rss:\s+(\d+)/m.exec(rollup)[1]);
+    if (r > rss) {
+      rss = r;
+      pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
+    }
   }
   return { rss: rss / 1024, pss: pss / 1024 };
 }

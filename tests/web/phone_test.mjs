@@ -197,6 +197,47 @@ try {
     await context.close();
   }
 
+  // ---- the scene's scale follows the frames' pace; the interface stays at the canvas's ----
+  {
+    const { page, context } = await phonePage(null);
+    const cdp = await page.createCDPSession();
+    await page.goto(base + "?ads=nofill&seed=11&level=1");
+    const up = await until(page, (s) => s.frames > 0 && s.status.scene === 1);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 8 });
+    const slowed = await until(page, (s) => s.status.scene_pixels[0] < s.status.canvas[0], 30000);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    check(up.ok && slowed.ok && slowed.s.status.scene_pixels[0] >= slowed.s.status.canvas[0] / 2,
+          "frames behind (CPU slowed 8x): the scene drops below the canvas's pixels, not under 1 a CSS pixel",
+          `scene ${slowed.s?.status.scene_pixels}, canvas ${slowed.s?.status.canvas}`);
+    // A fixed scale, smaller than the canvas: still drawn, stretched over it.
+    await page.goto(base + "?ads=nofill&seed=11&level=1&scene_ratio=1&keep=1");
+    const fixed = await until(page, (s) => s.frames > 30 && s.status.scene === 1);
+    await sleep(500);
+    const look = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const probe = document.createElement("canvas");
+      probe.width = c.width; probe.height = c.height;
+      const g = probe.getContext("2d");
+      g.drawImage(c, 0, 0);
+      // The scene's rows: distinct colours, and no black band where a stretch fell short.
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      let black = 0;
+      for (let y = Math.floor(c.height * 0.35); y < c.height * 0.65; y += 3)
+        for (let x = 0; x < c.width; x += 3) {
+          const i = (y * c.width + x) * 4;
+          seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+          if (d[i] + d[i + 1] + d[i + 2] < 10) black++;
+        }
+      const right = (Math.floor(c.height / 2) * c.width + c.width - 2) * 4;
+      return { colours: seen.size, black, edge: d[right] + d[right + 1] + d[right + 2] };
+    });
+    check(fixed.ok && fixed.s.status.scene_pixels[0] * 2 === fixed.s.status.canvas[0] && look.colours > 20 && look.edge > 10,
+          "a scene at 1 pixel per CSS pixel fills the 2x canvas",
+          `scene ${fixed.s?.status.scene_pixels}, canvas ${fixed.s?.status.canvas}, ${JSON.stringify(look)}`);
+    await context.close();
+  }
+
   // ---- the server takes the next port when its own is taken ----
   {
     const first = await serve(buildDir, 0);
