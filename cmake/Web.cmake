@@ -88,7 +88,7 @@ target_link_options(ninefold_web PRIVATE
   # The rare others take a worker when they come: a clip's synthesis the first time it
   # sounds, the remote configuration's fetch and its time limit (?remote=).
   -sPTHREAD_POOL_SIZE=2 -sPTHREAD_POOL_SIZE_STRICT=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset,_nf_web_nav_path
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset,_nf_web_nav_path,_nf_web_trace,_nf_web_done
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   --embed-file ${PROJECT_SOURCE_DIR}/data@/data
   -lidbfs.js -lhtml5 -lGL)

@@ -205,8 +205,16 @@ void WebWindow::set_background(bool background) {
     m_engine.set_background(background);
 }
 
+void WebWindow::step_unseen(double dt) {
+    m_engine.input().set_screen_size(m_css);
+    m_unseen = true;
+    m_engine.step(dt);
+    m_unseen = false;
+}
+
 void WebWindow::render() {
     m_drawn = true;
+    if (m_unseen) return;
     // The UI is gathered first: under an opaque full-screen layer (an ad card, a result
     // backdrop) none of the scene would show, so none of it is drawn.
     m_ui->begin(m_css, m_pixels);

@@ -48,6 +48,8 @@ public:
 
     bool open();  // false, with the reason in the log, when WebGL 2 or the shaders fail
     void frame(double dt);
+    // A step of the game with nothing drawn (a run played faster than the display).
+    void step_unseen(double dt);
 
     glm::vec2 window_size() const;     // CSS pixels, the unit of pointer positions
     glm::ivec2 drawable_size() const;  // canvas pixels
@@ -92,6 +94,7 @@ private:
     double m_last_frame_ms = 0.0;  // when the last frame began (the page's clock)
     std::vector<double> m_intervals;  // between the last frames, ms
     bool m_drawn = false;
+    bool m_unseen = false;  // the step in progress draws nothing
     bool m_audio_running = false;
     bool m_hidden = false;  // the page is hidden
     bool m_turned = false;  // a phone held sideways: the page's card covers the game
