@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser test from scratch: the wasm libraries (once, into the cache), the web
 # build, the navigation glue's test in node, then tests/web/web_test.mjs and
-# tests/web/phone_test.mjs in headless Chromium.
+# tests/web/phone_test.mjs in headless Chromium, and tests/web/trace_test.mjs (a seeded
+# campaign in the page against build/release/ninefold; skipped without that build).
 # Usage: bash tests/web/run.sh [--if-cached] [--shots DIR]
 #   --if-cached: skip (exit 0 at once) unless the cache, emscripten and Chromium are all
 #                already there: what CI uses, so a machine without them loses no time.
@@ -28,4 +29,6 @@ node tests/web/navigation_test.mjs build/web
 echo "=== web: browser test ==="
 node tests/web/web_test.mjs build/web "$@"
 echo "=== web: as a phone (failures shown, compressed, offline) ==="
-exec node tests/web/phone_test.mjs build/web
+node tests/web/phone_test.mjs build/web
+echo "=== web: a seeded campaign's trace, page against the native build ==="
+exec node tests/web/trace_test.mjs build/web build/release/ninefold
