@@ -2,7 +2,7 @@
 // notes: bytes transferred by an uncached load, page load to first frame (median of 5
 // uncached loads), the renderer's and the GPU process's memory on level 1, level 1's frame
 // time in bench mode (p50 / p95), and level 1's frame rate with the CPU slowed 4x.
-// Usage: node tests/web/measure.mjs [BUILD_DIR]
+// Usage: node tests/web/measure.mjs [BUILD_DIR]   (QUERY=... is added to the level's address)
 import fs from "node:fs";
 import { openBrowser, sleep, status, waitForScene } from "./page.mjs";
 
@@ -32,6 +32,7 @@ function processMemory(type) {
   return { rss: rss / 1024, pss: pss / 1024 };
 }
 
+const extra = process.env.QUERY ? "&" + process.env.QUERY : "";
 const mb = (x) => `${x.toFixed(0)} MB`;
 let code = 1;
 try {
@@ -58,7 +59,7 @@ try {
   console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB in an uncached load`);
   console.log(`first frame: median ${loads[2].toFixed(0)} ms (${loads.map((t) => t.toFixed(0)).join(", ")})`);
 
-  await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1");
+  await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1" + extra);
   await waitForScene(page, 1);
   await sleep(1000);
   await page.evaluate(() => Module._nf_web_bench_reset());
@@ -71,7 +72,7 @@ try {
               `p50 ${s.frame_p50_ms.toFixed(2)} ms, p95 ${s.frame_p95_ms.toFixed(2)} ms`);
 
   // Frame rate as the player gets it: real time steps, the CPU slowed 4x.
-  await page.goto(base + "?level=1&ads=nofill&seed=11");
+  await page.goto(base + "?level=1&ads=nofill&seed=11" + extra);
   await waitForScene(page, 1);
   await sleep(1000);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
