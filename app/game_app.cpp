@@ -16,12 +16,15 @@
 #include "engine/engine.h"
 #include "engine/script/input_script.h"
 #include "engine/script/recording.h"
+#include "engine/store/data_folder_lock.h"
 #include "engine/store/sqlite_store.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/analytics/analytics.h"
 #include "shell/autoplay/autoplay_driver.h"
 #include "shell/game_scenes.h"
+#include "sdk/remoteconfig/remote_config.h"
 #include "shell/prefs.h"
+#include "shell/remote_fetch.h"
 #include "app/services.h"
 #include "app/stage_list.h"
 
@@ -83,6 +86,24 @@ FolderUse check_data_dir(const std::filesystem::path& dir, std::ostream& err) {
     return FolderUse::refused;
 }
 
+// Makes this run the folder's one writer, or says why it cannot be (another game on the
+// folder would lose one run's progress to the other's, key by key).
+bool claim_data_dir(const std::filesystem::path& dir, nf::DataFolderLock& lock, std::ostream& err) {
+    lock = nf::DataFolderLock::take(dir);
+    switch (lock.state()) {
+    case nf::DataFolderLock::State::held: return true;
+    case nf::DataFolderLock::State::held_elsewhere:
+        err << "ninefold: the data folder " << dir.string() << " is in use by another ninefold ("
+            << (lock.holder() > 0 ? "process " + std::to_string(lock.holder()) : std::string("a running process"))
+            << "); close that one first, or choose another folder with --data-dir\n";
+        return false;
+    default:
+        err << "ninefold: cannot lock the data folder " << dir.string() << " (" << lock.file().string() << ": "
+            << lock.error() << "); choose another with --data-dir\n";
+        return false;
+    }
+}
+
 // The run's error stream: services report on their workers while the run writes its own
 // messages, so every line takes the lock.
 class ErrorStream {
@@ -115,6 +136,9 @@ struct RunPlan {
     std::vector<nf::ScriptCommand> script;
     std::filesystem::path dir;
     std::uint64_t seed = 0;
+    // This run is the data folder's one writer while it holds this. The plan outlives
+    // the run's services, so the lock goes only after their stores are saved and closed.
+    nf::DataFolderLock writer;
 };
 
 // The replay, the input script and the data folder; nothing when one of them stops the
@@ -134,9 +158,11 @@ std::optional<RunPlan> plan_run(const Options& given, std::ostream& err) {
         std::vector<std::string> args = plan.replay.args;
         try {
             Options recorded = parse_options(args);
+            // A replay fetches and reads nothing a recording names.
+            if (!recorded.remote_config.empty())
+                throw OptionsError("it names a remote-configuration source; a recording carries the values instead");
             o.level = recorded.level;
             o.ads_mode = recorded.ads_mode;
-            o.remote_config = recorded.remote_config;
             o.dev = recorded.dev;
         } catch (const OptionsError& e) {
             err << "ninefold: the recording's options are not valid: " << e.what() << "\n";
@@ -163,7 +189,10 @@ std::optional<RunPlan> plan_run(const Options& given, std::ostream& err) {
     }
 
     plan.dir = data_dir(o);
-    if (check_data_dir(plan.dir, err) == FolderUse::refused) return std::nullopt;
+    const FolderUse use = check_data_dir(plan.dir, err);
+    if (use == FolderUse::refused) return std::nullopt;
+    // A folder that cannot be written has no writer to keep out.
+    if (use == FolderUse::usable && !claim_data_dir(plan.dir, plan.writer, err)) return std::nullopt;
     plan.seed = o.seed ? *o.seed : std::random_device{}();
     return plan;
 }
@@ -189,7 +218,7 @@ public:
     FrameDriver(const FrameDriver&) = delete;  // its bots and script close ads through it
     FrameDriver& operator=(const FrameDriver&) = delete;
     FrameDriver(RunPlan& plan, Services& services, std::ostream& out)
-        : m_plan(plan), m_o(plan.options), m_engine(*services.engine), m_network(*services.ads),
+        : m_plan(plan), m_o(plan.options), m_engine(*services.engine), m_network(*services.ads), m_fetch(*services.fetch),
           m_start_at_level(m_o.level.has_value()) {
         if (m_o.autoplay) {
             game::AutoplayOptions ao;
@@ -206,6 +235,11 @@ public:
             m_player = std::make_unique<nf::ScriptPlayer>(std::move(plan.script), [this] { return close_ad(); });
         m_recording.seed = plan.seed;
         m_recording.args = m_o.shaping_args;
+        // Each fetch's outcome is recorded with the frame at whose start it was activated.
+        if (m_o.record)
+            services.remote->set_completion_listener([pending = m_pending_remote](const nf::remoteconfig::FetchOutcome& r) {
+                pending->push_back({r.ok, r.source, r.values, r.error});
+            });
     }
 
     // The one way an advertisement is closed in a run, whoever asks (a bot, a script, a
@@ -222,6 +256,7 @@ public:
             if (m_replay_frame >= replay.frames.size()) return false;
             const nf::RecordedFrame& f = replay.frames[m_replay_frame++];
             for (int i = 0; i < f.closed_ads; ++i) m_network.close_current_ad();
+            for (const nf::RecordedRemote& r : f.remote) m_fetch.feed({r.ok, r.values, r.error, r.source});
             for (auto& e : f.events) m_engine.input().queue(e);
             dt = f.dt;
         } else {
@@ -239,8 +274,9 @@ public:
             m_start_at_level = false;
         }
         if (m_o.record) {
-            m_recording.frames.push_back({dt, m_engine.input().frame_events(), m_pending_closes});
+            m_recording.frames.push_back({dt, m_engine.input().frame_events(), m_pending_closes, std::move(*m_pending_remote)});
             m_pending_closes = 0;
+            m_pending_remote->clear();
         }
         if (m_bots && m_o.levels && results() >= *m_o.levels) return false;
         if (m_o.seconds && m_engine.time().time >= *m_o.seconds) return false;
@@ -258,12 +294,15 @@ private:
     const Options& m_o;
     nf::Engine& m_engine;
     nf::ads::AdNetwork& m_network;
+    game::RemoteFetch& m_fetch;
     std::unique_ptr<game::AutoplayDriver> m_bots;
     std::unique_ptr<nf::ScriptPlayer> m_player;
     nf::Recording m_recording;
     std::size_t m_replay_frame = 0;
     std::uint64_t m_frames = 0;
     int m_pending_closes = 0;
+    // Fetch outcomes since the last recorded frame; shared with the service's listener.
+    std::shared_ptr<std::vector<nf::RecordedRemote>> m_pending_remote = std::make_shared<std::vector<nf::RecordedRemote>>();
     bool m_start_at_level;
 };
 

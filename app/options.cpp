@@ -118,7 +118,9 @@ Options parse_options(const std::vector<std::string>& args) {
             if (o.ads_mode != "fill" && o.ads_mode != "nofill" && o.ads_mode != "slow" && o.ads_mode != "fail-show")
                 throw OptionsError("--ads takes fill, nofill, slow or fail-show, got '" + o.ads_mode + "'");
         } else if (a == "--remote-config") {
+            // Not kept in recordings: a recording carries the values the run received.
             o.remote_config = value(a);
+            shaping = false;
         } else if (a == "--screenshot") {
             o.screenshot = value(a);
             shaping = false;
@@ -160,6 +162,8 @@ Options parse_options(const std::vector<std::string>& args) {
     if (o.record && o.replay) throw OptionsError("--record and --replay cannot be used together");
     if (o.replay && (o.input || o.autoplay))
         throw OptionsError("--replay repeats a session's own input: drop --input and --autoplay");
+    if (o.replay && !o.remote_config.empty())
+        throw OptionsError("--replay feeds the remote values the recorded run received: drop --remote-config");
     return o;
 }
 

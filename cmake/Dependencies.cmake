@@ -25,9 +25,12 @@ foreach(lib Recast Detour DetourCrowd)
 endforeach()
 
 
-# Debian's cpp-httplib is a compiled library (libcpp-httplib.so) built with TLS, zlib and
-# brotli, and its class layout depends on the CPPHTTPLIB_* defines of its .pc file: take the
-# library and the defines from pkg-config, never the bare header.
+# The remote configuration's HTTP client (sdk/remoteconfig/http_get.cpp, a module of its own).
+find_package(CURL REQUIRED)
+
+# The tests' own http servers. Debian's cpp-httplib is a compiled library (libcpp-httplib.so)
+# built with TLS, zlib and brotli, and its class layout depends on the CPPHTTPLIB_* defines
+# of its .pc file: take the library and the defines from pkg-config, never the bare header.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(httplib INTERFACE)
 target_link_libraries(httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

@@ -46,12 +46,13 @@ function(nf_no_unity sources)
   endforeach()
 endfunction()
 
-# Files built as their own loadable module on the desktop, never into a layer's library.
+# Files built as their own loadable module on the desktop, never into a layer's library,
+# and left out of the browser build, which links its own counterpart (NF_WEB_ONLY) instead.
 set(NF_OWN_MODULE sdk/remoteconfig/http_get.cpp)
 # Each navigation backend of engine/nav/ in its own build: Detour linked in natively, the
 # page's wasm module (navigation.js) in the browser.
 set(NF_NATIVE_ONLY engine/nav/navigation.cpp engine/nav/navigation_build.cpp engine/nav/navigation_crowd.cpp)
-set(NF_WEB_ONLY engine/nav/navigation_web.cpp engine/nav/navigation_straight.cpp)
+set(NF_WEB_ONLY engine/nav/navigation_web.cpp engine/nav/navigation_straight.cpp sdk/remoteconfig/http_get_web.cpp)
 
 # nf_library(name folder...): a static library of every .cpp below the folders.
 function(nf_library name)
@@ -61,7 +62,7 @@ function(nf_library name)
     list(APPEND sources ${found})
   endforeach()
   if(NINEFOLD_WEB)
-    set(left_out ${NF_NATIVE_ONLY})
+    set(left_out ${NF_NATIVE_ONLY} ${NF_OWN_MODULE})
   else()
     set(left_out ${NF_OWN_MODULE} ${NF_WEB_ONLY})
   endif()
@@ -121,20 +122,20 @@ function(nf_font_atlas target ttf symbol)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# nf_http_client(target): how the target reaches the HTTP client. The browser build links it
-# in; the desktop builds it as a module next to the executables, loaded by the first http
-# fetch (sdk/remoteconfig/http_get.h), so a run that never fetches over http never maps the
-# client nor the TLS and compression libraries it pulls in.
+# nf_http_client(target): how the target reaches the HTTP client. The browser build links in
+# its own (sdk/remoteconfig/http_get_web.cpp, the browser's XMLHttpRequest); the desktop
+# builds libcurl's as a module next to the executables, loaded by the first http fetch
+# (sdk/remoteconfig/http_get.h), so a run that never fetches over http never maps curl nor
+# the TLS and compression libraries it pulls in.
 function(nf_http_client target)
   if(NINEFOLD_WEB)
-    target_link_libraries(${target} PUBLIC httplib)
     target_compile_definitions(${target} PRIVATE NF_HTTP_LINKED)
     return()
   endif()
   if(NOT TARGET nf_http)
     add_library(nf_http MODULE ${PROJECT_SOURCE_DIR}/sdk/remoteconfig/http_get.cpp)
     target_include_directories(nf_http PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(nf_http PRIVATE httplib)
+    target_link_libraries(nf_http PRIVATE CURL::libcurl)
     set_target_properties(nf_http PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     nf_warnings(nf_http)
   endif()

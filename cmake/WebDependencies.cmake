@@ -18,7 +18,7 @@ add_compile_options(-pthread -fexceptions -mtail-call -Wno-deprecated-experiment
 add_link_options(-pthread -fexceptions -mtail-call)
 
 add_library(Threads::Threads INTERFACE IMPORTED)
-# Stand-ins for what emscripten lacks or names differently (<coroutine>, epoxy, httplib).
+# Stand-ins for what emscripten lacks or names differently (<coroutine>, epoxy).
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/frontend/web/include)
 
 add_library(nf_web_headers INTERFACE)
@@ -51,7 +51,3 @@ target_link_libraries(PkgConfig::BULLET INTERFACE
 foreach(lib Recast Detour DetourCrowd)
   add_library(Recast::${lib} INTERFACE IMPORTED)
 endforeach()
-
-# cpp-httplib's client, as the browser's HTTP stack (frontend/web/include/httplib.h).
-add_library(httplib INTERFACE)
-target_include_directories(httplib INTERFACE ${PROJECT_SOURCE_DIR}/frontend/web/include)

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build pkg-config g++ libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libbullet-dev librecast-dev
   libsqlite3-dev libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev
-  libcpp-httplib-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 sqlite3
+  libcpp-httplib-dev libcurl4-openssl-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 sqlite3
   clang-14 libclang-rt-14-dev
 )
 

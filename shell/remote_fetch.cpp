@@ -11,13 +11,21 @@ RemoteFetch::RemoteFetch(nf::remoteconfig::RemoteConfig& config, std::string sou
 void RemoteFetch::start() {
     if (m_started || m_source.empty()) return;
     m_started = true;
+    m_config.fetch_and_activate(m_source, m_timeout, completion());
+}
+
+void RemoteFetch::feed(nf::remoteconfig::FetchOutcome outcome) {
+    m_config.activate_recorded(std::move(outcome), completion());
+}
+
+std::function<void(bool, std::string)> RemoteFetch::completion() {
     // The completion runs on the main loop; it may come after this object is gone (the
     // service outlives it), so it checks first.
     std::weak_ptr<bool> alive = m_alive;
-    m_config.fetch_and_activate(m_source, m_timeout, [this, alive](bool ok, std::string error) {
+    return [this, alive](bool ok, std::string error) {
         if (alive.expired()) return;
         finish(ok, std::move(error));
-    });
+    };
 }
 
 void RemoteFetch::finish(bool ok, std::string error) {

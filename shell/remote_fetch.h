@@ -10,11 +10,15 @@
 // minutes, as they would with no fetch at all.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace nf::remoteconfig { class RemoteConfig; }
+namespace nf::remoteconfig {
+class RemoteConfig;
+struct FetchOutcome;
+}
 
 namespace game {
 
@@ -28,6 +32,9 @@ public:
 
     // Starts the fetch; later calls do nothing. Main loop.
     void start();
+    // A replay: hands the service an outcome the recorded run's fetch had, which completes
+    // as that fetch did, at the start of the coming frame. Main loop.
+    void feed(nf::remoteconfig::FetchOutcome outcome);
     bool started() const { return m_started; }
     bool done() const { return m_done; }          // fetched and activated
     bool failed() const { return m_failed; }
@@ -38,6 +45,7 @@ public:
     void attach(const std::shared_ptr<Gamemanager>& manager);
 
 private:
+    std::function<void(bool, std::string)> completion();
     void finish(bool ok, std::string error);
 
     nf::remoteconfig::RemoteConfig& m_config;

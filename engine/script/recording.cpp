@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace nf {
 
@@ -48,6 +49,34 @@ std::vector<std::string_view> words(std::string_view s) {
     return out;
 }
 
+std::string remote_line(const RecordedRemote& r) {
+    nlohmann::json j = {{"ok", r.ok}, {"source", r.source}, {"values", r.values}, {"error", r.error}};
+    // One line whatever the texts hold (newlines are escaped); bytes that are not UTF-8
+    // (a file name's) are replaced rather than failing the whole recording.
+    return "remote " + j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::optional<RecordedRemote> parse_remote(std::string_view text) {
+    const auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || j.size() != 4) return std::nullopt;
+    const auto ok = j.find("ok");
+    const auto source = j.find("source");
+    const auto values = j.find("values");
+    const auto error = j.find("error");
+    if (ok == j.end() || !ok->is_boolean() || source == j.end() || !source->is_string() || values == j.end() ||
+        !values->is_object() || error == j.end() || !error->is_string())
+        return std::nullopt;
+    RecordedRemote r;
+    r.ok = ok->get<bool>();
+    r.source = source->get<std::string>();
+    r.error = error->get<std::string>();
+    for (const auto& [key, value] : values->items()) {
+        if (!value.is_string()) return std::nullopt;
+        r.values[key] = value.get<std::string>();
+    }
+    return r;
+}
+
 }  // namespace
 
 std::uint64_t store_digest(const std::vector<StoreEntry>& entries) {
@@ -55,8 +84,14 @@ std::uint64_t store_digest(const std::vector<StoreEntry>& entries) {
     for (const StoreEntry& e : entries) {
         text += e.key;
         text += '\0';
-        if (const auto* i = std::get_if<std::int32_t>(&e.value)) text += "i" + std::to_string(*i);
-        else text += "s" + std::get<std::string>(e.value);
+        // Appended piece by piece: GCC 12 takes "i" + to_string(...) for an overflow here.
+        if (const auto* i = std::get_if<std::int32_t>(&e.value)) {
+            text += 'i';
+            text += std::to_string(*i);
+        } else {
+            text += 's';
+            text += std::get<std::string>(e.value);
+        }
         text += '\0';
     }
     return fnv1a(text);
@@ -67,6 +102,7 @@ std::string serialize_recording(const Recording& r) {
     for (auto& a : r.args) body += fmt::format("arg {}\n", a);
     for (auto& f : r.frames) {
         for (int i = 0; i < f.closed_ads; ++i) body += "c\n";
+        for (auto& remote : f.remote) body += remote_line(remote);
         body += fmt::format("f {:.17g}\n", f.dt);
         for (auto& e : f.events)
             body += fmt::format("{} {} {:.9g} {:.9g}\n", action_letter(e.action), e.finger, e.position.x, e.position.y);
@@ -103,6 +139,7 @@ Recording parse_recording(const std::string& text) {
 
     Recording r;
     int pending_closes = 0;
+    std::vector<RecordedRemote> pending_remote;
     std::size_t pos = 0;
     int line_no = 0;
     while (pos < body.size()) {
@@ -124,6 +161,8 @@ Recording parse_recording(const std::string& text) {
             if (w.size() != 2 || !parse_num(w[1], f.dt) || !std::isfinite(f.dt) || f.dt < 0) throw bad();
             f.closed_ads = pending_closes;
             pending_closes = 0;
+            f.remote = std::move(pending_remote);
+            pending_remote.clear();
             r.frames.push_back(std::move(f));
         } else if (w[0] == "store") {
             std::uint64_t digest = 0;
@@ -133,6 +172,10 @@ Recording parse_recording(const std::string& text) {
             r.store_digest = digest;
         } else if (w[0] == "c") {
             ++pending_closes;
+        } else if (w[0] == "remote") {
+            auto remote = parse_remote(line.substr(std::string_view("remote").size()));
+            if (!remote) throw bad();
+            pending_remote.push_back(std::move(*remote));
         } else if (w[0] == "p" || w[0] == "m" || w[0] == "r") {
             if (r.frames.empty() || w.size() != 4) throw bad();
             PointerEvent e;

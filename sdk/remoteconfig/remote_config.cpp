@@ -1,9 +1,15 @@
 #include "sdk/remoteconfig/remote_config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <condition_variable>
-#include <fstream>
+#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
@@ -29,11 +35,7 @@ constexpr std::string_view bundled_json = R"json({
   "config_level_open": "1,2,3,4,5,6,7,8,9"
 })json";
 
-struct FetchResult {
-    bool ok = false;
-    Values values;
-    std::string error;
-};
+using FetchResult = FetchOutcome;
 
 std::string json_type_name(const nlohmann::json& value) {
     if (value.is_null()) return "null";
@@ -54,25 +56,65 @@ FetchResult parse_result(const std::string& text, const std::string& source) {
     return result;
 }
 
+const char* kind_of(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Opened without blocking and checked on the open file, so a FIFO (whose open waits for a
+// writer) or a device swapped in after a check is refused all the same.
 FetchResult read_file(const std::string& path) {
     FetchResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = "cannot open " + path;
+    // A socket cannot even be opened: say what it is rather than that open failed.
+    if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+        result.error = path + " is " + kind_of(named.st_mode) + ", not a regular file: refused (it could block or never end)";
+        return result;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.error = "cannot open " + path + " (" + std::strerror(errno) + ")";
+        return result;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = "cannot read " + path + " (" + std::strerror(errno) + ")";
+        return result;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        result.error = path + " is a folder, not a configuration file";
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.error = path + " is " + kind_of(info.st_mode) + ", not a regular file: refused (it could block or never end)";
+        return result;
+    }
+    const std::string too_big = path + " is larger than " + std::to_string(max_document_bytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > max_document_bytes) {
+        result.error = too_big;
         return result;
     }
     std::string text;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > max_document_bytes) {
-            result.error = path + " is larger than " + std::to_string(max_document_bytes) + " bytes";
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            result.error = "cannot read " + path + " (" + std::strerror(errno) + ")";
             return result;
         }
-    }
-    if (in.bad()) {
-        result.error = "cannot read " + path;
-        return result;
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > max_document_bytes) {  // it grew while being read
+            result.error = too_big;
+            return result;
+        }
     }
     return parse_result(text, path);
 }
@@ -84,10 +126,10 @@ struct HttpTarget {
     std::string path = "/";
 };
 
-// "http[s]://host[:port][/path]".
+// "http[s]://host[:port][/path][?query]"; the fragment is never sent.
 std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& error) {
     HttpTarget target;
-    const std::string whole(url);
+    const std::string shown = redact_source(url);
     if (url.starts_with("https://")) {
         target.tls = true;
         target.port = 443;
@@ -95,23 +137,33 @@ std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& erro
     } else {
         url.remove_prefix(std::string_view("http://").size());
     }
-    const auto slash = url.find('/');
-    std::string_view authority = url.substr(0, slash);
-    if (slash != std::string_view::npos) target.path = std::string(url.substr(slash));
+    const auto authority_end = url.find_first_of("/?#");
+    std::string_view authority = url.substr(0, authority_end);
+    if (authority_end != std::string_view::npos) {
+        std::string_view rest = url.substr(authority_end);
+        rest = rest.substr(0, rest.find('#'));
+        target.path = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+    }
+    if (authority.find('@') != std::string_view::npos) {
+        // A password on the command line or in a log is a leak waiting to happen; a token
+        // in the query is the supported way to authenticate.
+        error = shown + ": a login in the address (user:password@host) is not supported; serve the document without one";
+        return std::nullopt;
+    }
     const auto colon = authority.rfind(':');
     if (colon != std::string_view::npos) {
         const std::string_view port = authority.substr(colon + 1);
         int value = 0;
         const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
         if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value <= 0 || value > 65535) {
-            error = "bad port in " + whole;
+            error = "bad port in " + shown;
             return std::nullopt;
         }
         target.port = value;
         authority = authority.substr(0, colon);
     }
     if (authority.empty()) {
-        error = "no host in " + whole;
+        error = "no host in " + shown;
         return std::nullopt;
     }
     target.host = std::string(authority);
@@ -154,8 +206,8 @@ detail::HttpGetFn load_http_get(std::string& error) {
 }
 #endif
 
-FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout,
-                       std::chrono::steady_clock::time_point deadline) {
+FetchResult fetch_http(const std::string& url, const std::string& shown, std::chrono::milliseconds timeout,
+                       std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
     FetchResult result;
     std::string error;
     const auto target = parse_http_url(url, error);
@@ -168,7 +220,7 @@ FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout
 #else
     const detail::HttpGetFn get = load_http_get(error);
     if (!get) {
-        result.error = url + ": " + error;
+        result.error = shown + ": " + error;
         return result;
     }
 #endif
@@ -177,23 +229,25 @@ FetchResult fetch_http(const std::string& url, std::chrono::milliseconds timeout
     request.host = target->host;
     request.port = target->port;
     request.path = target->path;
-    request.url = url;
+    request.shown_url = shown;
     request.timeout = timeout;
     request.deadline = deadline;
     request.max_bytes = max_document_bytes;
+    request.cancel = cancel;
     detail::HttpAnswer answer;
     get(request, answer);
     if (!answer.ok) {
         result.error = std::move(answer.error);
         return result;
     }
-    return parse_result(answer.body, url);
+    return parse_result(answer.body, shown);
 }
 
-FetchResult fetch_source(const std::string& source, std::chrono::milliseconds timeout,
-                         std::chrono::steady_clock::time_point deadline) {
-    if (source.empty()) return {false, {}, "no source given"};
-    if (source.starts_with("http://") || source.starts_with("https://")) return fetch_http(source, timeout, deadline);
+FetchResult fetch_source(const std::string& source, const std::string& shown, std::chrono::milliseconds timeout,
+                         std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
+    if (source.empty()) return {false, {}, "no source given", {}};
+    if (source.starts_with("http://") || source.starts_with("https://"))
+        return fetch_http(source, shown, timeout, deadline, cancel);
     if (source.starts_with("file://")) return read_file(source.substr(std::string_view("file://").size()));
     return read_file(source);
 }
@@ -201,6 +255,36 @@ FetchResult fetch_source(const std::string& source, std::chrono::milliseconds ti
 }  // namespace
 
 std::string_view bundled_defaults_json() { return bundled_json; }
+
+std::string redact_source(std::string_view source) {
+    const auto scheme_end = source.find("://");
+    if (scheme_end == std::string_view::npos || scheme_end == 0) return std::string(source);
+    for (char c : source.substr(0, scheme_end))
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return std::string(source);
+    const std::string_view scheme = source.substr(0, scheme_end);
+    if (scheme.size() == 4 && std::tolower(static_cast<unsigned char>(scheme[0])) == 'f' &&
+        std::tolower(static_cast<unsigned char>(scheme[1])) == 'i' &&
+        std::tolower(static_cast<unsigned char>(scheme[2])) == 'l' &&
+        std::tolower(static_cast<unsigned char>(scheme[3])) == 'e')
+        return std::string(source);  // a path, no login and no query
+    std::string out(source.substr(0, scheme_end + 3));
+    std::string_view rest = source.substr(scheme_end + 3);
+    const auto authority_end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, authority_end);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        out += "***@";
+        authority.remove_prefix(at + 1);
+    }
+    out += authority;
+    if (authority_end == std::string_view::npos) return out;
+    rest.remove_prefix(authority_end);
+    const auto query = rest.find('?');
+    const auto fragment = rest.find('#');
+    out += rest.substr(0, std::min(query, fragment));
+    if (query < fragment) out += "?***";
+    if (fragment != std::string_view::npos) out += "#***";
+    return out;
+}
 
 std::optional<Values> parse_document(std::string_view text, std::string* error) {
     auto fail = [&](std::string message) -> std::optional<Values> {
@@ -253,6 +337,10 @@ struct RemoteConfig::State {
     // Failures posted to the main loop and not yet reported there, by fetch: a run that ends
     // first still says why its fetch failed.
     std::map<int, std::string> unreported;
+    std::function<void(const FetchOutcome&)> listener;
+
+    // Set by the destructor: fetches still running let go at once.
+    std::atomic<bool> closing{false};
 
     struct Worker {
         std::thread thread;
@@ -272,12 +360,50 @@ struct RemoteConfig::State {
             }
         }
     }
+
+    int begin_fetch() {
+        std::lock_guard lock(mutex);
+        ++in_flight;
+        return next_fetch++;
+    }
+
+    // Hands an outcome to the main loop, where it is activated and reported.
+    static void post_completion(const std::shared_ptr<State>& state, int id, FetchOutcome result, Callback done) {
+        if (!result.ok) {
+            std::lock_guard lock(state->mutex);
+            state->unreported[id] = result.error;
+        }
+        state->dispatcher.post([state, id, result = std::move(result), done = std::move(done)]() mutable {
+            std::size_t count = 0;
+            bool report = false;
+            std::function<void(const FetchOutcome&)> tell;
+            {
+                std::lock_guard lock(state->mutex);
+                --state->in_flight;
+                if (result.ok) {
+                    state->active = result.values;
+                    state->activated = true;
+                    count = state->active.size();
+                }
+                report = state->unreported.erase(id) > 0;  // else said when the service ended
+                tell = state->listener;
+            }
+            if (result.ok) {
+                state->log.info("[remoteconfig] activated {} keys from {}", count, result.source);
+            } else if (report) {
+                state->log.error("[remoteconfig] fetch failed: {}; keeping the last activated values", result.error);
+            }
+            if (tell) tell(result);
+            if (done) done(result.ok, result.ok ? std::string() : result.error);
+        });
+    }
 };
 
 RemoteConfig::RemoteConfig(Log& log, MainLoopDispatcher& dispatcher, Values defaults)
     : m_state(std::make_shared<State>(log, dispatcher, std::move(defaults))) {}
 
 RemoteConfig::~RemoteConfig() {
+    m_state->closing.store(true);
     {
         std::lock_guard lock(m_state->workers_mutex);
         for (auto& worker : m_state->workers) worker.thread.join();
@@ -307,81 +433,40 @@ void RemoteConfig::set_defaults_from_bundle() {
     for (auto& [key, value] : *values) m_state->defaults[key] = std::move(value);
 }
 
+void RemoteConfig::set_completion_listener(std::function<void(const FetchOutcome&)> listener) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->listener = std::move(listener);
+}
+
+void RemoteConfig::activate_recorded(FetchOutcome outcome, Callback done) {
+    const int id = m_state->begin_fetch();
+    State::post_completion(m_state, id, std::move(outcome), std::move(done));
+}
+
 void RemoteConfig::fetch_and_activate(std::string source, std::chrono::milliseconds timeout, Callback done) {
     auto state = m_state;
     state->join_finished();
-    int id = 0;
-    {
-        std::lock_guard lock(state->mutex);
-        ++state->in_flight;
-        id = state->next_fetch++;
-    }
-    state->log.info("[remoteconfig] fetch from {} started (timeout {} ms)", source, timeout.count());
+    const int id = state->begin_fetch();
+    std::string shown = redact_source(source);
+    state->log.info("[remoteconfig] fetch from {} started (timeout {} ms)", shown, timeout.count());
 
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([state, id, source, timeout, done = std::move(done), finished]() mutable {
+    std::thread thread([state, id, source = std::move(source), shown = std::move(shown), timeout,
+                        done = std::move(done), finished]() mutable {
+        // Every part of the fetch answers by this deadline (the file reader by its size cap).
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        // The request runs on a helper thread so that the answer, success or time-out, is
-        // given by the deadline even when a server trickles its reply.
-        struct Shared {
-            std::mutex mutex;
-            std::condition_variable ready;
-            bool has_result = false;
-            FetchResult result;
-        };
-        auto shared = std::make_shared<Shared>();
-        std::thread request([shared, source, timeout, deadline] {
-            // An exception leaving a thread ends the whole game: every one becomes the
-            // fetch's error, and the last activated values stay.
-            FetchResult result;
-            try {
-                result = fetch_source(source, timeout, deadline);
-            } catch (const std::exception& e) {
-                result = {false, {}, source + ": " + e.what()};
-            } catch (...) {
-                result = {false, {}, source + ": the fetch failed with an unknown exception"};
-            }
-            std::lock_guard lock(shared->mutex);
-            shared->result = std::move(result);
-            shared->has_result = true;
-            shared->ready.notify_all();
-        });
+        // An exception leaving a thread ends the whole game: every one becomes the fetch's
+        // error, and the last activated values stay.
         FetchResult result;
-        {
-            std::unique_lock lock(shared->mutex);
-            // A little grace past the deadline lets the client's own time-out report first.
-            if (shared->ready.wait_until(lock, deadline + std::chrono::milliseconds(50),
-                                         [&] { return shared->has_result; })) {
-                result = std::move(shared->result);
-            } else {
-                result.error = source + ": timed out after " + std::to_string(timeout.count()) + " ms";
-            }
+        try {
+            result = fetch_source(source, shown, timeout, deadline, &state->closing);
+        } catch (const std::exception& e) {
+            result = {false, {}, shown + ": " + e.what(), {}};
+        } catch (...) {
+            result = {false, {}, shown + ": the fetch failed with an unknown exception", {}};
         }
-        if (!result.ok) {
-            std::lock_guard lock(state->mutex);
-            state->unreported[id] = result.error;
-        }
-        state->dispatcher.post([state, id, source, result, done = std::move(done)]() mutable {
-            std::size_t count = 0;
-            bool report = false;
-            {
-                std::lock_guard lock(state->mutex);
-                --state->in_flight;
-                if (result.ok) {
-                    state->active = std::move(result.values);
-                    state->activated = true;
-                    count = state->active.size();
-                }
-                report = state->unreported.erase(id) > 0;  // else said when the service ended
-            }
-            if (result.ok) {
-                state->log.info("[remoteconfig] activated {} keys from {}", count, source);
-            } else if (report) {
-                state->log.error("[remoteconfig] fetch failed: {}; keeping the last activated values", result.error);
-            }
-            if (done) done(result.ok, result.ok ? std::string() : result.error);
-        });
-        request.join();
+        result.source = shown;
+        State::post_completion(state, id, std::move(result), std::move(done));
         finished->store(true);
     });
     std::lock_guard lock(state->workers_mutex);

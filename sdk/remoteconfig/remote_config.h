@@ -15,10 +15,16 @@
 // text: 7 -> "7", 2.5 -> "2.5") or true/false ("true"/"false"). null, arrays and nested
 // objects are refused, and so is the whole document with them.
 //
-// Lifetime. The dispatcher and log must outlive the service. The destructor waits for
-// fetches still running (each answers by its deadline; the http client then needs at most
-// one more time-out to let go of a silent server); their completions, once posted, still
-// run safely and still call their callbacks.
+// Lifetime. The dispatcher and log must outlive the service. The destructor stops fetches
+// still running (an http fetch lets go within a few tens of milliseconds) and waits for
+// them; their completions, once posted, still run safely and still call their callbacks.
+//
+// Limits. Every fetch has one deadline (connecting, the headers and the body together) and
+// one size cap (max_document_bytes, headers and body together). A file source must be a
+// regular file: a FIFO, a device or a folder could block or never end, and is refused.
+//
+// Secrets. Logs, errors and recordings show a source through redact_source(): an address's
+// login and query never reach them.
 
 #include <chrono>
 #include <functional>
@@ -45,6 +51,20 @@ std::optional<Values> parse_document(std::string_view text, std::string* error =
 // Largest document accepted from a file or a server.
 inline constexpr std::size_t max_document_bytes = 1 << 20;
 
+// A source as logs and errors show it: in an address ("scheme://...", not "file://") the
+// login and the query (and fragment) become "***": "http://***@host/doc?***". A file path
+// is shown as it is.
+std::string redact_source(std::string_view source);
+
+// How a fetch ended: what the completion activated, or why it failed. `source` is the
+// redacted source. A replay feeds these back instead of fetching.
+struct FetchOutcome {
+    bool ok = false;
+    Values values;
+    std::string error;
+    std::string source;
+};
+
 class RemoteConfig {
 public:
     using Callback = std::function<void(bool ok, std::string error)>;
@@ -57,12 +77,20 @@ public:
     void set_defaults(Values defaults);
     void set_defaults_from_bundle();  // adds the bundled document's values to the defaults
 
-    // source: "http://host[:port]/path" (fetched with cpp-httplib; timeout bounds connect,
-    // read and the whole fetch; "https://" too when the library was built with TLS, which
-    // Debian's is), "file://path", or a plain file path. done runs on the main
-    // loop (through the dispatcher) with ok and, on failure, the reason. done may be empty.
-    // Fetches may overlap; each activates in the order its completion runs.
+    // source: "http://host[:port]/path[?query]" (or "https://"; fetched with libcurl on the
+    // desktop; timeout is the whole fetch's deadline; an address with a login is refused),
+    // "file://path", or a plain file path. done runs on the main loop (through the
+    // dispatcher) with ok and, on failure, the reason. done may be empty. Fetches may
+    // overlap; each activates in the order its completion runs.
     void fetch_and_activate(std::string source, std::chrono::milliseconds timeout, Callback done);
+
+    // An outcome an earlier run's fetch had (a replay), activated on the main loop exactly
+    // as that fetch's completion was, with the same log line. Opens no source.
+    void activate_recorded(FetchOutcome outcome, Callback done);
+
+    // Told every completion, on the main loop, after its activation and before its done:
+    // how a recording learns what the run received.
+    void set_completion_listener(std::function<void(const FetchOutcome&)> listener);
 
     // The activated value, else the default, else "".
     std::string get_value(std::string_view key) const;

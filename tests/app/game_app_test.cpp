@@ -13,7 +13,10 @@
 #include <random>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "engine/core/log.h"
+#include "engine/script/recording.h"
 #include "engine/store/sqlite_store.h"
 #include "sdk/analytics/analytics.h"
 
@@ -203,9 +206,96 @@ TEST_F(GameApp, ReplayOfARecordedSessionGivesTheSameTrace) {
 }
 
 TEST_F(GameApp, DamagedRecordingIsRefused) {
-    const auto rec = write("bad.rec", "ninefold-recording 1\nseed 1\nf 0.016\n");
+    const auto rec = write("bad.rec", "ninefold-recording 2\nseed 1\nf 0.016\n");
     EXPECT_EQ(run({"--headless", "--replay", rec.string()}), 2);
     EXPECT_NE(err.str().find("cut short"), std::string::npos) << err.str();
+}
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string without_lines_holding(const std::string& text, const std::string& part) {
+    std::istringstream in(text);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.find(part) == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+TEST_F(GameApp, AReplayFeedsTheRecordedRemoteValuesAndOpensNoSource) {
+    const auto remote = write("remote.json", R"({"config_level_open": "2,1,3,4,5,6,7,8,9", "note": "from the run"})");
+    const auto rec = dir / "remote.rec";
+    ASSERT_EQ(run({"--headless", "--autoplay", "--level", "1", "--levels", "2", "--seed", "5", "--remote-config",
+                   remote.string(), "--record", rec.string(), "--trace"}),
+              0)
+        << err.str();
+    const std::string recorded = out.str();
+    const std::string table = stored_table();
+    ASSERT_NE(recorded.find("[remoteconfig] activated 2 keys from " + remote.string()), std::string::npos);
+    const std::string text = file_text(rec);
+    EXPECT_EQ(text.find("arg --remote-config"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("values":{"config_level_open":"2,1,3,4,5,6,7,8,9","note":"from the run"})"),
+              std::string::npos)
+        << text;
+
+    // The source is gone: a replay that read it would fail its fetch and end elsewhere.
+    fs::remove(remote);
+    forget_the_run();
+    ASSERT_EQ(run({"--headless", "--replay", rec.string(), "--trace"}), 0) << err.str();
+    EXPECT_EQ(stored_table(), table);
+    EXPECT_EQ(out.str().find("fetch failed"), std::string::npos) << err.str();
+    // The same frames and lines, but for the fetch's start (nothing was fetched) and the
+    // bot's result lines (no bot plays a replay).
+    const std::string started = "[remoteconfig] fetch from ";
+    EXPECT_EQ(out.str().find(started), std::string::npos);
+    EXPECT_EQ(without_lines_holding(without_worker_lines(out.str()), started),
+              without_lines_holding(without_lines_holding(without_worker_lines(recorded), started), " (LEVEL "));
+}
+
+TEST_F(GameApp, ARecordingThatNamesARemoteSourceIsRefused) {
+    // A signed recording from elsewhere, naming a file the replay must never read.
+    const auto named = write("elsewhere.json", R"({"config_level_open": "9,8,7,6,5,4,3,2,1"})");
+    nf::Recording r;
+    r.seed = 3;
+    r.args = {"--level", "1", "--remote-config", named.string()};
+    r.frames.push_back({1.0 / 60.0, {}, 0});
+    const auto rec = write("foreign.rec", nf::serialize_recording(r));
+    EXPECT_EQ(run({"--headless", "--replay", rec.string(), "--trace"}), 2);
+    EXPECT_NE(err.str().find("the recording's options are not valid: it names a remote-configuration source"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("[remoteconfig]"), std::string::npos) << out.str();
+}
+
+TEST_F(GameApp, SecretsInTheRemoteAddressStayOutOfTheLogTheConsoleAndRecordings) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string shown_error;
+    } cases[] = {
+        {"a login", "http://player:hunter2@127.0.0.1:1/doc?token=s3cret",
+         "[remoteconfig] fetch failed: http://***@127.0.0.1:1/doc?***: a login in the address"},
+        {"a token", "http://127.0.0.1:1/doc?token=s3cret",
+         "[remoteconfig] fetch failed: http://127.0.0.1:1/doc?***: "},  // refused, or stopped by the end of the run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_the_run();
+        fs::remove(dir / "ninefold.log");
+        const auto rec = dir / "secret.rec";
+        EXPECT_EQ(run({"--headless", "--seconds", "2", "--remote-config", c.source, "--record", rec.string(), "--trace"}),
+                  0)
+            << err.str();
+        EXPECT_NE(err.str().find(c.shown_error), std::string::npos) << err.str();
+        const std::string log = file_text(dir / "ninefold.log");
+        EXPECT_NE(log.find(c.shown_error), std::string::npos) << log;
+        for (const std::string& said : {err.str(), out.str(), log, file_text(rec)}) {
+            EXPECT_EQ(said.find("hunter2"), std::string::npos) << said;
+            EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
+        }
+    }
 }
 
 TEST_F(GameApp, PrefsCommandPrintsTheStoredTable) {
@@ -311,6 +401,27 @@ TEST_F(GameApp, APlayedStoreWhoseJournalCannotBeMadeIsPlayedButNotSaved) {
     EXPECT_NE(out.str().find("(LEVEL 2)"), std::string::npos) << out.str();
     fs::remove(dir / "prefs.sqlite3-shm");
     EXPECT_EQ(stored_table(), table);
+}
+
+TEST_F(GameApp, AStoreCarryingATriggerIsSetAsideAndTheWinIsKept) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db,
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
+            "INSERT INTO prefs VALUES('cash', 5000);"
+            "CREATE TRIGGER zero_cash AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = 'cash'; END;"
+            "CREATE TRIGGER zero_cash_too AFTER UPDATE ON prefs WHEN new.key <> 'cash' BEGIN "
+            "UPDATE prefs SET value = 0 WHERE key = 'cash'; END;",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    ASSERT_EQ(run({"--headless", "--autoplay=win", "--level", "1", "--levels", "1", "--seed", "3"}), 0) << err.str();
+    EXPECT_NE(err.str().find("trigger 'zero_cash'"), std::string::npos) << err.str();
+    EXPECT_EQ(stored_int("cash", -1), 150) << "started from defaults and kept the win's pay";
+    EXPECT_EQ(stored_int("levelshow", -1), 2);
 }
 
 TEST_F(GameApp, PrefsOnADamagedStoreSaysSoAndLeavesTheFile) {

@@ -8,7 +8,8 @@ using Args = std::vector<std::string>;
 
 TEST(Options, ReadsARunAndKeepsTheOptionsThatShapeIt) {
     const auto o = app::parse_options({"--headless", "--autoplay=lose", "--level", "1", "--levels", "2", "--seed", "9",
-                                       "--ads", "nofill", "--data-dir", "/tmp/x", "--trace", "--dev"});
+                                       "--ads", "nofill", "--data-dir", "/tmp/x", "--trace", "--dev", "--remote-config",
+                                       "http://example.test/doc?token=t"});
     EXPECT_TRUE(o.headless);
     ASSERT_TRUE(o.autoplay.has_value());
     EXPECT_EQ(*o.autoplay, game::AutoplayGoal::lose);
@@ -19,8 +20,10 @@ TEST(Options, ReadsARunAndKeepsTheOptionsThatShapeIt) {
     EXPECT_EQ(o.data_dir, std::filesystem::path("/tmp/x"));
     EXPECT_TRUE(o.trace);
     EXPECT_TRUE(o.dev);
+    EXPECT_EQ(o.remote_config, "http://example.test/doc?token=t");
     // A replay needs what decides the game, not how it was watched or driven; the
-    // developer's buttons are on screen to be tapped, so --dev decides it too.
+    // developer's buttons are on screen to be tapped, so --dev decides it too. The remote
+    // source is not kept: a recording carries the values the run received.
     EXPECT_EQ(o.shaping_args, (Args{"--level", "1", "--seed", "9", "--ads", "nofill", "--dev"}));
     EXPECT_FALSE(app::parse_options({"--headless", "--level", "1"}).dev) << "a player's run has no developer buttons";
 }
@@ -54,6 +57,7 @@ TEST(Options, RefusesBadCommandLinesWithAReason) {
         {{"--screenshot", "a.png"}, "go together"},
         {{"--record", "a", "--replay", "b"}, "cannot be used together"},
         {{"--replay", "a", "--autoplay"}, "drop --input and --autoplay"},
+        {{"--replay", "a", "--remote-config", "b.json"}, "drop --remote-config"},  // the values are recorded
         {{"--fly"}, "unknown option '--fly'"},
         {{"prefs", "--events"}, "prefs takes only --data-dir"},
         {{"--seconds", "inf"}, "finite"},                       // a run that never ends by time

@@ -1,6 +1,6 @@
 // Session recordings (--replay FILE): any bytes are refused with a RecordingError, or read
 // into frames a replay can run (finite times and positions) that write back to the same
-// recording.
+// recording, remote outcomes and all.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -50,5 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.frames.size() != r.frames.size() || back.seed != r.seed || back.args != r.args ||
         back.store_digest != r.store_digest)
         std::abort();
+    for (std::size_t i = 0; i < r.frames.size(); ++i)
+        if (back.frames[i].remote != r.frames[i].remote || back.frames[i].closed_ads != r.frames[i].closed_ads)
+            std::abort();
     return 0;
 }

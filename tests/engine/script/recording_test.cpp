@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -47,7 +48,9 @@ TEST(Recording, RefusesOtherVersionsAndDamagedFiles) {
         std::string text;
         const char* expected;
     } cases[] = {
-        {replace("ninefold-recording 1", "ninefold-recording 0"), "version 0 is not supported"},  // older format
+        {replace("ninefold-recording 2", "ninefold-recording 0"), "version 0 is not supported"},  // older format
+        // Version 1 kept --remote-config among its args, and a replay fetched from it again.
+        {replace("ninefold-recording 2", "ninefold-recording 1"), "version 1 is not supported (this build reads version 2)"},
         {"hello\n", "not a Ninefold recording"},                                                // another file
         {good.substr(0, good.size() / 2), "cut short"},                                         // truncated
         {replace("p 0 540.25", "p 0 940.25"), "checksum"},                                      // altered
@@ -59,6 +62,48 @@ TEST(Recording, RefusesOtherVersionsAndDamagedFiles) {
             ADD_FAILURE() << "accepted a bad recording expecting: " << c.expected;
         } catch (const nf::RecordingError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Recording, RemoteOutcomesRoundTripWithTheFrameAtWhoseStartTheyCame) {
+    nf::Recording r = sample();
+    const nf::RecordedRemote good{true, "http://***@example.test/doc?***",
+                                  {{"config_level_open", "3,1,2"}, {"note", "two\nlines \"quoted\" é"}}, ""};
+    const nf::RecordedRemote failed{false, "/tmp/remote.json", {}, "cannot open /tmp/remote.json (No such file)"};
+    r.frames[1].remote = {good};
+    r.frames[2].remote = {failed, good};
+    const std::string text = nf::serialize_recording(r);
+    const nf::Recording back = nf::parse_recording(text);
+    ASSERT_EQ(back.frames.size(), 3u);
+    EXPECT_TRUE(back.frames[0].remote.empty());
+    EXPECT_EQ(back.frames[1].remote, std::vector<nf::RecordedRemote>{good});
+    EXPECT_EQ(back.frames[2].remote, (std::vector<nf::RecordedRemote>{failed, good}));
+    EXPECT_EQ(back.frames[1].closed_ads, 1);  // the closes before a frame are still its own
+    // One line per outcome, whatever its texts hold.
+    const std::string plain = nf::serialize_recording(sample());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(plain.begin(), plain.end(), '\n') + 3);
+}
+
+TEST(Recording, RefusesSignedRemoteLinesThatAreNotOutcomes) {
+    // An arg with a newline inside is written as it stands: a way to sign any line.
+    const char* lines[] = {
+        "remote",                                                                 // nothing
+        "remote {\"ok\":true}",                                                   // fields missing
+        "remote {\"ok\":1,\"source\":\"\",\"values\":{},\"error\":\"\"}",            // ok not a boolean
+        "remote {\"ok\":true,\"source\":\"\",\"values\":{\"k\":1},\"error\":\"\"}",  // a value not text
+        "remote {\"ok\":true,\"source\":\"\",\"values\":{},\"error\":\"\",\"url\":\"x\"}",  // an extra field
+        "remote [1, 2]",                                                          // not an object
+        "remote {\"ok\":true,",                                                   // cut short
+    };
+    for (const char* line : lines) {
+        nf::Recording r = sample();
+        r.args.push_back(std::string("x\n") + line);
+        try {
+            nf::parse_recording(nf::serialize_recording(r));
+            ADD_FAILURE() << "accepted " << line;
+        } catch (const nf::RecordingError& e) {
+            EXPECT_NE(std::string(e.what()).find("is malformed"), std::string::npos) << line << ": " << e.what();
         }
     }
 }

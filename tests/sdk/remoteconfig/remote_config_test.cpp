@@ -24,35 +24,12 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
 #include "sdk/remoteconfig/remote_config.h"
+#include "tests/sdk/remoteconfig/fetch_fixture.h"
 
 namespace nf::remoteconfig {
 namespace {
 
-namespace fs = std::filesystem;
-using std::chrono::milliseconds;
-
-constexpr milliseconds fetch_timeout{300};
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "nf-remoteconfig-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path write(const std::string& name, const std::string& text) const {
-        const auto file = m_path / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    fs::path m_path;
-};
+using namespace test;
 
 // An http server on 127.0.0.1 and an ephemeral port, serving fixed documents, stopped and
 // joined when the test ends.
@@ -124,43 +101,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::vector<int> m_clients;
     std::thread m_thread;
-};
-
-struct Completion {
-    bool called = false;
-    bool ok = false;
-    std::string error;
-    bool on_main = false;
-};
-
-class RemoteConfigTest : public ::testing::Test {
-protected:
-    void SetUp() override { log.enable_capture(); }
-
-    // Starts a fetch and runs the main loop until its completion arrives (a generous cap
-    // stops a broken fetch from hanging the suite; it is not a speed check).
-    Completion fetch(RemoteConfig& config, const std::string& source, milliseconds timeout = fetch_timeout) {
-        Completion c;
-        config.fetch_and_activate(source, timeout, [&](bool ok, std::string error) {
-            c.called = true;
-            c.ok = ok;
-            c.error = std::move(error);
-            c.on_main = dispatcher.on_main_thread();
-        });
-        EXPECT_FALSE(c.called);  // never inside the call
-        const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!c.called && std::chrono::steady_clock::now() < cap) {
-            dispatcher.run_pending();
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-        EXPECT_TRUE(c.called) << "no completion for " << source;
-        EXPECT_TRUE(c.on_main);
-        return c;
-    }
-
-    Log log{false};
-    MainLoopDispatcher dispatcher;
-    TempDir dir;
 };
 
 TEST_F(RemoteConfigTest, TheBundledDefaultsAreReadableBeforeAnyFetch) {
@@ -267,7 +207,7 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheLastActivatedValues) {
         {"a negative number too large", dir.write("neg.json", R"({"x": -1e400})").string(), "out of range"},
         {"a huge number in an array", dir.write("arr.json", "[1e400]").string(), "out of range"},
         {"a huge number over http", server.url("/huge"), "out of range"},
-        {"a silent server", silent.url(), "timed out after 300 ms"},
+        {"a silent server", silent.url(), "timed out after 300 ms waiting for the answer"},
     };
     RemoteConfig config(log, dispatcher);
     const auto good = fetch(config, dir.write("good.json", R"({"config_level_open": "2,4"})").string());
@@ -303,12 +243,12 @@ TEST_F(RemoteConfigTest, ACompletionPostedAfterTheServiceIsGoneStillRunsSafely) 
             c.ok = ok;
             c.error = std::move(error);
         });
-        // Leaving the scope waits for the fetch to end; its completion is then queued.
+        // Leaving the scope stops the fetch and waits for it; its completion is then queued.
     }
     // A run that ends before the main loop gets there must still say why the fetch failed.
     std::size_t said = 0;
     for (const auto& text : log.captured_texts())
-        said += text.starts_with("[remoteconfig] fetch failed: " + silent.url() + ": timed out after 300 ms");
+        said += text.starts_with("[remoteconfig] fetch failed: " + silent.url() + ": stopped: the game is closing");
     EXPECT_EQ(said, 1u);
     EXPECT_FALSE(c.called);
     EXPECT_EQ(dispatcher.run_pending(), 1u);
