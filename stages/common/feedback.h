@@ -14,6 +14,7 @@
 // tests see it. The effects live in the current scene: a scene load ends them with it.
 // They run on unscaled time, so a slowed or frozen game still shows its answer.
 
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -88,6 +89,9 @@ struct ConfettiSettings {
     float spread = 50.0f;   // cone half-angle about straight up, degrees
     float lifetime = 2.0f;
     float size = 0.16f;
+    // 0: drawn from the game's generator, as the finish of level 1 always has been; any
+    // other value gives the burst its own stream and leaves the game's draws alone.
+    std::uint64_t seed = 0;
 };
 void confetti(nf::Engine& engine, const ConfettiSettings& settings = {});
 

@@ -25,7 +25,8 @@ void player_lost(nf::Engine& engine, const LossSettings& s) {
 }
 
 void player_won(nf::Engine& engine, const WinSettings& s) {
-    confetti(engine, {.at = s.at, .count = s.confetti});
+    // Its own stream: a win's burst must not move the game's generator on.
+    confetti(engine, {.at = s.at, .count = s.confetti, .seed = 0x5eed9u});
     haptic(engine, Haptic::success);
     sound(engine, nf::synth::fanfare(), 0.7f);
     if (s.hop && s.figure && !s.figure->get_component<victory_hop>()) s.figure->add_component<victory_hop>();
