@@ -8,13 +8,12 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "shell/canvasmanager.h"
-#include "engine/audio/synth.h"
-#include "stages/candy/player_candy.h"
-#include "stages/common/feedback.h"
-#include "stages/common/moments.h"
 #include "stages/candy/candy_soilder.h"
 #include "stages/candy/candy_texts.h"
 #include "stages/candy/fallen_pieces.h"
+#include "stages/candy/player_candy.h"
+#include "stages/common/haptics.h"
+#include "stages/common/moments.h"
 
 namespace candy {
 
