@@ -128,7 +128,8 @@ void diceSoilder::CheckResult() {
     auto* me = engine().find_component<dice_player>();
     if (win == player_chose) {
         show(popEffect, true);
-        game::fx::player_won(engine(), {.at = me ? me->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f)});
+        game::fx::player_won(engine(), {.at = me ? me->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f),
+                                        .figure = me ? &me->game_object() : nullptr, .hop = true});
         invoke(std::string(texts::call_win), timing::win_view_delay, &diceSoilder::CandyWin);
     } else {
         Die();
