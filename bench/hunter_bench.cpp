@@ -15,6 +15,7 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/physics/physics_world.h"
 #include "engine/testing/harness.h"
 #include "shell/game_scenes.h"
 #include "shell/ui_names.h"
@@ -44,10 +45,18 @@ void BM_HunterFrame(benchmark::State& state) {
 
     std::vector<double> frame_ms;
     int frames = 0;
+    double awake_sum = 0.0, dynamic_sum = 0.0;
+    std::uint64_t samples = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         h.run_frames(1);
         frame_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (frames % 30 == 0) {
+            const nf::PhysicsStats p = h.engine().system<nf::PhysicsWorld>().stats();
+            awake_sum += p.awake_bodies;
+            dynamic_sum += p.dynamic_bodies;
+            ++samples;
+        }
         if (++frames == frames_per_level) {
             state.PauseTiming();
             start_level(h);
@@ -59,10 +68,15 @@ void BM_HunterFrame(benchmark::State& state) {
     state.counters["opponents"] = opponents;
     state.counters["p99_ms"] = frame_ms.empty() ? 0.0 : frame_ms[frame_ms.size() * 99 / 100];
     state.counters["budget_ms"] = frame_budget_ms;
+    // Corpses are the dynamic bodies: how many there are, and how many of them are awake.
+    state.counters["dynamic_bodies"] = samples ? dynamic_sum / static_cast<double>(samples) : 0.0;
+    state.counters["awake_bodies"] = samples ? awake_sum / static_cast<double>(samples) : 0.0;
 }
 BENCHMARK(BM_HunterFrame)
     ->Arg(9)     // the scene's opponents
+    ->Arg(50)    // with 100 and 200: how the frame grows with the count (linear is the goal)
     ->Arg(100)   // a hundred
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->ComputeStatistics("min", fastest);

@@ -15,22 +15,21 @@ namespace {
 // What one piece of the scene draws: the sky always (a camera is there), plus one kind.
 enum class Kind { sky, opaque, glass, shadow, text, particles };
 
-// Pieces in order: the sky and the one-sun passes first (every level has those), the
-// passes of scenes with more lights after. Each piece builds, at most, one program's code
-// for one state, so no single frame carries more than one build.
+// Each piece builds, at most, one program's code for one state, so no single frame
+// carries more than one build.
 struct Piece {
     Kind kind;
     int lights;
 };
 
+// Every scene of the game is lit by one sun, so only the one-light mesh program is
+// warmed: each further light count is a program of its own, and its driver code costs
+// memory (several megabytes on the software rasteriser) for a scene that never comes.
+constexpr int warmed_lights = 1;
+
 std::vector<Piece> scene_pieces() {
-    std::vector<Piece> pieces = {{Kind::sky, 1},    {Kind::opaque, 1}, {Kind::glass, 1},
-                                 {Kind::shadow, 1}, {Kind::text, 1},   {Kind::particles, 1}};
-    for (int lights = 2; lights <= max_lights; ++lights) {
-        pieces.push_back({Kind::opaque, lights});
-        pieces.push_back({Kind::glass, lights});
-    }
-    return pieces;
+    return {{Kind::sky, warmed_lights},    {Kind::opaque, warmed_lights}, {Kind::glass, warmed_lights},
+            {Kind::shadow, warmed_lights}, {Kind::text, warmed_lights},   {Kind::particles, warmed_lights}};
 }
 
 // The interface: box, shadow, glyph and flat, opaque and blended where both occur, then
@@ -60,7 +59,7 @@ struct ShaderWarmup::Scene {
         GameObject* cam = engine.create_object("Warmup Camera");
         cam->transform().set_local_position({0.0f, 2.0f, -6.0f});
         cam->add_component<Camera>();
-        for (int i = 0; i < max_lights; ++i) {
+        for (int i = 0; i < warmed_lights; ++i) {
             GameObject* light = engine.create_object("Warmup Light");
             light->transform().set_local_euler_angles({50.0f, 30.0f * static_cast<float>(i), 0.0f});
             light->add_component<Light>();
@@ -88,7 +87,7 @@ struct ShaderWarmup::Scene {
     }
 
     void show(const Piece& piece) {
-        for (int i = 0; i < max_lights; ++i) lights[static_cast<std::size_t>(i)]->set_active(i < piece.lights);
+        for (std::size_t i = 0; i < lights.size(); ++i) lights[i]->set_active(static_cast<int>(i) < piece.lights);
         opaque->set_active(piece.kind == Kind::opaque);
         glass->set_active(piece.kind == Kind::glass);
         shadow->set_active(piece.kind == Kind::shadow);

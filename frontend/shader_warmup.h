@@ -28,7 +28,7 @@ public:
     // Draws the next piece; false once every piece has been drawn (nothing is left).
     bool step(SceneRenderer& scene, UiRenderer& ui, glm::vec2 screen, glm::ivec2 drawable);
     bool done() const { return m_next >= pieces(); }
-    static int pieces();  // each kind of scene draw per light count, then each interface program
+    static int pieces();  // each kind of scene draw under one sun, then each interface program
 
 private:
     struct Scene;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every speed figure of the game in one run: per level the software-GL window frames
-# (two rasteriser threads) and the headless bot play, then start times and peak memory.
+# (two rasteriser threads) and the headless bot play, then the window campaign's swap
+# intervals, level 8's growth with its opponents, start times and peak memory.
 # Medians of ROUNDS runs (default 3); a shared machine moves single runs a lot.
 #   bash scripts/bench-table.sh [ROUNDS]
 set -euo pipefail
@@ -60,6 +61,18 @@ for _ in $(seq "$rounds"); do
     done
 done
 echo
+# The whole nine-level campaign in the window as a player sees it: paced at 60 Hz, two
+# rasteriser threads, a cold shader cache, counted from the buffer swaps (the window's
+# own report at exit), boot and loads included.
+rm -rf "$tmp/c"
+MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 540x960x24" "$bin" \
+    --data-dir "$tmp/c" --autoplay --levels 9 --seed 1 >/dev/null 2>&1 || true
+grep -h 'frames shown' "$tmp/c/ninefold.log" | sed 's/.*\[window\] /campaign in the window (cold cache):           /'
+grep -h 'longest swap intervals' "$tmp/c/ninefold.log" | sed 's/.*\[window\] /                                               /'
+echo "level 8 frame by opponents (hunter_bench, headless, mean and p99):"
+build/release/bench/hunter_bench --benchmark_min_time=1 2>/dev/null | awk '/BM_HunterFrame/ {
+    for (i = 1; i <= NF; i++) if ($i ~ /^p99_ms=/) p = substr($i, 8);
+    split($1, n, "/"); printf "    %4s opponents: mean %s %s, p99 %.2f ms\n", n[2], $2, $3, p }'
 xvfb-run -a -s "-screen 0 540x960x24" tools/first_frame/first_frame.py -n "$rounds" "$bin" |
     sed 's/.*: exec to first frame median \([0-9]*\) ms.*/exec -> first window frame on screen:       \1 ms/'
 echo "headless exec -> level 1 built:                $(median <"$tmp/head") s"

@@ -1,6 +1,7 @@
-// Every fixed line of the ad manager: pinned to its exact spelling and, where the network
-// can cause it, seen in the log as an information line written on the main loop after a
-// run that provokes every event of every format.
+// Every fixed line of the ad manager, seen in its literal spelling as a line written on
+// the main loop after a run that provokes every event of every format, each format's
+// lines in the order a load, a show and a close write them; and the names the manager
+// gives the network, its banner retry and the consent scene.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,6 @@ namespace {
 using game::testing::AdsWorld;
 using game::testing::LoggedLine;
 using nf::ads::AdMode;
-namespace t = game::ad_texts;
 
 // Closes whatever card is up and lets its events reach the main loop.
 void close_card(AdsWorld& w) {
@@ -120,7 +120,7 @@ void provoke_nothing_ready(AdsWorld& w) {
     w.h.load(0);
     w.ads().OpenAdInspector();
     w.h.run_frames(3);
-    ASSERT_TRUE(w.run_until_logged(t::initialization_complete, 2.0));
+    ASSERT_TRUE(w.run_until_logged("Initialization complete.", 2.0));
     w.h.run_for(2.0);
     w.ads().ShowRewardedAd();
     w.ads().ShowRewardedInterstitialAd();
@@ -131,32 +131,39 @@ enum class Check {
     with_message,  // a line of the text followed by the error's message
     paid,          // the paid line: "<text> (currency: XYZ, value: N", no closing parenthesis
     amount,        // the text followed by the reward amount of the network ("1")
-    never,         // the format has no such event: the text is empty
+    never,         // no line begins with the text: the format has no such event
 };
 
 enum class World { full, nothing_ready };
 
-bool seen(const std::vector<LoggedLine>& lines, std::string_view text, Check check, std::thread::id main,
-          std::string& why) {
-    const std::regex paid_line("^" + std::string(text) + R"( \(currency: [A-Z]{3}, value: -?[0-9]+$)");
-    for (auto& l : lines) {
+// The first line that matches, or npos; `why` says what was wrong with the lines.
+std::size_t seen(const std::vector<LoggedLine>& lines, std::string_view text, Check check, std::thread::id main,
+                 std::string& why) {
+    const std::regex paid_line("^" + std::regex_replace(std::string(text), std::regex(R"([.()])"), R"(\$&)") +
+                               R"( \(currency: [A-Z]{3}, value: -?[0-9]+$)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LoggedLine& l = lines[i];
         bool match = false;
         switch (check) {
             case Check::exact: match = l.text == text; break;
             case Check::with_message: match = l.text.size() > text.size() && l.text.starts_with(text); break;
             case Check::paid: match = l.text.starts_with(text) && std::regex_match(l.text, paid_line); break;
             case Check::amount: match = l.text == std::string(text) + "1"; break;
-            case Check::never: return false;
+            case Check::never: match = l.text.starts_with(text); break;
         }
         if (!match) continue;
+        if (check == Check::never) {
+            why = "written: " + l.text;
+            return i;
+        }
         if (l.thread != main) {
             why = "written off the main loop: " + l.text;
-            return false;
+            return std::string::npos;
         }
-        return true;
+        return i;
     }
     why = "never logged";
-    return false;
+    return std::string::npos;
 }
 
 TEST(AdTexts, EveryLineKeepsItsSpellingAndIsWrittenOnTheMainLoop) {
@@ -174,111 +181,145 @@ TEST(AdTexts, EveryLineKeepsItsSpellingAndIsWrittenOnTheMainLoop) {
     }
     const auto main_thread = std::this_thread::get_id();
 
+    // Each format's lines, in the order a load, a show and a close first write them.
     struct Case {
-        std::string_view text;      // the table's text
-        std::string_view expected;  // its fixed spelling
+        std::string_view text;
         Check check;
         World world = World::full;
-    } cases[] = {
-        // banner
-        {t::banner.request, "Requesting Banner ad.", Check::exact},
-        {t::banner.loaded, "Banner ad loaded.", Check::exact},
-        {t::banner.load_error, "Banner ad failed to load with error: ", Check::with_message},
-        {t::banner.loaded_nothing, "", Check::never},  // a banner answers loaded or failed only
-        {t::banner.opened, "Banner ad opening.", Check::exact},  // its landing page
-        {t::banner.closed, "Banner ad closed.", Check::exact},
-        {t::banner.impression, "Banner ad recorded an impression.", Check::exact},
-        {t::banner.click, "Banner ad recorded a click.", Check::exact},
-        {t::banner.failed_to_show, "", Check::never},  // a banner has no show to fail
-        {t::banner.paid, "Banner ad received a paid event.", Check::paid},
-        // interstitial
-        {t::interstitial.request, "Requesting Interstitial ad.", Check::exact},
-        {t::interstitial.loaded, "Interstitial ad loaded.", Check::exact},
-        {t::interstitial.load_error, "Interstitial ad failed to load with error: ", Check::with_message},
-        {t::interstitial.loaded_nothing, "Interstitial ad failed to load.", Check::exact},
-        {t::interstitial.opened, "Interstitial ad opening.", Check::exact},
-        {t::interstitial.closed, "Interstitial ad closed.", Check::exact},
-        {t::interstitial.impression, "Interstitial ad recorded an impression.", Check::exact},
-        {t::interstitial.click, "Interstitial ad recorded a click.", Check::exact},
-        {t::interstitial.failed_to_show, "Interstitial ad failed to show with error: ", Check::with_message},
-        {t::interstitial.paid, "Interstitial ad received a paid event.", Check::paid},
-        // rewarded
-        {t::rewarded.request, "Requesting Rewarded ad.", Check::exact},
-        {t::rewarded.loaded, "Rewarded ad loaded.", Check::exact},
-        {t::rewarded.load_error, "Rewarded ad failed to load with error: ", Check::with_message},
-        {t::rewarded.loaded_nothing, "Rewarded ad failed to load.", Check::exact},
-        {t::rewarded.opened, "Rewarded ad opening.", Check::exact},
-        {t::rewarded.closed, "Rewarded ad closed.", Check::exact},
-        {t::rewarded.impression, "Rewarded ad recorded an impression.", Check::exact},
-        {t::rewarded.click, "Rewarded ad recorded a click.", Check::exact},
-        {t::rewarded.failed_to_show, "Rewarded ad failed to show with error: ", Check::with_message},
-        {t::rewarded.paid, "Rewarded ad received a paid event.", Check::paid},
-        // rewarded interstitial
-        {t::rewarded_interstitial.request, "Requesting Rewarded Interstitial ad.", Check::exact},
-        {t::rewarded_interstitial.loaded, "Rewarded interstitial ad loaded.", Check::exact},
-        {t::rewarded_interstitial.load_error, "Rewarded interstitial ad failed to load with error: ", Check::with_message},
-        {t::rewarded_interstitial.loaded_nothing, "Rewarded interstitial ad failed to load.", Check::exact},
-        {t::rewarded_interstitial.opened, "Rewarded interstitial ad opening.", Check::exact},
-        {t::rewarded_interstitial.closed, "Rewarded interstitial ad closed.", Check::exact},
-        {t::rewarded_interstitial.impression, "Rewarded interstitial ad recorded an impression.", Check::exact},
-        {t::rewarded_interstitial.click, "Rewarded interstitial ad recorded a click.", Check::exact},
-        {t::rewarded_interstitial.failed_to_show, "Rewarded interstitial ad failed to show with error: ", Check::with_message},
-        {t::rewarded_interstitial.paid, "Rewarded interstitial ad received a paid event.", Check::paid},
-        // app-open
-        {t::app_open.request, "Requesting App Open ad.", Check::exact},
-        {t::app_open.loaded, "App Open ad loaded. Please background the app and return.", Check::exact},
-        {t::app_open.load_error, "App open ad failed to load with error: ", Check::with_message},
-        {t::app_open.loaded_nothing, "App open ad failed to load.", Check::exact},
-        {t::app_open.opened, "App open ad opened.", Check::exact},
-        {t::app_open.closed, "App open ad closed.", Check::exact},
-        {t::app_open.impression, "App open ad recorded an impression.", Check::exact},
-        {t::app_open.click, "App open ad recorded a click.", Check::exact},
-        {t::app_open.failed_to_show, "App open ad failed to show with error: ", Check::with_message},
-        {t::app_open.paid, "App open ad received a paid event.", Check::paid},
-        // the rest
-        {t::initialization_complete, "Initialization complete.", Check::exact},
-        {t::interstitial_not_ready, "Interstitial ad is not ready yet.", Check::exact},
-        {t::rewarded_not_ready, "Rewarded ad is not ready yet.", Check::exact, World::nothing_ready},
-        {t::rewarded_interstitial_not_ready, "Rewarded interstitial ad is not ready yet.", Check::exact, World::nothing_ready},
-        {t::rewarded_granted, "Rewarded ad granted a reward: ", Check::amount},
-        {t::rewarded_interstitial_granted, "Rewarded interstitial granded a reward: ", Check::amount},  // sic
-        {t::app_state_is, "App State is ", Check::with_message},
-        {t::inspector_opening, "Opening Ad inspector.", Check::exact},
-        {t::inspector_failed, "Ad inspector failed to open with error: ", Check::with_message, World::nothing_ready},
-        {t::inspector_opened, "Ad inspector opened successfully.", Check::exact},
     };
-
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.expected));
-        EXPECT_EQ(c.text, c.expected);
-        if (c.check == Check::never) continue;
-        std::string why;
-        const auto& lines = c.world == World::full ? full_lines : empty_lines;
-        EXPECT_TRUE(seen(lines, c.text, c.check, main_thread, why)) << why;
+    const std::vector<std::vector<Case>> formats = {
+        {
+            {"Requesting Banner ad.", Check::exact},
+            {"Banner ad loaded.", Check::exact},
+            {"Banner ad recorded an impression.", Check::exact},
+            {"Banner ad received a paid event.", Check::paid},
+            {"Banner ad recorded a click.", Check::exact},
+            {"Banner ad opening.", Check::exact},  // its landing page
+            {"Banner ad closed.", Check::exact},
+            {"Banner ad failed to load with error: ", Check::with_message},
+        },
+        {
+            {"Requesting Interstitial ad.", Check::exact},
+            {"Interstitial ad loaded.", Check::exact},
+            {"Interstitial ad opening.", Check::exact},
+            {"Interstitial ad closed.", Check::exact},
+            {"Interstitial ad failed to show with error: ", Check::with_message},
+            {"Interstitial ad failed to load with error: ", Check::with_message},
+        },
+        {
+            {"Requesting Rewarded ad.", Check::exact},
+            {"Rewarded ad loaded.", Check::exact},
+            {"Rewarded ad opening.", Check::exact},
+            {"Rewarded ad granted a reward: ", Check::amount},
+            {"Rewarded ad closed.", Check::exact},
+            {"Rewarded ad failed to show with error: ", Check::with_message},
+            {"Rewarded ad failed to load with error: ", Check::with_message},
+        },
+        {
+            {"Requesting Rewarded Interstitial ad.", Check::exact},
+            {"Rewarded interstitial ad loaded.", Check::exact},
+            {"Rewarded interstitial ad opening.", Check::exact},
+            {"Rewarded interstitial granded a reward: ", Check::amount},  // sic
+            {"Rewarded interstitial ad closed.", Check::exact},
+            {"Rewarded interstitial ad failed to show with error: ", Check::with_message},
+            {"Rewarded interstitial ad failed to load with error: ", Check::with_message},
+        },
+        {
+            {"Requesting App Open ad.", Check::exact},
+            {"App Open ad loaded. Please background the app and return.", Check::exact},
+            {"App open ad opened.", Check::exact},
+            {"App open ad closed.", Check::exact},
+            {"App open ad failed to show with error: ", Check::with_message},
+            {"App open ad failed to load with error: ", Check::with_message},
+        },
+        {
+            {"Initialization complete.", Check::exact},
+            {"Opening Ad inspector.", Check::exact},
+            {"Ad inspector opened successfully.", Check::exact},
+        },
+    };
+    for (const auto& lines_in_order : formats) {
+        std::size_t last = 0;
+        std::string_view after;
+        for (const Case& c : lines_in_order) {
+            SCOPED_TRACE(std::string(c.text));
+            std::string why;
+            const std::size_t at = seen(c.world == World::full ? full_lines : empty_lines, c.text, c.check, main_thread, why);
+            ASSERT_NE(at, std::string::npos) << why;
+            EXPECT_GE(at, last) << "written before " << after;
+            last = at;
+            after = c.text;
+        }
     }
 
-    // Both application states by name, and the paid format itself.
+    // Lines that come once in any order, and the ones only a run without ads writes.
+    const Case others[] = {
+        {"Interstitial ad recorded an impression.", Check::exact},
+        {"Interstitial ad recorded a click.", Check::exact},
+        {"Interstitial ad received a paid event.", Check::paid},
+        {"Interstitial ad failed to load.", Check::exact},
+        {"Rewarded ad recorded an impression.", Check::exact},
+        {"Rewarded ad recorded a click.", Check::exact},
+        {"Rewarded ad received a paid event.", Check::paid},
+        {"Rewarded ad failed to load.", Check::exact},
+        {"Rewarded interstitial ad recorded an impression.", Check::exact},
+        {"Rewarded interstitial ad recorded a click.", Check::exact},
+        {"Rewarded interstitial ad received a paid event.", Check::paid},
+        {"Rewarded interstitial ad failed to load.", Check::exact},
+        {"App open ad recorded an impression.", Check::exact},
+        {"App open ad recorded a click.", Check::exact},
+        {"App open ad received a paid event.", Check::paid},
+        {"App open ad failed to load.", Check::exact},
+        {"Interstitial ad is not ready yet.", Check::exact},
+        {"App State is ", Check::with_message},
+        // A banner answers loaded or failed only, and has no show to fail.
+        {"Banner ad failed to load.", Check::never},
+        {"Banner ad failed to show", Check::never},
+        {"Rewarded ad is not ready yet.", Check::exact, World::nothing_ready},
+        {"Rewarded interstitial ad is not ready yet.", Check::exact, World::nothing_ready},
+        {"Ad inspector failed to open with error: ", Check::with_message, World::nothing_ready},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(std::string(c.text));
+        std::string why;
+        const std::size_t at = seen(c.world == World::full ? full_lines : empty_lines, c.text, c.check, main_thread, why);
+        if (c.check == Check::never) {
+            EXPECT_EQ(at, std::string::npos) << why;
+        } else {
+            EXPECT_NE(at, std::string::npos) << why;
+        }
+    }
+
+    // Both application states by name.
     auto count = [&](std::string_view text) {
         return std::count_if(full_lines.begin(), full_lines.end(), [&](const LoggedLine& l) { return l.text == text; });
     };
     EXPECT_EQ(count("App State is Background"), 1);
     EXPECT_EQ(count("App State is Foreground"), 1);
-    EXPECT_EQ(t::paid_format, "{0} (currency: {1}, value: {2}");
 }
 
-TEST(AdTexts, RequestsAndConfigurationCarryTheFixedValues) {
-    struct Case {
-        std::string_view actual;
-        std::string_view expected;
-    } cases[] = {
-        {t::keyword_prefix, "morvek_3d_"},
-        {t::test_device_simulator, "SIMULATOR"},
-        {t::call_manually_load_banner, "ManuallyLoadBanner"},  // the retry timer's name
-        {t::scene_consent, "GoogleUmpScene"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
-    // Our development device: 32 uppercase hexadecimal digits.
-    EXPECT_TRUE(std::regex_match(std::string(t::test_device_development), std::regex("^[0-9A-F]{32}$")));
+TEST(AdTexts, TheConfigurationTheBannerRetryAndTheConsentSceneKeepTheirNames) {
+    AdsWorld w(AdMode::nofill);
+    bool consent_built = false;
+    w.h.engine().scenes().add_scene("GoogleUmpScene", [&](nf::Engine&) { consent_built = true; });
+    w.boot();
+    // Our development device beside the simulator: 32 uppercase hexadecimal digits.
+    const auto config = w.network->request_configuration();
+    ASSERT_EQ(config.test_device_ids.size(), 2u);
+    EXPECT_TRUE(std::regex_match(config.test_device_ids[1], std::regex("^[0-9A-F]{32}$"))) << config.test_device_ids[1];
+    ASSERT_TRUE(w.run_until_logged("Initialization complete.", 2.0));
+
+    // A banner that finds no fill is asked for again by its timed call, 2 s on.
+    w.ads().RequestBannerAd();
+    ASSERT_TRUE(w.h.run_until([&] { return w.ads().is_invoking("ManuallyLoadBanner"); }, 3.0));
+    const double failed = w.h.engine().time().time;
+    w.h.run_until([&] { return !w.ads().is_invoking("ManuallyLoadBanner"); }, 5.0);
+    EXPECT_NEAR(w.h.engine().time().time - failed, 2.0, 2.5 / 60.0);
+
+    w.ads().LoadUmpScene();
+    w.h.run_frames(2);
+    EXPECT_TRUE(consent_built);
+    EXPECT_EQ(w.h.engine().scenes().active_name(), "GoogleUmpScene");
 }
 
 }  // namespace

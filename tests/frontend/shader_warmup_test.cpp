@@ -13,16 +13,11 @@ namespace {
 
 class ShaderWarmupTest : public test::WindowTest {
 protected:
-    // The demo scene (meshes, shadows, particles, a HUD), plus what it lacks: four
-    // lights, glass, 3D text and every icon.
+    // The demo scene (meshes, shadows, particles, a HUD, lit by one sun as every scene
+    // of the game is), plus what it lacks: glass, 3D text and every icon.
     void build_everything() {
         DemoScene demo;
         build_demo_scene(engine, {.runners = 4}, demo);
-        for (int i = 0; i < 4; ++i) {
-            GameObject* light = engine.create_object("Extra Light");
-            light->transform().set_local_euler_angles({40.0f, 90.0f * static_cast<float>(i), 0.0f});
-            light->add_component<Light>();
-        }
         GameObject* glass = engine.create_object("Glass");
         glass->transform().set_local_position({0.0f, 1.0f, 4.0f});
         auto* r = glass->add_component<MeshRenderer>();

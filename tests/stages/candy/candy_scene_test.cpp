@@ -144,20 +144,5 @@ TEST_F(Candy, ThePlayerWearsTheEquippedHairUntilTheStart) {
     EXPECT_FALSE(set->child(5)->active_self());
 }
 
-TEST(CandyTexts, TheGameFixedTexts) {
-    struct Case {
-        std::string_view actual, expected;
-    } cases[] = {
-        {texts::log_throw, "throw"},       {texts::log_fail, "Fail"},
-        {texts::tag_extra, "extra"},       {texts::tag_inside, "inside"},
-        {texts::tag_untagged, "Untagged"}, {texts::param_blend, "Blend"},
-        {texts::param_fire, "Fire"},       {texts::event_turn_on_gun, "TurnOnGun"},
-        {texts::event_shoot, "Shoot"},     {texts::call_candy_die, "CandyDie"},
-        {texts::call_candy_win, "CandyWin"}, {texts::routine_touch, "waitStartTouchCandy"},
-        {texts::time_up_text, "0:0"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
-}
-
 }  // namespace
 }  // namespace candy::testing
