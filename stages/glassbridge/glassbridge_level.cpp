@@ -256,6 +256,8 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::glass, .skies = dusk_skies(), .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
+    // The calm bed under the whole crossing: the quiet between two jumps is not silence.
+    b.audio(*b.object(world, {.name = "Music"}), {.clip = nf::synth::music(2), .volume = 0.4f, .loop = true, .play_on_awake = true});
     build_platforms(b, world, options.rows);
     glassCntrl* bridge = build_bridge(b, world, options.rows);
     nf::GameObject* rig = build_rig(b, world);

@@ -195,6 +195,8 @@ Match build_match(Builder& b, nf::GameObject* world, const LevelOptions& o) {
     m.control->rope = build_rope(b, m.assembly, o.rope_segments, half);
     m.control->Leveranim = build_lever(b, world);
     m.control->yellingAudio = b.audio(*zone, {.clip = nf::synth::cheer(), .volume = 0.45f, .loop = true});
+    // The bright bed under the whole level; the yelling joins it while the match runs.
+    b.audio(*b.object(world, {.name = "Music"}), {.clip = nf::synth::music(0), .volume = 0.35f, .loop = true, .play_on_awake = true});
     return m;
 }
 
