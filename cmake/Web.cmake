@@ -4,7 +4,6 @@
 # its SDL files plus its platform layer frontend/web/, and the page's program app/web/.
 
 set(nf_web_font_ttf "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-nf_embed_file(nf_font "${nf_web_font_ttf}" font_ttf)
 # The font atlas is baked by a tool built with this machine's own compiler (it runs here,
 # at build time); with no host compiler or host stb the page bakes the atlas at start.
 find_program(NF_HOST_CXX NAMES g++ c++ clang++ NO_CMAKE_FIND_ROOT_PATH)
@@ -18,7 +17,10 @@ if(NF_HOST_CXX AND NF_HOST_PKG_CONFIG)
     separate_arguments(nf_host_stb_flags UNIX_COMMAND "${nf_host_stb_flags}")
   endif()
 endif()
+# With the atlas baked here the page ships it alone, kerning pairs included (the font file
+# is most of a megabyte); without, it ships the font and bakes at start.
 if(nf_host_stb_ok)
+  add_library(nf_font STATIC ${PROJECT_SOURCE_DIR}/cmake/no_font_file.cpp)
   set(nf_host_bake ${CMAKE_BINARY_DIR}/host/font_bake)
   set(nf_host_bake_sources ${PROJECT_SOURCE_DIR}/tools/font_bake.cpp ${PROJECT_SOURCE_DIR}/frontend/font_atlas.cpp)
   add_custom_command(
@@ -31,12 +33,13 @@ if(nf_host_stb_ok)
   set(nf_atlas_out ${CMAKE_BINARY_DIR}/embedded/font_atlas_blob.cpp)
   add_custom_command(
     OUTPUT ${nf_atlas_out}
-    COMMAND ${nf_host_bake} ${nf_web_font_ttf} ${nf_atlas_out} font_atlas_blob
+    COMMAND ${nf_host_bake} ${nf_web_font_ttf} ${nf_atlas_out} font_atlas_blob --without-font
     DEPENDS ${nf_host_bake} ${nf_web_font_ttf}
     COMMENT "Baking the font atlas from ${nf_web_font_ttf}")
   target_sources(nf_font PRIVATE ${nf_atlas_out})
 else()
   message(STATUS "No host compiler with stb: the page bakes its font atlas at start")
+  nf_embed_file(nf_font "${nf_web_font_ttf}" font_ttf)
   target_sources(nf_font PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_font_atlas.cpp)
 endif()
 # The navigation table of the default settings, as the page's C++ hands it to navigation.js,
@@ -78,8 +81,14 @@ set_property(TARGET ninefold_web APPEND PROPERTY LINK_DEPENDS ${nf_web_shell} ${
 target_link_options(ninefold_web PRIVATE
   --shell-file ${nf_web_shell} -sMINIFY_HTML=0
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sINITIAL_MEMORY=268435456 -sPTHREAD_POOL_SIZE=8 -sTOTAL_STACK=1048576
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset,_nf_web_nav_path
+  # A phone's page starts with the heap a level needs and grows it when a scene asks more.
+  -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=1073741824 -sTOTAL_STACK=1048576
+  # Two workers wait from the start for the two threads every run has: the analytics
+  # writer (the event database's batches) and the ad network's worker (its callbacks).
+  # The rare others take a worker when they come: a clip's synthesis the first time it
+  # sounds, the remote configuration's fetch and its time limit (?remote=).
+  -sPTHREAD_POOL_SIZE=2 -sPTHREAD_POOL_SIZE_STRICT=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_nf_web_status,_nf_web_start,_nf_web_sync_again,_nf_web_audio_mix,_nf_web_bench_reset,_nf_web_nav_path,_nf_web_trace,_nf_web_done
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   --embed-file ${PROJECT_SOURCE_DIR}/data@/data
   -lidbfs.js -lhtml5 -lGL)
@@ -98,7 +107,11 @@ add_custom_command(TARGET ninefold_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${nf_web_recast}/recast-navigation.wasm.js
     ${nf_web_recast}/recast-navigation.wasm.wasm ${nf_web_recast}/../LICENSE ${CMAKE_BINARY_DIR}/recast/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/engine/nav/navigation.js ${CMAKE_BINARY_DIR}/
+  # The manifest and icons, the versioned service worker, and the compressed copies.
+  COMMAND node ${PROJECT_SOURCE_DIR}/frontend/web/bundle.mjs ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
   VERBATIM)
+set_property(TARGET ninefold_web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/frontend/web/sw.js
+  ${PROJECT_SOURCE_DIR}/frontend/web/bundle.mjs ${PROJECT_SOURCE_DIR}/tools/make_icons.mjs)
 
 # emscripten's JS optimiser needs Debian's acorn, which node finds only on NODE_PATH.
 set_property(TARGET ninefold_web PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")

@@ -1,6 +1,7 @@
 #include "frontend/font.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <stb_truetype.h>  // the implementation is in Debian's libstb
 
@@ -79,8 +80,17 @@ Font::Font(const unsigned char* ttf, std::size_t size) : Font(ttf, size, {}) {}
 
 Font::Font(const unsigned char* ttf, std::size_t size, std::span<const std::uint8_t> stored)
     : m_impl(std::make_unique<Impl>()) {
+    // A build that ships the stored atlas alone (the browser page) kerns from its pairs.
+    if ((!ttf || size == 0) && !stored.empty()) {
+        if (auto read = read_font_atlas(stored, font_atlas_key(nullptr, 0))) {
+            m_from_stored = true;
+            adopt(std::move(*read));
+        }
+        return;
+    }
     // The tables stay for kerning pairs outside printable ASCII (few, and cheap to look up).
     if (!ttf || size < 12 || !stbtt_InitFont(&m_impl->info, ttf, stbtt_GetFontOffsetForIndex(ttf, 0))) return;
+    m_has_tables = true;
     int asc = 0, desc = 0, gap = 0;
     stbtt_GetFontVMetrics(&m_impl->info, &asc, &desc, &gap);
     m_impl->em = static_cast<float>(asc - desc);
@@ -115,6 +125,14 @@ const Glyph& Font::glyph(char32_t cp) const {
 
 float Font::kerning(const Glyph& left, const Glyph& right) const {
     if (left.index == 0 || right.index == 0) return 0.0f;
+    if (!m_has_tables) {
+        const auto& pairs = m_atlas.pair_kerning;
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), std::pair{left.index, right.index},
+                                   [](const KernPair& k, std::pair<int, int> v) {
+                                       return k.left != v.first ? k.left < v.first : k.right < v.second;
+                                   });
+        return it != pairs.end() && it->left == left.index && it->right == right.index ? it->em : 0.0f;
+    }
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&m_impl->info, left.index, right.index)) / m_impl->em;
 }
 

@@ -40,7 +40,9 @@ public:
     // Bakes the atlas from the font bytes now.
     Font(const unsigned char* ttf, std::size_t size);
     // Takes a stored atlas (frontend/font_atlas.h) when its key matches these font bytes,
-    // else bakes one now; the font bytes and the stored atlas must outlive the font.
+    // else bakes one now; the font bytes and the stored atlas must outlive the font. With
+    // no font bytes (nullptr, 0) the stored atlas is all there is: kept when it was stored
+    // without font bytes, else the font is not valid.
     Font(const unsigned char* ttf, std::size_t size, std::span<const std::uint8_t> stored);
     ~Font();
     Font(const Font&) = delete;
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     bool m_valid = false;
     bool m_from_stored = false;
+    bool m_has_tables = false;  // the TrueType tables are read (else kerning comes from the atlas)
     std::unordered_map<char32_t, Glyph> m_glyphs;
     Glyph m_fallback;
     FontAtlas m_atlas;

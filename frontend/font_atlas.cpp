@@ -15,7 +15,7 @@ constexpr int padding = 6;        // distance range around each glyph, atlas pix
 constexpr unsigned char on_edge = 128;
 constexpr int atlas_w = 1024;
 // Bumped whenever the stored layout or the way glyphs are placed changes.
-constexpr std::uint32_t format_version = 1;
+constexpr std::uint32_t format_version = 2;
 constexpr char magic[4] = {'N', 'F', 'A', 'T'};
 constexpr std::size_t ascii_pairs = 95 * 95;
 
@@ -200,6 +200,13 @@ FontAtlas build_font_atlas(const unsigned char* ttf, std::size_t size) {
             out.ascii_kerning[(a - 32) * 95 + (b - 32)] =
                 static_cast<float>(stbtt_GetGlyphKernAdvance(&info, ga->index, gb->index)) / em;
         }
+    for (const AtlasGlyph& a : out.glyphs)
+        for (const AtlasGlyph& b : out.glyphs)
+            if (const int k = stbtt_GetGlyphKernAdvance(&info, a.glyph.index, b.glyph.index); k != 0)
+                out.pair_kerning.push_back({a.glyph.index, b.glyph.index, static_cast<float>(k) / em});
+    std::sort(out.pair_kerning.begin(), out.pair_kerning.end(), [](const KernPair& p, const KernPair& q) {
+        return p.left != q.left ? p.left < q.left : p.right < q.right;
+    });
     return out;
 }
 
@@ -223,6 +230,12 @@ std::vector<std::uint8_t> serialize_font_atlas(const FontAtlas& a, std::uint64_t
             w.put(f);
     }
     for (std::size_t i = 0; i < ascii_pairs; ++i) w.put(i < a.ascii_kerning.size() ? a.ascii_kerning[i] : 0.0f);
+    w.put(static_cast<std::uint32_t>(a.pair_kerning.size()));
+    for (const KernPair& k : a.pair_kerning) {
+        w.put(static_cast<std::int32_t>(k.left));
+        w.put(static_cast<std::int32_t>(k.right));
+        w.put(k.em);
+    }
     const std::size_t at = w.out.size();
     w.out.resize(at + a.atlas.size());
     if (!a.atlas.empty()) std::memcpy(w.out.data() + at, a.atlas.data(), a.atlas.size());
@@ -261,6 +274,15 @@ std::optional<FontAtlas> read_font_atlas(std::span<const std::uint8_t> blob, std
     a.ascii_kerning.resize(ascii_pairs);
     for (float& k : a.ascii_kerning)
         if (!r.get(k)) return std::nullopt;
+    std::uint32_t pairs = 0;
+    if (!r.get(pairs) || pairs > count * count) return std::nullopt;
+    a.pair_kerning.resize(pairs);
+    for (KernPair& k : a.pair_kerning) {
+        std::int32_t left = 0, right = 0;
+        if (!r.get(left) || !r.get(right) || !r.get(k.em)) return std::nullopt;
+        k.left = left;
+        k.right = right;
+    }
     a.atlas = r.take(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (a.atlas.empty() || !r.at_end()) return std::nullopt;
     return a;

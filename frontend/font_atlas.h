@@ -26,6 +26,12 @@ struct AtlasGlyph {
     Glyph glyph;
 };
 
+// The kerning of one pair of glyphs (by the font's glyph index), em.
+struct KernPair {
+    int left = 0, right = 0;
+    float em = 0.0f;
+};
+
 // Everything a Font needs besides the TrueType tables it keeps for rare kerning pairs.
 // The atlas bytes are either owned (`owned`) or borrowed from an embedded blob.
 struct FontAtlas {
@@ -33,6 +39,9 @@ struct FontAtlas {
     int width = 0, height = 0;
     std::vector<AtlasGlyph> glyphs;     // ascending code points
     std::vector<float> ascii_kerning;   // [left - 32][right - 32] for printable ASCII, em
+    // Every pair of baked glyphs whose kerning is not zero, by (left, right): what a font
+    // stored without its TrueType bytes kerns with.
+    std::vector<KernPair> pair_kerning;
     std::span<const std::uint8_t> atlas;  // R8, width × height, distance 0.5 = edge
     std::vector<std::uint8_t> owned;
 };
@@ -42,7 +51,8 @@ struct FontAtlas {
 FontAtlas build_font_atlas(const unsigned char* ttf, std::size_t size);
 
 // What a stored atlas was made from: the font bytes, the bake settings and the stored
-// format. A stored atlas whose key differs is stale.
+// format. A stored atlas whose key differs is stale. An atlas stored for a build that
+// ships no font bytes (the browser page) is keyed with no bytes: (nullptr, 0).
 std::uint64_t font_atlas_key(const unsigned char* ttf, std::size_t size);
 
 // The stored form (little-endian, the atlas bytes last).

@@ -4,14 +4,15 @@
 #   libraries (glm, fmt, spdlog, nlohmann-json, stb) copied as Debian ships them, and the
 #   npm packages: the page's Recast/Detour (@recast-navigation/wasm, loaded beside the
 #   game's module) and the browser test's puppeteer-core (driving the system Chromium).
-# Usage: bash scripts/web-deps.sh          (idempotent; each part is skipped once built)
+# Usage: bash scripts/web-deps.sh          (idempotent; each part is skipped once built;
+#        JOBS=N builds with N jobs, every core by default)
 # The cache is $NINEFOLD_WEB_CACHE, else ~/.cache/ninefold-web.
 set -euo pipefail
 
 CACHE=${NINEFOLD_WEB_CACHE:-$HOME/.cache/ninefold-web}
 PREFIX=$CACHE/prefix
 SRC=$CACHE/src
-JOBS=${JOBS:-4}
+JOBS=${JOBS:-$(nproc)}
 mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC"
 
 need_pkg() {
@@ -19,7 +20,9 @@ need_pkg() {
   for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
   if ((${#missing[@]})); then
     echo "web-deps: installing ${missing[*]}"
-    apt-get install -y "${missing[@]}"
+    # Another install (an unattended upgrade, say) holding the lock is waited for, not
+    # failed on; recommended packages are left out (most of the size, none of the use).
+    apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
   fi
 }
 need_pkg emscripten chromium tcl dpkg-dev libglm-dev libfmt-dev libspdlog-dev nlohmann-json3-dev libstb-dev
@@ -37,7 +40,7 @@ fetch_source() {  # fetch_source PKG -> prints the unpacked directory
   if [[ -z "$dir" ]]; then
     if ! grep -q 'deb-src' /etc/apt/sources.list.d/debian.sources 2>/dev/null; then
       sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
-      apt-get update >/dev/null
+      apt-get -o DPkg::Lock::Timeout=900 update >/dev/null
     fi
     (cd "$SRC" && apt-get source --download-only "$pkg" >/dev/null &&
       dpkg-source -x "$(ls ${pkg}_*.dsc | head -1)" >/dev/null)

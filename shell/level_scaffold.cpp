@@ -491,13 +491,26 @@ LevelScaffold build_level_scaffold(nf::Engine& e, const LevelScaffoldOptions& op
     return out;
 }
 
-nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initializer_list<std::string_view> lines) {
+namespace {
+
+// A hint line stays on one line of its card: a long one takes a smaller size instead of
+// wrapping into the line below (the bold face's capitals run about 0.62 of the size wide).
+float fitted_font(std::string_view line, float size, float width) {
+    constexpr float capital_width = 0.62f;
+    const float needed = capital_width * size * static_cast<float>(line.size());
+    return needed > width ? size * width / needed : size;
+}
+
+}  // namespace
+
+nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initializer_list<std::string_view> lines,
+                            float centre_y) {
     nf::GameObject* menu = hud.menu_panel.get();
     if (!menu || lines.size() == 0) return nullptr;
     constexpr float first_height = 90.0f, line_height = 78.0f;
     const float height = 60.0f + first_height + line_height * static_cast<float>(lines.size() - 1);
     nf::GameObject* card = ui::panel(e, *menu, "HowToPlay",
-                                     {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -1170.0f}, .size = {900.0f, height}},
+                                     {.anchor = {0.5f, 0.0f}, .offset = {0.0f, centre_y}, .size = {900.0f, height}},
                                      {.color = palette::ink_soft, .radius = 48.0f});
     float y = -height * 0.5f + 30.0f + first_height * 0.5f;
     int n = 0;
@@ -505,7 +518,8 @@ nf::GameObject* how_to_play(nf::Engine& e, const LevelScaffold& hud, std::initia
         const bool first = n == 0;
         ui::label(e, *card, "HowLine" + std::to_string(++n), line,
                   {.anchor = {0.5f, 0.5f}, .offset = {0.0f, y}, .size = {860.0f, first ? first_height : line_height}},
-                  {.font_size = first ? 72.0f : 56.0f, .color = first ? palette::white : glm::vec4{1.0f, 0.45f, 0.5f, 1.0f}});
+                  {.font_size = fitted_font(line, first ? 72.0f : 56.0f, 860.0f),
+                   .color = first ? palette::white : glm::vec4{1.0f, 0.45f, 0.5f, 1.0f}});
         y += first ? (first_height + line_height) * 0.5f : line_height;
     }
     return card;

@@ -61,9 +61,13 @@ struct LevelScaffold {
 
 LevelScaffold build_level_scaffold(nf::Engine& engine, const LevelScaffoldOptions& options = {});
 
+inline constexpr float how_to_play_centre_y = 750.0f;
 // The how-to-play card on the pre-start menu: the first line large, the others under it
 // in the accent colour. One call per stage:
 //     game::how_to_play(e, hud, {"HOLD TO RUN", "LET GO WHEN SHE TURNS!"});
-nf::GameObject* how_to_play(nf::Engine& engine, const LevelScaffold& hud, std::initializer_list<std::string_view> lines);
+// `centre_y` is where the card's middle sits on the canvas (from the top): by default just
+// above the start control; a level whose figures stand there raises it clear of them.
+nf::GameObject* how_to_play(nf::Engine& engine, const LevelScaffold& hud, std::initializer_list<std::string_view> lines,
+                            float centre_y = how_to_play_centre_y);
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // Bakes the font's distance-field atlas at build time, so a start reads it instead of
 // rendering every glyph: font_bake <font.ttf> <out.cpp> <symbol>. The output defines
 //   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOL_size;
-// holding the stored atlas (frontend/font_atlas.h) keyed to the font bytes it was made from.
+// holding the stored atlas (frontend/font_atlas.h) keyed to the font bytes it was made from,
+// or, with --without-font, keyed for a build that ships the atlas alone (the browser page).
 
 #include <cstdio>
 #include <fstream>
@@ -12,8 +13,9 @@
 #include "frontend/font_atlas.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: font_bake <font.ttf> <out.cpp> <symbol>\n");
+    const bool without_font = argc == 5 && std::string(argv[4]) == "--without-font";
+    if (argc != 4 && !without_font) {
+        std::fprintf(stderr, "usage: font_bake <font.ttf> <out.cpp> <symbol> [--without-font]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::uint8_t> blob =
-        nf::frontend::serialize_font_atlas(atlas, nf::frontend::font_atlas_key(ttf.data(), ttf.size()));
+        nf::frontend::serialize_font_atlas(atlas, without_font ? nf::frontend::font_atlas_key(nullptr, 0)
+                                                    : nf::frontend::font_atlas_key(ttf.data(), ttf.size()));
 
     const std::string symbol = argv[3];
     std::string text = "// made by tools/font_bake from " + std::string(argv[1]) + ": do not edit\n#include <cstddef>\n";

@@ -2,14 +2,20 @@
 // command line's runs make them, driven by the page's animation frames instead of a loop,
 // with the store on IndexedDB. The page's address chooses what the command line's options
 // would: ?level=N, ?autoplay=win|lose, ?ads=MODE, ?remote=URL, ?seed=N, ?bench=1, and
-// ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back);
-// ?nav=straight, read by shell.html, leaves the Recast/Detour module out.
+// ?keep=1 (the canvas keeps its pixels between frames, for tests that read it back),
+// ?pixel_ratio=R (canvas pixels per CSS pixel at most; 2 by default), ?scene_ratio=R (the
+// 3D scene's pixels per CSS pixel, fixed; else chosen from the frames' pace);
+// ?nav=straight, read by shell.html, leaves the Recast/Detour module out. ?trace=1 keeps
+// the command line's --trace lines (and its bots' result lines) for nf_web_trace(),
+// ?levels=N stops the run after N results as --levels does, and ?steps=K plays K fixed
+// steps a frame, drawing the last (a seeded run compared with the native one, faster).
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,16 +60,23 @@ std::optional<std::string> query(const char* name) {
 }
 
 // Each committed save is written through to IndexedDB; a save made while the previous
-// one is still being written is written when that one ends.
+// one is still being written is written when that one ends. A write IndexedDB refuses
+// leaves the notice up until one goes through; without IndexedDB there is nothing to write.
 EM_JS(void, web_sync_store, (), {
+    if (!Module.nfStoreMounted) return;
     if (Module.nfSyncing) { Module.nfSyncAgain = true; return; }
     Module.nfSyncing = true;
-    FS.syncfs(false, function(err) {
+    var done = function(err) {
         Module.nfSyncing = false;
         Module.nfSyncs = (Module.nfSyncs || 0) + 1;
-        if (err) console.error("[web] store sync failed", err);
+        if (err) {
+            Module.nfSyncFailures = (Module.nfSyncFailures || 0) + 1;
+            console.warn("[web] store sync failed", err);
+        }
+        Module.nfSaving("sync", err ? "Progress can't be saved right now" : "");
         if (Module.nfSyncAgain) { Module.nfSyncAgain = false; _nf_web_sync_again(); }
-    });
+    };
+    try { FS.syncfs(false, done); } catch (e) { done(e); }
 });
 
 class SyncedStore final : public nf::KeyValueStore {
@@ -107,9 +120,40 @@ struct Page {
     std::vector<std::string> results;
     std::vector<std::string> events;  // analytics event names, newest last (the last 50)
     std::string status;
+    std::ostringstream trace;  // ?trace=1: the --trace lines and the bots' results
+    std::optional<int> levels;  // ?levels=N
+    int steps = 1;              // fixed steps a frame (?steps=K)
+    bool done = false;
 };
 
 Page* g_page = nullptr;
+
+// One step of the game: the bots' input, the step (drawn or not), then what follows a
+// step as in the command line's runs: the asked level after the first, the run's end.
+void step(Page& p, double dt, bool drawn) {
+    if (p.driver) p.driver->before_frame(*p.engine);
+    if (drawn) p.window->frame(dt);
+    else p.window->step_unseen(dt);
+    ++p.frames;
+    if (p.level && p.frames == 1) {
+        // As --level: the boot objects exist now; go straight to the asked level.
+        p.engine->scenes().load(*p.level);
+        p.level.reset();
+    }
+    if (p.levels && p.driver && static_cast<int>(p.driver->results().size()) >= *p.levels) p.done = true;
+}
+
+// The run asked for is over (?levels=N): it ends as the command line's does, its services
+// shut down (their last lines are the trace's), the last picture left on the canvas.
+void finish(Page& p) {
+    emscripten_cancel_main_loop();
+    p.driver.reset();
+    p.window.reset();
+    p.engine = nullptr;
+    p.store = nullptr;
+    p.services.reset();
+    EM_ASM({ Module.nfDone = true; });
+}
 
 void tick(void*) {
     Page& p = *g_page;
@@ -117,8 +161,12 @@ void tick(void*) {
     // A fixed step when benchmarking, as the native window's benchmark does.
     double dt = p.bench ? 1.0 / 60.0 : std::clamp((now - p.last) / 1000.0, 0.0, 0.1);
     p.last = now;
-    if (p.driver) p.driver->before_frame(*p.engine);
-    p.window->frame(dt);
+    for (int i = 1; i < p.steps && !p.done; ++i) step(p, dt, false);
+    if (!p.done) step(p, dt, true);
+    if (p.done) {
+        finish(p);
+        return;
+    }
     if (p.bench) {
         // A one-pixel read waits for the GPU to finish the frame, as glFinish does natively
         // (WebGL's finish need not wait).
@@ -128,13 +176,10 @@ void tick(void*) {
         p.frame_ms.push_back(emscripten_get_now() - now);
         p.wait_ms.push_back(emscripten_get_now() - drawn);
     }
-    ++p.frames;
-    if (p.level && p.frames == 1) {
-        // As --level: the boot objects exist now; go straight to the asked level.
-        p.engine->scenes().load(*p.level);
-        p.level.reset();
-    }
-    if (p.frames == 1) EM_ASM({ Module.nfFirstFrame = performance.now(); });
+    if (p.frames == static_cast<std::uint64_t>(p.steps)) EM_ASM({
+        Module.nfFirstFrame = performance.now();
+        document.getElementById("status").style.display = "none";
+    });
 }
 
 void start() {
@@ -144,6 +189,11 @@ void start() {
     const std::uint64_t seed = query("seed") ? std::stoull(*query("seed")) : std::random_device{}();
     if (auto l = query("level")) p.level = std::stoi(*l);
     p.bench = query("bench").has_value();
+    if (auto n = query("levels")) p.levels = std::stoi(*n);
+    if (auto k = query("steps")) {
+        p.steps = std::clamp(std::stoi(*k), 1, 64);
+        p.bench = true;  // fixed steps, as the command line's
+    }
 
     app::ServiceOptions so;
     so.data_dir = data_dir;
@@ -152,6 +202,7 @@ void start() {
     so.remote_config = query("remote").value_or("");
     so.console_log = true;
     so.log_file = false;  // the page's console is its log
+    if (query("trace")) so.trace = &p.trace;
     so.wrap_store = [page](std::unique_ptr<nf::SqliteStore> opened) -> std::unique_ptr<nf::KeyValueStore> {
         auto store = std::make_unique<SyncedStore>(std::move(opened));
         page->store = store.get();
@@ -174,11 +225,15 @@ void start() {
         p.driver = std::make_unique<game::AutoplayDriver>(ao, app::stage_bots(), p.services->ads.get());
         p.driver->on_result = [page](const game::LevelResult& r) {
             page->results.push_back(std::to_string(r.build_index) + (r.win ? " win " : " fail ") + std::to_string(r.cash));
+            page->trace << "level " << r.build_index << " (LEVEL " << r.levelshow << "): " << (r.win ? "win" : "fail")
+                        << ", cash " << r.cash << "\n";
         };
     }
 
     nf::frontend::WebWindowOptions wo;
     wo.keep_drawing = query("keep").has_value();
+    if (auto r = query("pixel_ratio")) wo.max_pixel_ratio = std::max(0.25, std::stod(*r));
+    if (auto r = query("scene_ratio")) wo.scene_pixel_ratio = std::max(0.25, std::stod(*r));
     nf::ads::AdNetwork* network = p.services->ads.get();
     wo.ad_overlay = [network] { return app::ad_overlay_state(*network); };
     wo.ad_close = [network] { network->close_current_ad(); };
@@ -186,7 +241,7 @@ void start() {
     wo.banner_click = [network] { network->click_banner(); };
     p.window = std::make_unique<nf::frontend::WebWindow>(engine, wo);
     if (!p.window->open()) {
-        EM_ASM({ Module.nfFailed = true; });
+        EM_ASM({ Module.nfFailed = true; Module.nfNoGraphics(); });
         return;
     }
     p.last = emscripten_get_now();
@@ -214,6 +269,7 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     j["cash"] = e.store().get_int(game::keys::cash, game::keys::default_cash);
     j["levelshow"] = e.store().get_int(game::keys::levelshow, game::keys::default_levelshow);
     j["persistent"] = p.store->inner().persistent();
+    j["turned"] = p.window && p.window->turned();
     j["commits"] = p.store->inner().commit_count();
     j["results"] = p.results;
     j["events"] = p.events;
@@ -249,6 +305,7 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
     if (p.window) {
         j["canvas"] = {p.window->drawable_size().x, p.window->drawable_size().y};
         j["renderer"] = p.window->gl_renderer();
+        j["scene_pixels"] = {p.window->scene_size().x, p.window->scene_size().y};
     }
     p.status = j.dump();
     return p.status.c_str();
@@ -258,13 +315,22 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
 // corner points as JSON ([[x, y, z], ...]; [] when there is no walk).
 EMSCRIPTEN_KEEPALIVE const char* nf_web_nav_path(float x0, float y0, float z0, float x1, float y1, float z1) {
     static std::string out;
-    if (!g_page || !g_page->engine) return "[]";
+    if (!g_page || !g_page->engine) return "[]";  // not started, or over
     nlohmann::json j = nlohmann::json::array();
     for (const glm::vec3& p : g_page->engine->system<nf::NavigationSystem>().find_path({x0, y0, z0}, {x1, y1, z1}))
         j.push_back({p.x, p.y, p.z});
     out = j.dump();
     return out.c_str();
 }
+
+// The run's trace so far (?trace=1), and whether the run has ended (?levels=N).
+EMSCRIPTEN_KEEPALIVE const char* nf_web_trace() {
+    static std::string out;
+    if (!g_page) return "";
+    out = g_page->trace.str();
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int nf_web_done() { return g_page && g_page->done && !g_page->services ? 1 : 0; }
 
 // Restarts the frame-time sample (the bench reads frames of one scene only).
 EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
@@ -276,17 +342,31 @@ EMSCRIPTEN_KEEPALIVE void nf_web_bench_reset() {
 }  // extern "C"
 
 int main() {
-    // The store's folder is IndexedDB: read it in before anything opens the store.
+    // The store's folder is IndexedDB: read it in before anything opens the store. With no
+    // IndexedDB, or one that refuses to open, the store lives in memory and the page says
+    // that progress will not be kept; the game plays either way.
     EM_ASM({
         FS.mkdir("/store");
-        FS.mount(IDBFS, {}, "/store");
+        var broken = function(why, err) {
+            console.warn("[web] progress will not be saved:", why, err || "");
+            Module.nfSaving("store", "Progress can't be saved right now");
+        };
+        var idb = null;
+        try { idb = typeof indexedDB !== "undefined" ? indexedDB : null; } catch (e) {}
         // The navigation's wasm module (shell.html) loads meanwhile; the game starts with
         // both in (a module that failed leaves the straight-line fallback).
         var nav = Module.nfNavReady || Promise.resolve();
-        FS.syncfs(true, function(err) {
-            if (err) console.error("[web] cannot read the stored data", err);
-            nav.then(function() { _nf_web_start(); });
-        });
+        var go = function() { nav.then(function() { _nf_web_start(); }); };
+        if (!idb) { broken("this browser has no IndexedDB"); go(); return; }
+        FS.mount(IDBFS, {}, "/store");
+        Module.nfStoreMounted = true;
+        var read = function(err) {
+            // Writing back a store that was never read in would replace the saved progress
+            // with an empty one: a page that could not read IndexedDB does not write to it.
+            if (err) { Module.nfStoreMounted = false; broken("IndexedDB cannot be read", err); }
+            go();
+        };
+        try { FS.syncfs(true, read); } catch (e) { read(e); }
     });
     return 0;
 }

@@ -93,6 +93,7 @@ bool AudioSystem::silenced(AudioCategory category) const {
 void AudioSystem::set_paused(bool paused) { std::lock_guard lock(m_mutex); m_paused = paused; }
 bool AudioSystem::paused() const { std::lock_guard lock(m_mutex); return m_paused; }
 void AudioSystem::set_master_volume(float v) { std::lock_guard lock(m_mutex); m_master = std::clamp(v, 0.0f, 1.0f); }
+float AudioSystem::limiter_gain() const { std::lock_guard lock(m_mutex); return m_limiter; }
 void AudioSystem::set_device_driven(bool on) { std::lock_guard lock(m_mutex); m_device = on; }
 
 void AudioSystem::mix(float* out, int frames) {
@@ -120,7 +121,16 @@ void AudioSystem::mix(float* out, int frames) {
             v.cursor += 1.0;
         }
     }
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // The gain drops at once to what keeps this sample under the ceiling and climbs back
+    // exponentially: a burst is tamed on its first sample and the bed behind it recovers.
+    const float recover = 1.0f - std::exp(-1.0f / (limiter_release * static_cast<float>(AudioClip::sample_rate)));
+    for (int i = 0; i < frames; ++i) {
+        const float level = std::abs(out[i]);
+        const float wanted = level > limiter_ceiling ? limiter_ceiling / level : 1.0f;
+        m_limiter = wanted < m_limiter ? wanted : m_limiter + (wanted - m_limiter) * recover;
+        if (m_limiter > 0.999f && wanted == 1.0f) m_limiter = 1.0f;  // within a 16-bit step: done
+        out[i] = std::clamp(out[i] * m_limiter, -limiter_ceiling, limiter_ceiling);
+    }
     std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->frames()); });
 }
 

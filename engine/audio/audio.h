@@ -108,6 +108,14 @@ public:
     bool paused() const;
     void set_master_volume(float v);
 
+    // The mix's last stage: a peak limiter with an instant attack, so the sum of every voice
+    // stays at or under `ceiling` whatever coincides (eight clips at a win), and a release
+    // that lets the gain back up over `release` seconds, so the music ducks under a burst
+    // and returns without pumping. Below the ceiling it changes nothing.
+    static constexpr float limiter_ceiling = 0.891f;  // -1 dBFS
+    static constexpr float limiter_release = 0.12f;   // seconds: the time constant of the climb back
+    float limiter_gain() const;
+
     // The frontend's device callback (any thread): mixes `frames` mono samples into out.
     void mix(float* out, int frames);
     // True once a device pulls the mix; voices then advance only through mix().
@@ -149,6 +157,7 @@ private:
     bool m_paused = false;
     bool m_device = false;
     float m_master = 0.8f;
+    float m_limiter = 1.0f;  // the limiter's gain now, carried from one mix call to the next
     // Workers making the samples of clips first played while a device pulls the mix;
     // joined when the system goes, and never touching it.
     // (std::thread joined by hand: the browser build's standard library has no jthread.)

@@ -170,11 +170,15 @@ constexpr double coin = 0.42;
 constexpr double chime = 1.6;
 constexpr double pop = 0.15;
 constexpr double footsteps = 0.56;
-constexpr double tick = 0.05;
 constexpr double blip = 0.12;
-// A touch longer per step: the higher the note, the longer it rings out.
-constexpr double row_note(int step) { return 0.61 + 0.01 * step; }
 constexpr float cheer = 2.2f;
+constexpr double fanfare = 1.35;
+constexpr double fail = 1.25;
+constexpr double thud = 0.27;
+constexpr double bonk = 0.33;
+constexpr double whirr = 0.62;
+constexpr double tick = 0.07;
+double rising_note(int step) { return 0.70 + 0.01 * step; }
 float doll_song() {
     float total = 0.0f;
     for (auto& n : doll_melody) total += n.beats * doll_beat;
@@ -383,18 +387,6 @@ std::vector<float> make_pop() {
     return normalised(std::move(s), 0.8f);
 }
 
-std::vector<float> make_tick() {
-    auto s = silence(seconds::tick);
-    Noise noise(113);
-    BandPass body = BandPass::make(2600.0f, 6.0f);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const float t = time_of(i);
-        s[i] = body.process(noise.next()) * 6.0f * std::exp(-t * 160.0f) + std::sin(two_pi * 3200.0f * t) * std::exp(-t * 220.0f) * 0.5f;
-    }
-    fade_edges(s, 0.0003f, 0.005f);
-    return normalised(std::move(s), 0.7f);
-}
-
 std::vector<float> make_blip() {
     auto s = silence(seconds::blip);
     float phase = 0.0f;
@@ -404,17 +396,6 @@ std::vector<float> make_blip() {
         s[i] = (std::sin(phase) + 0.3f * std::sin(3.0f * phase)) * std::exp(-t * 18.0f);
     }
     fade_edges(s, 0.001f, 0.015f);
-    return normalised(std::move(s), 0.7f);
-}
-
-// A major scale up from C5, so each row's note is heard to be one step further on.
-constexpr float row_scale[row_note_steps] = {3, 5, 7, 8, 10, 12, 14, 15};
-
-std::vector<float> make_row_note(int step) {
-    auto s = silence(seconds::row_note(step));
-    auto bell = [](float ph, float t) { return std::sin(ph) + 0.3f * std::sin(2.0f * ph) * std::exp(-t * 8.0f); };
-    add_note(s, 0.0f, static_cast<float>(seconds::row_note(step)), note_hz(row_scale[step]), 0.8f, 7.0f, bell, false);
-    fade_edges(s, 0.001f, 0.03f);
     return normalised(std::move(s), 0.7f);
 }
 
@@ -487,6 +468,126 @@ std::vector<float> make_music(int track) {
     return normalised(std::move(s), 0.55f);
 }
 
+// A toy horn: a few odd harmonics under a soft low-pass, so it reads as plastic, not brass.
+float toy_horn(float ph, float t) {
+    const float vib = 0.02f * std::sin(two_pi * 5.0f * t) * std::min(1.0f, t / 0.15f);
+    const float p = ph + vib * 8.0f;
+    return std::sin(p) + 0.2f * std::sin(2.0f * p) + 0.15f * std::sin(3.0f * p);
+}
+
+std::vector<float> make_fanfare() {
+    auto s = silence(seconds::fanfare);
+    // Up the major triad and a held octave (C5 E5 G5, then C6 with a third beneath).
+    const float notes[][3] = {{0.0f, 0.12f, 3.0f}, {0.12f, 0.12f, 7.0f}, {0.24f, 0.12f, 10.0f}, {0.38f, 0.85f, 15.0f}};
+    for (auto& n : notes) add_note(s, n[0], n[1] + 0.1f, note_hz(n[2]), 0.5f, n[1] > 0.5f ? 2.2f : 6.0f, toy_horn, false);
+    add_note(s, 0.38f, 0.95f, note_hz(10.0f), 0.3f, 2.4f, toy_horn, false);
+    // A bell sparkle on the last note.
+    add_note(s, 0.38f, 0.9f, note_hz(27.0f), 0.18f, 5.0f, [](float ph, float) { return std::sin(ph); }, false);
+    fade_edges(s, 0.002f, 0.08f);
+    return normalised(std::move(s), 0.8f);
+}
+
+std::vector<float> make_fail() {
+    auto s = silence(seconds::fail);
+    // Three notes stepping down, the last one bending lower: a friendly "oh no".
+    const float notes[][3] = {{0.0f, 0.26f, 3.0f}, {0.28f, 0.26f, 2.0f}, {0.56f, 0.6f, 1.0f}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& n = notes[k];
+        const bool last = k == 2;
+        const auto first = static_cast<std::size_t>(n[0] * rate);
+        const auto count = static_cast<std::size_t>(n[1] * rate);
+        BandPass mute = BandPass::make(700.0f, 1.2f);  // a cupped toy horn
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < count && first + i < s.size(); ++i) {
+            const float t = static_cast<float>(i) / rate;
+            const float bend = last ? std::pow(2.0f, -2.0f * std::min(1.0f, t / n[1]) / 12.0f) : 1.0f;
+            const float wah = 0.6f + 0.4f * std::sin(two_pi * 4.0f * t);
+            phase += two_pi * note_hz(n[2] - 12.0f) * bend / rate;
+            if (phase > two_pi * 64.0f) phase -= two_pi * 64.0f;
+            const float env = std::min(1.0f, t / 0.02f) * std::min(1.0f, (n[1] - t) / 0.06f);
+            const float src = saw(phase, 6);
+            s[first + i] += (mute.process(src) * 2.0f * wah + src * 0.15f) * env;
+        }
+    }
+    fade_edges(s, 0.002f, 0.05f);
+    return normalised(std::move(s), 0.7f);
+}
+
+std::vector<float> make_thud() {
+    auto s = silence(seconds::thud);
+    Noise noise(101);
+    OnePole lp = OnePole::low(400.0f);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        phase += two_pi * (70.0f + 80.0f * std::exp(-t * 40.0f)) / rate;
+        s[i] = std::sin(phase) * std::exp(-t * 18.0f) + lp.process(noise.next()) * std::exp(-t * 35.0f) * 1.5f;
+    }
+    fade_edges(s, 0.001f, 0.04f);
+    return normalised(std::move(s), 0.85f);
+}
+
+std::vector<float> make_bonk() {
+    auto s = silence(seconds::bonk);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        // A rubber toy: a pitch that drops and wobbles back as it settles.
+        const float hz = 330.0f * (1.0f + 0.5f * std::exp(-t * 30.0f)) * (1.0f + 0.06f * std::sin(two_pi * 18.0f * t));
+        phase += two_pi * hz / rate;
+        s[i] = (std::sin(phase) + 0.3f * std::sin(2.0f * phase)) * std::exp(-t * 11.0f);
+    }
+    fade_edges(s, 0.001f, 0.04f);
+    return normalised(std::move(s), 0.8f);
+}
+
+std::vector<float> make_whirr() {
+    const float length = static_cast<float>(seconds::whirr);
+    auto s = silence(length);
+    Noise noise(107);
+    BandPass band = BandPass::make(900.0f, 3.0f);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        const float u = t / length;
+        // Swells as the blade nears and falls away, its pitch a little lower as it leaves.
+        const float swell = std::sin(glm::pi<float>() * u);
+        const float hz = 180.0f * (1.1f - 0.2f * u);
+        phase += two_pi * hz / rate;
+        if (phase > two_pi * 64.0f) phase -= two_pi * 64.0f;
+        const float teeth = 0.5f + 0.5f * std::sin(two_pi * 42.0f * t);
+        s[i] = (saw(phase, 5) * 0.6f + band.process(noise.next()) * 1.5f) * teeth * swell * swell;
+    }
+    fade_edges(s, 0.005f, 0.03f);
+    return normalised(std::move(s), 0.6f);
+}
+
+std::vector<float> make_tick() {
+    auto s = silence(seconds::tick);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        s[i] = (std::sin(two_pi * 1250.0f * t) + 0.4f * std::sin(two_pi * 2900.0f * t)) * std::exp(-t * 90.0f);
+    }
+    fade_edges(s, 0.0005f, 0.01f);
+    return normalised(std::move(s), 0.6f);
+}
+
+std::vector<float> make_rising_note(int step) {
+    auto s = silence(seconds::rising_note(step));
+    // A major pentatonic from C5, up one degree per step.
+    const int degrees[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    const float hz = note_hz(3.0f + static_cast<float>(degrees[step]));
+    const float partials[][3] = {{1.0f, 1.0f, 4.0f}, {2.0f, 0.35f, 7.0f}, {3.0f, 0.12f, 10.0f}};
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float t = time_of(i);
+        float v = 0.0f;
+        for (auto& p : partials) v += std::sin(two_pi * hz * p[0] * t) * p[1] * std::exp(-t * p[2]);
+        s[i] = v;
+    }
+    fade_edges(s, 0.002f, 0.06f);
+    return normalised(std::move(s), 0.65f);
+}
+
 int wrap3(int n) { return ((n % 3) + 3) % 3; }
 
 std::size_t frames_of(double secs) { return static_cast<std::size_t>(std::lround(secs * AudioClip::sample_rate)); }
@@ -530,17 +631,23 @@ std::shared_ptr<const AudioClip> footsteps() {
     static const auto c = lazy("footsteps", seconds::footsteps, make_footsteps);
     return c;
 }
+std::shared_ptr<const AudioClip> fanfare() { static const auto c = lazy("fanfare", seconds::fanfare, make_fanfare); return c; }
+std::shared_ptr<const AudioClip> fail() { static const auto c = lazy("fail", seconds::fail, make_fail); return c; }
+std::shared_ptr<const AudioClip> thud() { static const auto c = lazy("thud", seconds::thud, make_thud); return c; }
+std::shared_ptr<const AudioClip> bonk() { static const auto c = lazy("bonk", seconds::bonk, make_bonk); return c; }
+std::shared_ptr<const AudioClip> whirr() { static const auto c = lazy("whirr", seconds::whirr, make_whirr); return c; }
 std::shared_ptr<const AudioClip> tick() { static const auto c = lazy("tick", seconds::tick, make_tick); return c; }
-std::shared_ptr<const AudioClip> blip() { static const auto c = lazy("blip", seconds::blip, make_blip); return c; }
-std::shared_ptr<const AudioClip> row_note(int step) {
+std::shared_ptr<const AudioClip> rising_note(int step) {
     static const auto c = [] {
-        std::array<std::shared_ptr<const AudioClip>, row_note_steps> out;
-        for (int i = 0; i < row_note_steps; ++i)
-            out[static_cast<std::size_t>(i)] = lazy("row_note_" + std::to_string(i), seconds::row_note(i), [i] { return make_row_note(i); });
+        std::array<std::shared_ptr<const AudioClip>, 8> out;
+        for (int i = 0; i < 8; ++i)
+            out[static_cast<std::size_t>(i)] =
+                lazy("rising_note_" + std::to_string(i), seconds::rising_note(i), [i] { return make_rising_note(i); });
         return out;
     }();
-    return c[static_cast<std::size_t>(((step % row_note_steps) + row_note_steps) % row_note_steps)];
+    return c[static_cast<std::size_t>(((step % 8) + 8) % 8)];
 }
+std::shared_ptr<const AudioClip> blip() { static const auto c = lazy("blip", seconds::blip, make_blip); return c; }
 std::shared_ptr<const AudioClip> music(int track) {
     static const auto c = [] {
         std::array<std::shared_ptr<const AudioClip>, 3> out;
@@ -573,16 +680,21 @@ const Named named[] = {
     {"chime", chime},
     {"pop", pop},
     {"footsteps", footsteps},
+    {"fanfare", fanfare},
+    {"fail", fail},
+    {"thud", thud},
+    {"bonk", bonk},
+    {"whirr", whirr},
     {"tick", tick},
+    {"rising_note_0", [] { return rising_note(0); }},
+    {"rising_note_1", [] { return rising_note(1); }},
+    {"rising_note_2", [] { return rising_note(2); }},
+    {"rising_note_3", [] { return rising_note(3); }},
+    {"rising_note_4", [] { return rising_note(4); }},
+    {"rising_note_5", [] { return rising_note(5); }},
+    {"rising_note_6", [] { return rising_note(6); }},
+    {"rising_note_7", [] { return rising_note(7); }},
     {"blip", blip},
-    {"row_note_0", [] { return row_note(0); }},
-    {"row_note_1", [] { return row_note(1); }},
-    {"row_note_2", [] { return row_note(2); }},
-    {"row_note_3", [] { return row_note(3); }},
-    {"row_note_4", [] { return row_note(4); }},
-    {"row_note_5", [] { return row_note(5); }},
-    {"row_note_6", [] { return row_note(6); }},
-    {"row_note_7", [] { return row_note(7); }},
     {"music_0", [] { return music(0); }},
     {"music_1", [] { return music(1); }},
     {"music_2", [] { return music(2); }},
@@ -610,9 +722,14 @@ std::vector<float> synthesised(std::string_view name) {
     if (n == "chime") return make_chime();
     if (n == "pop") return make_pop();
     if (n == "footsteps") return make_footsteps();
+    if (n.starts_with("rising_note_")) return make_rising_note(n.back() - '0');
+    if (n == "fanfare") return make_fanfare();
+    if (n == "fail") return make_fail();
+    if (n == "thud") return make_thud();
+    if (n == "bonk") return make_bonk();
+    if (n == "whirr") return make_whirr();
     if (n == "tick") return make_tick();
     if (n == "blip") return make_blip();
-    if (n.starts_with("row_note_")) return make_row_note(n.back() - '0');
     return {};
 }
 

@@ -31,13 +31,16 @@ std::shared_ptr<const AudioClip> doll_song();    // the watcher's sing-song phra
 std::shared_ptr<const AudioClip> chime();        // a soft bell (level start, unlock)
 std::shared_ptr<const AudioClip> pop();          // a bubbly pop (effects, confetti)
 std::shared_ptr<const AudioClip> footsteps();    // a loop of running steps
-// The signals' own cues: each is heard as well as seen, so a player who cannot tell
-// the colours apart still hears what changed.
-std::shared_ptr<const AudioClip> tick();         // a dry wooden tick (a marker crossing a band edge)
-std::shared_ptr<const AudioClip> blip();         // a short rising blip (a target locked)
-// One bell note of a rising scale; step modulo row_note_steps, each higher than the last.
-inline constexpr int row_note_steps = 8;
-std::shared_ptr<const AudioClip> row_note(int step);
+std::shared_ptr<const AudioClip> fanfare();      // a bright toy-horn flourish at a win
+std::shared_ptr<const AudioClip> fail();         // a soft falling "wah-wah" at a loss
+std::shared_ptr<const AudioClip> thud();         // a padded knock: caught, hit, landed hard
+std::shared_ptr<const AudioClip> bonk();         // a rubbery bump: a toy struck or bumped
+std::shared_ptr<const AudioClip> whirr();        // a spinning blade passing close by
+std::shared_ptr<const AudioClip> tick();         // a tiny wood-block tick (a tap, a band crossed)
+// One step of a rising scale: step modulo 8, each a note higher (a row crossed, a piece won).
+std::shared_ptr<const AudioClip> rising_note(int step = 0);
+// A short rising blip: a target locked.
+std::shared_ptr<const AudioClip> blip();
 // Background music loops (AudioCategory::music); track modulo 3 (0 bright, 1 tense, 2 calm).
 std::shared_ptr<const AudioClip> music(int track = 0);
 

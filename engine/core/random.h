@@ -20,6 +20,8 @@ public:
     float value() { return range(0.0f, 1.0f); }
 
 private:
+    std::uint64_t below(std::uint64_t n);
+
     std::mt19937_64 m_engine;
 };
 

@@ -60,7 +60,8 @@ void ParticleSystem::play() {
 }
 
 void ParticleSystem::emit(int count) {
-    Random& rng = engine().random();
+    if (seed && !m_own) m_own.emplace(seed);
+    Random& rng = seed ? *m_own : engine().random();
     const glm::vec3 origin = transform().position();
     const glm::quat rot = transform().rotation();
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // Render model: what the window frontend draws. Nothing here touches a GPU.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/random.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/game_object.h"
 
@@ -119,6 +121,10 @@ struct ParticleSettings {
     float gravity = -4.0f;
     glm::vec4 color_start{1.0f, 0.9f, 0.4f, 1.0f};
     glm::vec4 color_end{1.0f, 0.3f, 0.1f, 0.0f};
+    // 0: the spread is drawn from the engine's generator. Otherwise from a stream of the
+    // system's own from this seed, so an effect that is only for show leaves every later
+    // draw of a seeded run as it was.
+    std::uint64_t seed = 0;
 };
 
 // A burst or stream of small quads simulated in the engine (so headless runs see them).
@@ -144,6 +150,7 @@ private:
     double engine_delta() const;
     void emit(int count);
     std::vector<Particle> m_particles;
+    std::optional<Random> m_own;  // made on the first emit when `seed` is set
     bool m_emitting = false;
     float m_emit_left = 0.0f;
     float m_emit_accum = 0.0f;

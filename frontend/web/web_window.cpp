@@ -1,7 +1,9 @@
 #include "frontend/web/web_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -57,6 +59,14 @@ EM_JS(int, web_audio_state, (), {
 
 EM_JS(void, web_audio_enable, (int on), { Module.nfAudioOn = !!on; });
 
+// The page's "turn your phone" card covers the game while a phone is held sideways
+// (shell.html); the game waits behind it as behind a hidden page.
+EM_JS(int, web_turned, (), {
+    if (!window.matchMedia) return 0;
+    Module.nfTurnQuery = Module.nfTurnQuery || window.matchMedia("(orientation: landscape) and (pointer: coarse)");
+    return Module.nfTurnQuery.matches ? 1 : 0;
+});
+
 EM_JS(double, web_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
 nf::frontend::WebWindow* self(void* user) { return static_cast<nf::frontend::WebWindow*>(user); }
@@ -86,7 +96,7 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* user) {
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    self(user)->set_background(e->hidden != 0);
+    self(user)->set_hidden(e->hidden != 0);
     return EM_TRUE;
 }
 
@@ -103,6 +113,11 @@ WebWindow::~WebWindow() {
         m_engine.audio().set_device_driven(false);
         g_audio = nullptr;
     }
+    if (m_fbo) {
+        glDeleteFramebuffers(1, &m_fbo);
+        glDeleteRenderbuffers(1, &m_fbo_colour);
+        glDeleteRenderbuffers(1, &m_fbo_depth);
+    }
     m_ui.reset();
     m_scene.reset();
     m_font.reset();
@@ -113,7 +128,9 @@ void WebWindow::fit_canvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(m_options.canvas.c_str(), &w, &h);
     if (w < 1 || h < 1) return;
-    const double ratio = web_device_pixel_ratio();
+    // A phone's 3x screen would give the browser three times the pixels to fill for a
+    // picture that looks the same at 2x: the backing store stops there.
+    const double ratio = std::min(web_device_pixel_ratio(), m_options.max_pixel_ratio);
     const glm::ivec2 pixels{static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio))};
     m_css = {static_cast<float>(w), static_cast<float>(h)};
     if (pixels != m_pixels) {
@@ -174,6 +191,11 @@ bool WebWindow::open() {
 glm::vec2 WebWindow::window_size() const { return m_css; }
 glm::ivec2 WebWindow::drawable_size() const { return m_pixels; }
 
+void WebWindow::set_hidden(bool hidden) {
+    m_hidden = hidden;
+    set_background(m_hidden || m_turned);
+}
+
 void WebWindow::set_background(bool background) {
     if (background == m_engine.in_background()) return;
     if (background) {
@@ -183,15 +205,100 @@ void WebWindow::set_background(bool background) {
     m_engine.set_background(background);
 }
 
+void WebWindow::step_unseen(double dt) {
+    m_engine.input().set_screen_size(m_css);
+    m_unseen = true;
+    m_engine.step(dt);
+    m_unseen = false;
+}
+
 void WebWindow::render() {
     m_drawn = true;
+    if (m_unseen) return;
     // The UI is gathered first: under an opaque full-screen layer (an ad card, a result
     // backdrop) none of the scene would show, so none of it is drawn.
     m_ui->begin(m_css, m_pixels);
     m_ui->draw_canvas(m_engine);
     m_ui->draw_ad_overlay(m_overlay);
-    m_scene->draw(m_engine, m_pixels, m_ui->covers_screen());
+    draw_scene(m_ui->covers_screen());
     m_ui->end();
+}
+
+// The scene at its own scale: straight into the canvas at the canvas's pixels, else into
+// a smaller target stretched over the canvas (the browser's fill is most of a frame).
+void WebWindow::draw_scene(bool hidden) {
+    const double canvas_ratio = m_pixels.x / std::max(1.0, static_cast<double>(m_css.x));
+    const double ratio = std::min(canvas_ratio, m_scene_ratio > 0.0 ? m_scene_ratio : canvas_ratio);
+    const glm::ivec2 size = ratio >= canvas_ratio - 1e-3
+                                ? m_pixels
+                                : glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::dvec2(m_pixels) * (ratio / canvas_ratio))));
+    m_scene_pixels = size;
+    if (size == m_pixels || hidden) {
+        m_scene->draw(m_engine, m_pixels, hidden);
+        return;
+    }
+    if (size != m_fbo_size) {
+        if (!m_fbo) {
+            glGenFramebuffers(1, &m_fbo);
+            glGenRenderbuffers(1, &m_fbo_colour);
+            glGenRenderbuffers(1, &m_fbo_depth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_fbo_colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_fbo_depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_fbo_colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_fbo_depth);
+        m_fbo_size = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    m_scene->draw(m_engine, size, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, m_pixels.x, m_pixels.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_pixels.x, m_pixels.y);
+}
+
+// Chooses the scene's scale from the pace of the last frames: a second of frames slower
+// than the display's 60 Hz steps it down (to one pixel per CSS pixel at the least); five
+// seconds of frames well inside it step it back up.
+void WebWindow::pace(double now_ms) {
+    const double canvas_ratio = m_pixels.x / std::max(1.0, static_cast<double>(m_css.x));
+    if (m_options.scene_pixel_ratio > 0.0) {
+        m_scene_ratio = m_options.scene_pixel_ratio;
+        return;
+    }
+    if (m_scene_ratio <= 0.0 || m_scene_ratio > canvas_ratio) m_scene_ratio = canvas_ratio;
+    const double since = now_ms - m_last_frame_ms;
+    m_last_frame_ms = now_ms;
+    // A hidden page, a covered game or a stall (a load, a tab switch) says nothing of the pace.
+    if (m_engine.in_background() || since <= 0.0 || since > 250.0) {
+        m_intervals.clear();
+        return;
+    }
+    m_intervals.push_back(since);
+    constexpr double step = 0.25, floor_ratio = 1.0;
+    if (m_intervals.size() >= 60) {
+        std::vector<double> last(m_intervals.end() - 60, m_intervals.end());
+        std::nth_element(last.begin(), last.begin() + 30, last.end());
+        if (last[30] > 18.5 && m_scene_ratio > floor_ratio) {
+            m_scene_ratio = std::max(floor_ratio, m_scene_ratio - step);
+            m_intervals.clear();
+            m_engine.log().info("[web] frames behind: the scene drawn at {:.2f} pixels per CSS pixel", m_scene_ratio);
+            return;
+        }
+    }
+    if (m_intervals.size() >= 300) {
+        std::vector<double> v = m_intervals;
+        std::nth_element(v.begin(), v.begin() + v.size() * 95 / 100, v.end());
+        if (v[v.size() * 95 / 100] < 17.5 && m_scene_ratio < canvas_ratio) {
+            m_scene_ratio = std::min(canvas_ratio, m_scene_ratio + step);
+            m_engine.log().info("[web] frames on time: the scene drawn at {:.2f} pixels per CSS pixel", m_scene_ratio);
+        }
+        m_intervals.clear();
+    }
 }
 
 void WebWindow::frame(double dt) {
@@ -204,7 +311,13 @@ void WebWindow::frame(double dt) {
         web_audio_enable(running ? 1 : 0);
         if (running) m_engine.log().info("[web] audio started by the first touch");
     }
+    const bool turned = web_turned() != 0;
+    if (turned != m_turned) {
+        m_turned = turned;
+        set_background(m_hidden || m_turned);
+    }
     fit_canvas();
+    pace(emscripten_get_now());
     m_overlay = m_options.ad_overlay ? m_options.ad_overlay() : AdOverlayState{};
     RoutedInput routed;
     if (!m_engine.in_background()) {

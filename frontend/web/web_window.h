@@ -30,6 +30,11 @@ struct WebWindowOptions {
     // The canvas keeps its pixels after the frame, for tests that read it back later; it
     // costs the browser a copy of the whole canvas every frame instead of a swap.
     bool keep_drawing = false;
+    double max_pixel_ratio = 2.0;  // canvas pixels per CSS pixel, at most
+    // The 3D scene's pixels per CSS pixel: 0 chooses it from the last frames' pace (from
+    // the canvas's down to 1, in steps), a number fixes it. The interface is always drawn
+    // at the canvas's own pixels, so its text stays sharp.
+    double scene_pixel_ratio = 0.0;
     std::function<AdOverlayState()> ad_overlay;
     std::function<void()> ad_close, ad_click, banner_click;
 };
@@ -43,9 +48,12 @@ public:
 
     bool open();  // false, with the reason in the log, when WebGL 2 or the shaders fail
     void frame(double dt);
+    // A step of the game with nothing drawn (a run played faster than the display).
+    void step_unseen(double dt);
 
     glm::vec2 window_size() const;     // CSS pixels, the unit of pointer positions
     glm::ivec2 drawable_size() const;  // canvas pixels
+    glm::ivec2 scene_size() const { return m_scene_pixels; }  // the 3D scene's pixels
     const std::string& gl_renderer() const { return m_gl_renderer; }
     bool audio_running() const { return m_audio_running; }
     int frames() const { return m_frames; }
@@ -57,11 +65,15 @@ public:
         glm::vec2 at;
     };
     void push(Pointer p) { m_pending.push_back(p); }
-    void set_background(bool background);
+    void set_hidden(bool hidden);
+    bool turned() const { return m_turned; }
 
 private:
+    void set_background(bool background);
     void render();
     void fit_canvas();
+    void pace(double now_ms);
+    void draw_scene(bool hidden);
 
     Engine& m_engine;
     WebWindowOptions m_options;
@@ -75,8 +87,17 @@ private:
     AdOverlayState m_overlay;
     glm::vec2 m_css{540.0f, 960.0f};
     glm::ivec2 m_pixels{540, 960};
+    glm::ivec2 m_scene_pixels{540, 960};
+    unsigned m_fbo = 0, m_fbo_colour = 0, m_fbo_depth = 0;  // the scene's own target, when smaller
+    glm::ivec2 m_fbo_size{0, 0};
+    double m_scene_ratio = 0.0;    // current scene pixels per CSS pixel (0: not chosen yet)
+    double m_last_frame_ms = 0.0;  // when the last frame began (the page's clock)
+    std::vector<double> m_intervals;  // between the last frames, ms
     bool m_drawn = false;
+    bool m_unseen = false;  // the step in progress draws nothing
     bool m_audio_running = false;
+    bool m_hidden = false;  // the page is hidden
+    bool m_turned = false;  // a phone held sideways: the page's card covers the game
     int m_frames = 0;
 };
 

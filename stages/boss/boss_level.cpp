@@ -134,8 +134,8 @@ void build_health(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
 }
 
 // The power bar (zones from the edges in: red, orange, yellow, green at the centre) with
-// its marker under the boss's health, and the hit control at the thumb, shown when play
-// begins. The bar hangs on the gameplay panel, not the in-play HUD: its marker sweeps
+// its marker under the boss's health, and the hit control at the right thumb beside the
+// player (not over its legs) and clear of the mute button below, shown when play begins. The bar hangs on the gameplay panel, not the in-play HUD: its marker sweeps
 // from the scene's start, on the menu too, above the menu's own controls.
 void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
     nf::Engine& e = b.e;

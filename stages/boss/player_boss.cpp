@@ -4,11 +4,14 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/scene/bind.h"
 #include "engine/tween/tween.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/feedback.h"
+#include "stages/common/moments.h"
 #include "stages/boss/auto_move_slider_boss.h"
 #include "stages/boss/boss_texts.h"
 
@@ -116,6 +119,13 @@ nf::Routine player_boss::animationBossHit(float dealay) {
     if (!boss) co_return;
     nf::Engine& e = engine();
     nf::tween::kill(e, *boss);
+    // The bat lands: the boss flashes, and the jolt and the knock grow with the power
+    // (1 at the bar's ends, 3 in its middle).
+    const float power = dameHit > 0.0f ? totalDame / dameHit : 1.0f;
+    game::fx::hit_flash(*boss, {.glow = {1.0f, 0.95f, 0.8f}, .duration = 0.25f});
+    game::fx::shake(e, {.strength = 0.12f * power, .duration = 0.25f + 0.08f * power});
+    game::fx::haptic(e, power >= 3.0f ? game::fx::Haptic::thud : game::fx::Haptic::tick);
+    game::fx::sound(e, nf::synth::bonk(), 0.45f + 0.1f * power);
     if (auto* a = audio.get(); a && !clips_boss.empty()) {
         a->clip = clips_boss.front();
         a->play();
@@ -155,6 +165,8 @@ void player_boss::animationDie() {
 nf::Routine player_boss::victoryAnimation() {
     co_await nf::wait_seconds(timing::victory_wait);
     show(PlayerWin, true);
+    nf::GameObject* pose = PlayerWin.get();
+    game::fx::player_won(engine(), {.at = (pose ? pose->transform().position() : transform().position()) + glm::vec3(0.0f, 1.0f, 0.0f)});
     game_object().set_active(false);
     if (auto* hud = game::canvasmanager::Instance.get()) hud->Win(timing::win_delay);
 }

@@ -95,6 +95,11 @@ void build_stand(Builder& b, nf::GameObject* world) {
         b.mesh(stand, {.name = "Clip", .mesh = nf::primitives::cube(), .material = metal,
                        .position = at + glm::vec3(0.0f, place::candy.y - 0.02f, 0.0f), .scale = {0.07f, 0.02f, 0.07f}});
     }
+    // A tray a little under the candy, drawn only (no collider: a loose piece still drops
+    // through to the floor). From the camera straight above, the seams between the
+    // pieces show the tray instead of the player's arms and knees under the candy.
+    b.mesh(stand, {.name = "Tray", .mesh = nf::primitives::cylinder(), .material = kit::lit("Tray", kit::palette::cream),
+                   .position = {0.0f, place::candy.y - 0.07f, 0.0f}, .scale = {2.0f * r + 0.06f, 0.005f, 2.0f * r + 0.06f}});
 }
 
 // The playable candies over the stand; their carved twins stand on the podium.

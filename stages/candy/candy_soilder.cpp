@@ -7,6 +7,8 @@
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
 #include "shell/keys.h"
+#include "stages/candy/player_candy.h"
+#include "stages/common/moments.h"
 #include "stages/candy/candy_texts.h"
 
 namespace candy {
@@ -104,6 +106,8 @@ void candySoilder::run_countdown(float dt) {
     }
     if (text) text->set_enabled(false);
     if (auto* gm = game::Gamemanager::Instance.get()) gm->gameOver = true;
+    auto* me = engine().find_component<player_candy>();
+    game::fx::player_lost(engine(), {.figure = me ? &me->game_object() : nullptr});
 }
 
 void candySoilder::warn_under_ten() {
@@ -120,6 +124,8 @@ void candySoilder::finish_if_cleared(bool decided_before) {
     if (auto* text = timerText.get()) text->set_enabled(false);
     if (auto* gm = game::Gamemanager::Instance.get()) gm->gameOver = true;
     set_shown(popEffect, true);
+    auto* me = engine().find_component<player_candy>();
+    game::fx::player_won(engine(), {.at = me ? me->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f)});
     invoke(std::string(texts::call_candy_win), timing::win_call_delay, &candySoilder::CandyWin);
 }
 

@@ -11,6 +11,9 @@
 #include "stages/candy/candy_soilder.h"
 #include "stages/candy/candy_texts.h"
 #include "stages/candy/fallen_pieces.h"
+#include "stages/candy/player_candy.h"
+#include "stages/common/haptics.h"
+#include "stages/common/moments.h"
 
 namespace candy {
 
@@ -79,6 +82,12 @@ void RayMethod(game::Gamemanager& gm, TouchSight& sight) {
         drop(piece, e.random());
         piece.set_parent(nullptr, true);
         play_sound(piece);
+        // A piece won off the candy is felt, but a sweep breaks one every frame or two:
+        // at most one tick a tenth of a second keeps it a tick, not a buzz.
+        if (e.time().time - sight.last_tick >= 0.1 || sight.last_tick < 0.0) {
+            sight.last_tick = e.time().time;
+            game::fx::haptic(e, game::fx::Haptic::tick);
+        }
     } else if (piece.compare_tag(texts::tag_inside)) {
         e.log().info(texts::log_fail);
         gm.gameOver = true;
@@ -93,6 +102,8 @@ void RayMethod(game::Gamemanager& gm, TouchSight& sight) {
             hud->set_fail_line(texts::fail_line_cracked);
             hud->Fail(timing::shape_fail_delay);
         }
+        auto* me = e.find_component<player_candy>();
+        game::fx::player_lost(e, {.figure = me ? &me->game_object() : nullptr, .shake = 0.35f});
     }
 }
 

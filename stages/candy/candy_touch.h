@@ -25,6 +25,7 @@ struct TouchSight {
     LevelCameras cameras;
     PieceReach reach;     // the played candy's pieces, listed at the first touch
     bool listed = false;
+    double last_tick = -1.0;  // game time of the last piece's haptic tick
 };
 
 // The manager's frame: a hit test while the level runs and a finger is down.

@@ -339,6 +339,7 @@ void confetti(nf::Engine& e, const ConfettiSettings& s) {
         p->gravity = -5.0f;
         p->color_start = c;
         p->color_end = {c.r, c.g, c.b, 0.0f};
+        if (s.seed) p->seed = s.seed + static_cast<std::uint64_t>(n);
         p->play();
         ++n;
     }

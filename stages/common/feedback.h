@@ -19,6 +19,7 @@
 // soft colour that comes and goes over about a second, the camera left still), logged
 // as "fx fade" in place of their own line. Sounds and haptics are the callers' and stay.
 
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -93,6 +94,9 @@ struct ConfettiSettings {
     float spread = 50.0f;   // cone half-angle about straight up, degrees
     float lifetime = 2.0f;
     float size = 0.16f;
+    // 0: drawn from the game's generator, as the finish of level 1 always has been; any
+    // other value gives the burst its own stream and leaves the game's draws alone.
+    std::uint64_t seed = 0;
 };
 void confetti(nf::Engine& engine, const ConfettiSettings& settings = {});
 

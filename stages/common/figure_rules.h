@@ -7,7 +7,9 @@
 #include "engine/engine.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "engine/audio/synth.h"
 #include "stages/common/feedback.h"
+#include "stages/common/moments.h"
 #include "stages/common/figure_texts.h"
 
 namespace game::figure_rules {
@@ -42,6 +44,7 @@ void reach_finish(Figure& f, Gamemanager& gm) {
     fx::confetti(e, {.at = f.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)});
     fx::tint(e, {.color = fx::gold, .peak = 0.45f, .rise = 0.1f, .fall = 1.2f, .vignette = true});
     fx::haptic(e, fx::Haptic::success);
+    fx::sound(e, nf::synth::fanfare());
 }
 
 // The watcher's shooting moment: a caught figure is shot and falls, its marker goes and
@@ -70,6 +73,8 @@ void shoot_if_caught(Figure& f) {
     fx::tint(e, {.color = fx::white, .peak = 0.55f, .rise = 0.03f, .fall = 0.35f});
     fx::shake(e, {.strength = 0.55f, .duration = 0.45f});
     fx::haptic(e, fx::Haptic::tick);
+    // Then the loss itself, felt and heard: the flash and jolt above are the shot's.
+    fx::player_lost(e, {.shake = 0.0f});
 }
 
 }  // namespace game::figure_rules

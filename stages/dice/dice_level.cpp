@@ -123,11 +123,13 @@ nf::GameObject* build_outcomes(Builder& b, nf::GameObject* parent, std::string_v
 nf::GameObject* build_lamp(Builder& b, nf::GameObject* world) {
     nf::GameObject* lamp = b.object(world, {.name = "Lamp", .position = {-1.05f, 0.0f, place::table_z + 0.55f}});
     auto brass = lit("Brass", kit::palette::brass);
-    b.mesh(lamp, {.name = "Stand", .mesh = prim::cylinder(), .material = brass, .position = {0.0f, 0.65f, 0.0f}, .scale = {0.08f, 0.65f, 0.08f}});
-    b.mesh(lamp, {.name = "Base", .mesh = prim::cylinder(), .material = brass, .position = {0.0f, 1.32f, 0.0f}, .scale = {0.34f, 0.04f, 0.34f}});
-    nf::GameObject* show = build_outcomes(b, lamp, texts::names::lamp_show, {0.0f, 1.5f, 0.0f}, 0.32f);
+    // A tall lamp with a big globe, its head above the table and the choice cards: the
+    // clue it holds for a moment is the one thing to catch, so it must read at a glance.
+    b.mesh(lamp, {.name = "Stand", .mesh = prim::cylinder(), .material = brass, .position = {0.0f, 0.9f, 0.0f}, .scale = {0.1f, 0.9f, 0.1f}});
+    b.mesh(lamp, {.name = "Base", .mesh = prim::cylinder(), .material = brass, .position = {0.0f, 1.82f, 0.0f}, .scale = {0.6f, 0.05f, 0.6f}});
+    nf::GameObject* show = build_outcomes(b, lamp, texts::names::lamp_show, {0.0f, 2.35f, 0.0f}, 0.8f);
     nf::GameObject* glow = b.mesh(lamp, {.name = "Glow", .mesh = prim::sphere(), .material = unlit("LampGlow", {1.0f, 0.95f, 0.70f, 0.35f}),
-                                         .position = {0.0f, 1.5f, 0.0f}, .scale = {0.4f, 0.4f, 0.4f}});
+                                         .position = {0.0f, 2.35f, 0.0f}, .scale = {1.1f, 1.1f, 1.1f}});
     auto* peek = lamp->add_component<lamp_peek>();
     peek->shown = {show, glow};
     peek->seconds = timing::lamp_seconds;
@@ -190,7 +192,9 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
 void build_cameras(Builder& b, nf::GameObject* world, diceSoilder& guard) {
     // The menu view and the one left after the guard fires: the whole scene.
     camera(b, world, texts::names::menu_cam, 0, {3.0f, 4.6f, 8.2f}, {0.0f, 1.5f, 0.4f}, true);
-    guard.playCam = camera(b, world, texts::names::play_cam, 10, {1.5f, 3.6f, 7.6f}, {-0.2f, 1.5f, 0.4f}, false);
+    // In play: far enough back that the thrown egg stays below the HUD at the top of its
+    // flight, and the lamp's globe stands clear above the choice cards.
+    guard.playCam = camera(b, world, texts::names::play_cam, 10, {0.5f, 3.0f, 10.5f}, {-0.2f, 2.5f, 0.4f}, false);
     guard.finalCam = camera(b, world, texts::names::final_cam, 20, {0.9f, 2.6f, 4.4f}, {0.0f, 1.75f, place::table_z}, false);
 }
 
@@ -207,11 +211,12 @@ nf::GameObject* build_win_effect(Builder& b, nf::GameObject* world) {
 }
 
 // The choice panel: two picture cards; a tap hides the panel before the roll starts, so
-// a second tap finds nothing to press.
+// a second tap finds nothing to press. It sits low, under the table and the figures and
+// left of the mute button.
 void build_choice(Builder& b, const game::LevelScaffold& hud, diceSoilder& guard) {
     nf::Engine& e = b.e;
     nf::GameObject* panel = game::ui::panel(e, *hud.play_hud.get(), texts::names::choice_panel,
-                                            {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -560.0f}, .size = {900.0f, 500.0f}},
+                                            {.anchor = {0.0f, 1.0f}, .offset = {500.0f, -410.0f}, .size = {760.0f, 460.0f}},
                                             {.color = palette::ink_soft, .radius = 56.0f});
     game::ui::label(e, *panel, "ChooseText", texts::choose_label, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 62.0f}, .size = {860.0f, 90.0f}},
                     {.font_size = 68.0f, .shadow = true});
@@ -219,9 +224,9 @@ void build_choice(Builder& b, const game::LevelScaffold& hud, diceSoilder& guard
     nf::Handle<diceSoilder> gh(&guard);
     for (int i = 0; i < 2; ++i) {
         nf::GameObject* btn = game::ui::button(e, *panel, texts::names::choice_button[i], "",
-                                               {.anchor = {0.5f, 0.5f}, .offset = {i == 0 ? -200.0f : 200.0f, 45.0f}, .size = {340.0f, 340.0f}},
+                                               {.anchor = {0.5f, 0.5f}, .offset = {i == 0 ? -180.0f : 180.0f, 40.0f}, .size = {310.0f, 310.0f}},
                                                {.color = palette::card, .radius = 48.0f});
-        nf::GameObject* pic = game::ui::rect(e, *btn, "Picture", {.size = {270.0f, 270.0f}});
+        nf::GameObject* pic = game::ui::rect(e, *btn, "Picture", {.size = {250.0f, 250.0f}});
         guard.list_img_btn.emplace_back(pic->add_component<outcome_picture>());
         btn->get_component<nf::UiButton>()->add_listener([panel_h, gh, i] {
             if (auto* p = panel_h.get()) p->set_active(false);

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -11,7 +12,10 @@
 #include "engine/tween/tween.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/feedback.h"
+#include "stages/common/moments.h"
 #include "stages/common/ragdoll.h"
+#include "stages/dice/dice_player.h"
 #include "stages/dice/dice_texts.h"
 
 namespace dice {
@@ -84,6 +88,11 @@ void diceSoilder::open_egg() {
     if (auto* body = egg->child(0)) body->set_active(false);
     show(FinalOb, true);
     ShowEffectDrop();
+    // The shell gives: a small jolt, a crack and a pop as the outcome shows.
+    game::fx::shake(engine(), {.strength = 0.15f, .duration = 0.25f});
+    game::fx::haptic(engine(), game::fx::Haptic::tick);
+    game::fx::sound(engine(), nf::synth::crack(), 0.6f);
+    game::fx::sound(engine(), nf::synth::pop(), 0.5f);
     nf::tween::move_local_y(engine(), egg->transform(), timing::settle_y, timing::settle_seconds)
         .ease(nf::Ease::out_sine)
         .on_complete(nf::bind(nf::Handle<diceSoilder>(this), &diceSoilder::raise_outcome));
@@ -116,8 +125,11 @@ void diceSoilder::CheckResult() {
     // Either way the level is decided now; the fail path says so too, or nothing that
     // waits for a decided level would ever see this one end.
     if (auto* gm = game::Gamemanager::Instance.get()) gm->gameOver = true;
+    auto* me = engine().find_component<dice_player>();
     if (win == player_chose) {
         show(popEffect, true);
+        game::fx::player_won(engine(), {.at = me ? me->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f),
+                                        .figure = me ? &me->game_object() : nullptr, .hop = true});
         invoke(std::string(texts::call_win), timing::win_view_delay, &diceSoilder::CandyWin);
     } else {
         Die();
@@ -125,6 +137,7 @@ void diceSoilder::CheckResult() {
             hud->set_fail_line(texts::fail_line);
             hud->Fail(timing::fail_delay);
         }
+        game::fx::player_lost(engine(), {.figure = me ? &me->game_object() : nullptr});
     }
 }
 

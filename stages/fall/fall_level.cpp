@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
@@ -11,10 +13,12 @@
 #include "scenes/kit/palette.h"
 #include "shell/canvasmanager.h"
 #include "shell/level_scaffold.h"
+#include "shell/texts.h"
 #include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_names.h"
 #include "stages/fall/character_manager.h"
+#include "stages/fall/course_track.h"
 #include "stages/fall/game_manager.h"
 #include "stages/fall/game_win_scene.h"
 #include "stages/fall/ground_checker.h"
@@ -51,12 +55,15 @@ nf::GameObject* build_nuke(Builder& b, nf::GameObject* world) {
     return &p->game_object();
 }
 
-// The falling view follows the figure from the front and a little above, looking down the
-// shaft; the ground view stands closer, off to one side, for the landing.
+// The falling view follows the figure from above and in front, looking steeply down the
+// shaft: the figure rides in the upper part of the screen, under the HUD, and the course
+// below it (the goal included) is in view long before the figure reaches it. The ground
+// view stands closer, a little to one side and at chest height: the brake bar across the
+// figure's back passes behind its body, below its face.
 void build_cameras(Builder& b, nf::GameObject* world, const FallFigure& f) {
     struct Cam { const char* name; int priority; glm::vec3 offset; float smooth; nf::GameObject* look; };
-    const Cam cams[] = {{names::fall_camera, 1, {0.0f, 2.5f, -13.0f}, 0.3f, f.look_point},
-                        {names::ground_camera, 0, {4.5f, 3.0f, -8.5f}, 0.2f, f.root}};
+    const Cam cams[] = {{names::fall_camera, 1, {0.0f, 9.0f, -6.4f}, 0.3f, f.look_point},
+                        {names::ground_camera, 0, {2.0f, 1.0f, -7.0f}, 0.2f, f.root}};
     nf::Camera* made[2] = {};
     for (int i = 0; i < 2; ++i) {
         nf::GameObject* g = b.object(world, {.name = cams[i].name, .position = cams[i].offset});
@@ -75,15 +82,28 @@ void build_cameras(Builder& b, nf::GameObject* world, const FallFigure& f) {
     f.ground->vCam2 = made[1];
 }
 
-// The course numbers under the level label: this course, an arrow, the next.
-void build_progress(nf::Engine& e, const game::LevelScaffold& hud, GameManager& run) {
+// The course numbers under the level label, at the two ends of a progress track: this
+// course on the left, the next on the right, and a marker riding from one to the other
+// as the figure falls toward the goal.
+void build_progress(nf::Engine& e, const game::LevelScaffold& hud, GameManager& run, nf::GameObject* figure) {
+    constexpr float first_dot = 255.0f, last_dot = 585.0f;
     nf::GameObject* pill = ui::panel(e, *hud.gameplay_panel, "CoursePill",
-                                     {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 280.0f}, .size = {420.0f, 110.0f}},
+                                     {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 280.0f}, .size = {640.0f, 110.0f}},
                                      {.color = palette::ink_soft, .radius = 55.0f});
     ui::label(e, *pill, "CourseCaption", texts::course_caption, {.anchor = {0.0f, 0.5f}, .offset = {105.0f, 0.0f}, .size = {200.0f, 80.0f}}, {.font_size = 44.0f, .color = palette::gold});
+    ui::panel(e, *pill, "CourseTrack", {.anchor = {0.0f, 0.5f}, .offset = {(first_dot + last_dot) / 2.0f, 0.0f}, .size = {last_dot - first_dot, 14.0f}},
+              {.color = {1.0f, 1.0f, 1.0f, 0.45f}, .radius = 7.0f});
+    nf::GameObject* marker = ui::panel(e, *pill, "CourseMarker", {.anchor = {0.0f, 0.5f}, .offset = {first_dot, 0.0f}, .size = {34.0f, 34.0f}},
+                                       {.color = palette::gold, .radius = 17.0f});
+    marker->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    auto* track = pill->add_component<course_track>();
+    track->figure = figure;
+    track->marker = marker;
+    track->from_x = first_dot;
+    track->to_x = last_dot;
     for (int i = 0; i < 2; ++i) {
         nf::GameObject* dot = ui::panel(e, *pill, i == 0 ? "CurrentDot" : "NextDot",
-                                        {.anchor = {0.0f, 0.5f}, .offset = {255.0f + 110.0f * i, 0.0f}, .size = {84.0f, 84.0f}},
+                                        {.anchor = {0.0f, 0.5f}, .offset = {i == 0 ? first_dot : last_dot, 0.0f}, .size = {84.0f, 84.0f}},
                                         {.color = i == 0 ? palette::pink : palette::white, .radius = 42.0f});
         dot->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
         auto* t = ui::label(e, *dot, i == 0 ? texts::ui_current_text : texts::ui_next_text, "0", {.size = {84.0f, 84.0f}},
@@ -100,15 +120,33 @@ nf::GameObject* build_win_panel(nf::Engine& e, const game::LevelScaffold& hud, G
     nf::GameObject* card = ui::panel(e, *panel, "Card", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 60.0f}, .size = {900.0f, 980.0f}}, {.color = palette::card, .radius = 60.0f});
     ui::label(e, *card, "Title", texts::win_title, {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 120.0f}, .size = {860.0f, 130.0f}}, {.font_size = 96.0f, .color = palette::green});
     auto* scene = card->add_component<GameWinScene>();
+    // The chosen character as a little figure in its own colours on a cream disc, its name
+    // on a ribbon across the disc's foot.
     for (int i = 0; i < static_cast<int>(character_looks.size()); ++i) {
         const CharacterLook& look = character_looks[static_cast<std::size_t>(i)];
         nf::GameObject* badge = ui::panel(e, *card, std::string("Badge") + std::string(look.name),
-                                          {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 440.0f}, .size = {300.0f, 300.0f}}, {.color = look.suit, .radius = 150.0f});
-        badge->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
-        ui::label(e, *badge, "Name", std::string(look.name), {.size = {300.0f, 100.0f}}, {.font_size = 60.0f, .color = palette::white, .shadow = true});
+                                          {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 390.0f}, .size = {280.0f, 280.0f}}, {.color = palette::white, .radius = 140.0f});
+        auto* disc = badge->get_component<nf::UiImage>();
+        disc->shape = nf::UiShape::circle;
+        disc->outline_color = look.suit;
+        disc->outline = 10.0f;
+        ui::panel(e, *badge, "Body", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, 30.0f}, .size = {96.0f, 130.0f}}, {.color = look.suit, .radius = 48.0f});
+        nf::GameObject* head = ui::panel(e, *badge, "Head", {.anchor = {0.5f, 0.5f}, .offset = {0.0f, -70.0f}, .size = {84.0f, 84.0f}}, {.color = look.skin, .radius = 42.0f});
+        head->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+        for (float side : {-1.0f, 1.0f})
+            ui::panel(e, *head, "Eye", {.anchor = {0.5f, 0.5f}, .offset = {side * 16.0f, 0.0f}, .size = {12.0f, 12.0f}}, {.color = palette::ink, .radius = 6.0f});
+        nf::GameObject* ribbon = ui::panel(e, *badge, "Ribbon", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -10.0f}, .size = {300.0f, 80.0f}}, {.color = palette::ink, .radius = 40.0f});
+        ui::label(e, *ribbon, "Name", std::string(look.name), {.size = {290.0f, 72.0f}}, {.font_size = 52.0f, .color = palette::white});
         badge->set_active(false);
         scene->Players.emplace_back(badge);
     }
+    // What NEXT pays, told with coins as the shell's own win panel tells it: the cash pill
+    // counts up to it.
+    nf::GameObject* reward = ui::panel(e, *card, "Reward", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 640.0f}, .size = {400.0f, 110.0f}},
+                                       {.color = palette::ink, .radius = 55.0f});
+    ui::icon(e, *reward, "Coin", "coin", {.anchor = {0.0f, 0.5f}, .offset = {70.0f, 0.0f}, .size = {80.0f, 80.0f}}, palette::gold);
+    ui::label(e, *reward, "RewardText", fmt::format("+{}", game::texts::level_reward),
+              {.anchor = {0.5f, 0.5f}, .offset = {40.0f, 0.0f}, .size = {260.0f, 100.0f}}, {.font_size = 76.0f, .color = palette::gold});
     nf::GameObject* next = ui::button(e, *card, game::ui_names::NextButton, texts::next_button,
                                       {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -140.0f}, .size = {600.0f, 180.0f}},
                                       {.color = palette::green, .icon = "next", .font_size = 76.0f});
@@ -119,7 +157,9 @@ nf::GameObject* build_win_panel(nf::Engine& e, const game::LevelScaffold& hud, G
 
 FeedbackPlayer* build_feedbacks(Builder& b, const game::LevelScaffold& hud, PlayerControl& control) {
     nf::Engine& e = b.e;
-    nf::GameObject* pop = ui::panel(e, *hud.play_hud, "BrakePop", {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -300.0f}, .size = {360.0f, 110.0f}}, {.color = palette::ink_soft, .radius = 55.0f});
+    // Above the figure, under the course pill: the goal comes up from below, so the pop
+    // never covers it.
+    nf::GameObject* pop = ui::panel(e, *hud.play_hud, "BrakePop", {.anchor = {0.5f, 0.0f}, .offset = {0.0f, 470.0f}, .size = {360.0f, 110.0f}}, {.color = palette::ink_soft, .radius = 55.0f});
     ui::label(e, *pop, "BrakeText", texts::brake_pop, {.size = {350.0f, 100.0f}}, {.font_size = 64.0f, .color = palette::gold});
     pop->set_active(false);
     auto* press = hud.play_hud->add_component<FeedbackPlayer>();
@@ -172,7 +212,7 @@ void build_level(nf::Engine& e) {
     run->Deadbody = f.dead_body;
     run->pole = f.pole;
     run->Blast = f.blast;
-    build_progress(e, hud, *run);
+    build_progress(e, hud, *run, f.root);
     run->GameWinUI = build_win_panel(e, hud, *run);
     run->GameOverFeedBack = build_feedbacks(b, hud, *f.control);
     // The driver and the HUD read the shell's win panel: here it is the stage's own.

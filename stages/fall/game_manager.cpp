@@ -7,7 +7,9 @@
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
 #include "shell/texts.h"
+#include "stages/common/moments.h"
 #include "stages/fall/fall_texts.h"
+#include "stages/fall/player_control.h"
 #include "stages/fall/feedback_player.h"
 #include "stages/fall/sound_manager.h"
 
@@ -49,6 +51,8 @@ void GameManager::start() {
 void GameManager::GameWin() {
     if (decided()) return;
     GameEndWin = true;
+    auto* me = engine().find_component<PlayerControl>();
+    game::fx::player_won(engine(), {.at = me ? me->transform().position() : glm::vec3(0.0f)});
     start_routine(ShowGameWin(), "ShowGameWin");
 }
 
@@ -81,6 +85,9 @@ void GameManager::GameOver() {
     set_shown(Deadbody, true);
     set_shown(pole, false);
     GameEnd = true;
+    auto* me = engine().find_component<PlayerControl>();
+    nf::GameObject* body = Deadbody.get();
+    game::fx::player_lost(engine(), {.figure = body ? body : (me ? &me->game_object() : nullptr)});
     start_routine(ShowGameOver(), "ShowGameOver");
 }
 

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "shell/gamemanager.h"
+#include "stages/common/haptics.h"
+#include "stages/common/moments.h"
 #include "stages/fall/game_manager.h"
 #include "stages/fall/fall_texts.h"
 #include "stages/fall/feedback_player.h"
@@ -74,12 +77,17 @@ void PlayerControl::update() {
         if (auto* a = anim.get()) a->set_bool(texts::bool_down, true);
         rb->drag = timing::brake_drag;
         rb->wake_up();
+        // The sticks bite: felt as a tap, heard as a wooden tick.
+        game::fx::haptic(engine(), game::fx::Haptic::tick);
+        game::fx::sound(engine(), nf::synth::tick(), 0.5f);
     }
     if (in.pointer_up()) {
         rb->drag = 0.0f;
         sticks_out();
         if (auto* a = anim.get()) a->set_bool(texts::bool_down, false);
         rb->wake_up();
+        // Let go: a soft pop as the sticks fold in and the drop begins.
+        game::fx::sound(engine(), nf::synth::pop(), 0.35f);
     }
 }
 

@@ -1,12 +1,15 @@
 #include "stages/glassbridge/glass_player.h"
 
 #include "engine/audio/audio.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/haptics.h"
+#include "stages/common/moments.h"
 #include "stages/glassbridge/glass_cntrl.h"
 #include "stages/glassbridge/glassbridge_texts.h"
 
@@ -53,8 +56,12 @@ void glassPlayer::jump_to(float z, float land_y, float x) {
     nf::tween::move_z(e, me, z, tuning::jump_time);
     if (nf::GameObject* rig = camObj.get()) {
         nf::Transform& cam = rig->transform();
-        nf::tween::move_z(e, cam, z, tuning::jump_time).on_complete([self = nf::Handle<glassPlayer>(this)] {
-            if (auto* p = self.get()) p->canJump = false;
+        const bool onto_glass = land_y == tuning::glass_y;
+        nf::tween::move_z(e, cam, z, tuning::jump_time).on_complete([self = nf::Handle<glassPlayer>(this), onto_glass] {
+            auto* p = self.get();
+            if (!p) return;
+            p->canJump = false;
+            if (onto_glass && !p->isDead) p->landed_safe();
         });
         nf::tween::move_y(e, cam, tuning::peak_y, tuning::half_jump);
         nf::tween::move_y(e, cam, land_y, tuning::half_jump).delay(tuning::half_jump);
@@ -62,6 +69,14 @@ void glassPlayer::jump_to(float z, float land_y, float x) {
     nf::tween::move_y(e, me, tuning::peak_y, tuning::half_jump);
     nf::tween::move_y(e, me, land_y, tuning::half_jump).delay(tuning::half_jump);
     nf::tween::move_x(e, me, x, tuning::jump_time);
+}
+
+// Still standing on the pane: a light tap under the feet and a note one step higher for
+// every row crossed, so the way across climbs a scale.
+void glassPlayer::landed_safe() {
+    game::fx::haptic(engine(), game::fx::Haptic::tick);
+    game::fx::sound(engine(), nf::synth::rising_note(m_rows_landed), 0.6f);
+    ++m_rows_landed;
 }
 
 void glassPlayer::on_trigger_enter(nf::Collider& other) {
@@ -72,6 +87,7 @@ void glassPlayer::on_trigger_enter(nf::Collider& other) {
         gameOver = true;
         mark_decided();
         if (auto* p = popEffect.get()) p->set_active(true);
+        game::fx::player_won(engine(), {.at = transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)});
         EndMovement();
     }
 }
@@ -90,6 +106,7 @@ void glassPlayer::break_through(nf::GameObject& pane) {
         hud->set_fail_line(texts::fail_line);
         hud->Fail(tuning::fail_delay);
     }
+    game::fx::player_lost(engine(), {.figure = &game_object()});
 }
 
 }  // namespace glassbridge

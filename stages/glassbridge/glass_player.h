@@ -49,6 +49,8 @@ public:
 private:
     void jump_to(float z, float land_y, float x);
     void break_through(nf::GameObject& pane);
+    void landed_safe();    // a jump ended on a pane that held
+    int m_rows_landed = 0;  // the scale's next step
 };
 
 }  // namespace glassbridge

@@ -22,6 +22,7 @@
 #include "shell/level_scaffold.h"
 #include "stages/common/feedback_hud.h"
 #include "shell/ui_kit.h"
+#include "stages/common/hide_when.h"
 #include "stages/common/marker_bob.h"
 #include "stages/common/play_when_shown.h"
 #include "stages/glassbridge/glass_cntrl.h"
@@ -181,15 +182,19 @@ void build_platforms(Builder& b, nf::GameObject* world, int rows) {
 
 nf::GameObject* build_rig(Builder& b, nf::GameObject* world) {
     nf::GameObject* rig = b.object(world, {.name = names::rig, .position = {0.0f, tuning::platform_y, 0.0f}});
-    nf::GameObject* cam = b.object(rig, {.name = names::camera, .position = {0.0f, 3.6f, -6.4f}});
-    cam->transform().look_at(rig->transform().position() + glm::vec3(0.0f, 0.0f, 6.5f));
+    // High, well back and narrow, looking down the bridge: the player stands in the lower
+    // half above the jump controls, and the coming rows rise above its head and marker,
+    // each tall enough to read its flash (the far rows about 2.5 times what a low wide view
+    // gives them).
+    nf::GameObject* cam = b.object(rig, {.name = names::camera, .position = {0.0f, 11.0f, -14.0f}});
+    cam->transform().look_at(rig->transform().position() + glm::vec3(0.0f, 0.0f, 8.0f));
     auto* main = cam->add_component<nf::Camera>();
-    main->fov_y = 62.0f;
+    main->fov_y = 40.0f;
     main->far_plane = 220.0f;
-    // Out beside the bridge, looking down past its edge: a figure through a pane falls in
-    // view all the way to the yard.
-    nf::GameObject* fall = b.object(rig, {.name = names::fall_camera, .position = {5.5f, 1.5f, 2.5f}});
-    fall->transform().look_at(rig->transform().position() + glm::vec3(0.0f, -6.5f, 0.0f));
+    // Out beside the bridge and below its deck, looking down at the yard: the beams stay
+    // above the view, and a figure through a pane drops into it and lands in full sight.
+    nf::GameObject* fall = b.object(rig, {.name = names::fall_camera, .position = {6.5f, -7.0f, -3.0f}});
+    fall->transform().look_at(rig->transform().position() + glm::vec3(0.0f, -11.0f, 0.5f));
     auto* fall_cam = fall->add_component<nf::Camera>();
     fall_cam->priority = 10;
     fall_cam->fov_y = 72.0f;
@@ -249,12 +254,20 @@ void build_broken(Builder& b, nf::GameObject* world) {
 
 void build_hud(Builder& b, const game::LevelScaffold& hud, glassPlayer* me) {
     nf::Engine& e = b.e;
-    nf::GameObject* play = hud.play_hud.get();
+    // The jump controls leave the screen once the figure has fallen through or reached the
+    // final spot: no jump can follow either.
+    nf::GameObject* play = game::ui::rect(e, *hud.play_hud.get(), "JumpControls", {.anchor = {0.0f, 0.0f}, .size = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f}});
+    play->get_component<nf::UiRect>()->stretch();
     const nf::Handle<glassPlayer> player(me);
+    play->add_component<game::hide_when>()->over = [player] {
+        const auto* p = player.get();
+        return !p || p->isDead || p->gameOver;
+    };
     struct Side { std::string_view name, label; float x; bool right; } sides[] = {
-        {names::left_button, texts::left_label, 0.27f, false}, {names::right_button, texts::right_label, 0.73f, true}};
+        {names::left_button, texts::left_label, 250.0f, false}, {names::right_button, texts::right_label, 680.0f, true}};
+    // Along the bottom, under the player's feet and left of the mute button.
     for (const Side& s : sides) {
-        nf::GameObject* button = game::ui::button(e, *play, s.name, s.label, {.anchor = {s.x, 1.0f}, .offset = {0.0f, -450.0f}, .size = {430.0f, 210.0f}},
+        nf::GameObject* button = game::ui::button(e, *play, s.name, s.label, {.anchor = {0.0f, 1.0f}, .offset = {s.x, -290.0f}, .size = {400.0f, 160.0f}},
                                                   {.color = palette::violet, .font_size = 72.0f});
         button->get_component<nf::UiButton>()->add_listener([player, right = s.right] {
             if (auto* p = player.get()) p->Movement(right);
@@ -273,6 +286,8 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::glass, .skies = dusk_skies(), .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
+    // The calm bed under the whole crossing: the quiet between two jumps is not silence.
+    b.audio(*b.object(world, {.name = "Music"}), {.clip = nf::synth::music(2), .volume = 0.4f, .loop = true, .play_on_awake = true});
     build_platforms(b, world, options.rows);
     glassCntrl* bridge = build_bridge(b, world, options.rows);
     nf::GameObject* rig = build_rig(b, world);

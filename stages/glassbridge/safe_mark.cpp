@@ -18,7 +18,7 @@ void safe_mark::show(int row) {
     if (!m) return;
     m->set_active(true);
     m_since = engine().time().time;
-    if (auto* a = audio.get()) a->play_one_shot(nf::synth::row_note(row));
+    if (auto* a = audio.get()) a->play_one_shot(nf::synth::rising_note(row));
     cancel_invoke(call_hide);
     // The fade back starts flash_hold after the flash does: the mark goes when the pane's
     // own colour has come back.

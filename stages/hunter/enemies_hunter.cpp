@@ -5,11 +5,14 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "shell/gamemanager.h"
 #include "stages/common/enemy_die.h"
+#include "stages/common/feedback.h"
+#include "stages/common/moments.h"
 #include "stages/hunter/hunter_texts.h"
 #include "stages/hunter/player_hunter.h"
 #include "stages/hunter/weapons.h"
@@ -129,6 +132,7 @@ void enemies_hunter::strike() {
     set_bool(anim.get(), key_animation, true);
     start_routine(enableMeshWeapon(), "enableMeshWeapon");
     start_routine(resetAttacking(), "resetAttacking");
+    game::fx::sound(engine(), nf::synth::pop(), 0.3f);  // a swing heard across the ring
     if (weapon != gun) return;
     nf::GameObject* target = TargetKill.get();
     if (target && target == Player.get()) {
@@ -161,7 +165,11 @@ void enemies_hunter::Die() {
         nf::GameObject* first = game_object().child(0);
         auto* skin = first ? first->get_component<nf::MeshRenderer>() : nullptr;
         if (auto* body = corpse->get_component<game::enemy_die>(); body && skin) body->SetSkin(skin->shared_material());
+        game::fx::hit_flash(*corpse, {.glow = {1.0f, 0.9f, 0.6f}, .duration = 0.25f});
     }
+    // A kill lands: a knock, a small jolt.
+    game::fx::shake(engine(), {.strength = 0.12f, .duration = 0.2f});
+    game::fx::sound(engine(), nf::synth::thud(), 0.55f);
     game_object().set_active(false);
 }
 

@@ -261,6 +261,8 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
             .feedback = game::fx::hud_feedback()});
 
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
+    // The tense bed under the hunt: between two strikes the arena is not silent.
+    b.audio(*b.object(world, {.name = "Music"}), {.clip = nf::synth::music(1), .volume = 0.4f, .loop = true, .play_on_awake = true});
     build_lighting(b, world);
     build_arena(b, world);
     nf::GameObject* voices = b.object(world, {.name = "Voices"});

@@ -8,10 +8,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/haptics.h"
+#include "stages/common/moments.h"
 #include "stages/common/ragdoll.h"
 #include "stages/hunter/enemies_hunter.h"
 #include "stages/hunter/hunter_texts.h"
@@ -125,6 +128,7 @@ void player_hunter::CheckWinMap() {
     stop_all_routines();
     game_object().set_active(false);
     if (auto* hud = game::canvasmanager::Instance.get()) hud->Win(timing::win_delay);
+    game::fx::player_won(engine(), {.at = transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)});
 }
 
 void player_hunter::CountPlayLive() {
@@ -142,6 +146,9 @@ void player_hunter::TouchHit() {
     // inactive, so an attack now would shoot from the grave and start routines on it.
     if (isDead || is_hitting || !TargetKill) return;
     set_weapon_live(true);
+    // The player's own strike is felt, whatever it meets.
+    game::fx::haptic(engine(), game::fx::Haptic::tick);
+    game::fx::sound(engine(), nf::synth::pop(), 0.45f);
     if (weapon == gun) {
         if (auto* a = audio.get()) {
             a->clip = clips_gun;
@@ -173,6 +180,7 @@ void player_hunter::SetDead() {
         hud->set_fail_line(texts::fail_line);
         hud->Fail(timing::fail_delay);
     }
+    game::fx::player_lost(engine(), {.figure = &game_object()});
     leave_model(PlayerDie);
     stop_all_routines();
     game_object().set_active(false);

@@ -9,6 +9,7 @@
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
 #include "stages/common/player_lvl1.h"
+#include "stages/common/moments.h"
 #include "stages/redlight/redlight_texts.h"
 #include "stages/redlight/soilder.h"
 
@@ -59,6 +60,7 @@ void Detector::update() {
             hud->Fail(timing::time_fail_delay);
         }
         gm->gameOver = true;
+        game::fx::player_lost(engine());
     }
 }
 

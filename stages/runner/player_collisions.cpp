@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/moments.h"
 #include "stages/common/player_lvl1.h"
 #include "stages/runner/game_events.h"
 #include "stages/runner/runner_texts.h"
@@ -39,6 +41,13 @@ void PlayerCollisions::awake() {
 void PlayerCollisions::on_trigger_enter(nf::Collider& other) {
     const std::string& tag = other.tag();
     if (is_hazard(tag) && !run_won()) {
+        auto* events = GameEvents::instance.get();
+        const bool first_hit = !(events && events->gameLost().value());
+        if (first_hit) {
+            auto* me = player_lvl1::Instance.get();
+            game::fx::player_lost(engine(), {.figure = me ? &me->game_object() : nullptr});
+            game::fx::sound(engine(), nf::synth::bonk(), 0.7f);
+        }
         if (auto* ev = GameEvents::instance.get()) ev->gameLost().set_force(true);
         if (auto* blood = bloodParticles.get()) blood->set_active(true);
         if (auto* figure = player_lvl1::Instance.get()) figure->SetDead();
@@ -49,6 +58,7 @@ void PlayerCollisions::on_trigger_enter(nf::Collider& other) {
         if (gm && gm->gameOver) return;  // lost, or already won
         if (gm) gm->gameOver = true;
         if (auto* figure = player_lvl1::Instance.get()) figure->setAnimationWin();
+        game::fx::player_won(engine(), {.at = transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)});
     }
 }
 

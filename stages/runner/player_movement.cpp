@@ -42,8 +42,9 @@ void PlayerMovement::MovePlayer() {
     if (stop_game || !touch) return;
     if (touch->phase == nf::TouchPhase::moved) {
         const int w = static_cast<int>(input.screen_size().x);
-        const float n = std::clamp((touch->position.x - static_cast<float>(w / 2)) / (static_cast<float>(w) * 0.5f) * 2.0f,
-                                   -1.0f, 1.0f);
+        // The whole width steers: the edges give the full offset, so a thumb need not find
+        // a quarter line to reach the road's side.
+        const float n = std::clamp((touch->position.x - static_cast<float>(w / 2)) / (static_cast<float>(w) * 0.5f), -1.0f, 1.0f);
         _finalPos = n * limitX;
     }
     _currentPos += (_finalPos - _currentPos) * static_cast<float>(engine().time().delta) * sidewaySpeed;

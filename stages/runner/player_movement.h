@@ -1,7 +1,7 @@
 #pragma once
 // PlayerMovement: steers the runner's model across the road from the horizontal place
-// of the player's finger: the middle half of the screen maps onto [-limitX, limitX],
-// the outer quarters give the full offset. The model closes in on its target while a
+// of the player's finger: the screen's whole width maps onto [-limitX, limitX], the
+// edges giving the full offset. The model closes in on its target while a
 // finger is down, and its body leans into the turn.
 
 #include "engine/scene/game_object.h"

@@ -182,7 +182,7 @@ private:
 
 float finger_x_for_offset(float offset, float limit_x, float width) {
     const float n = limit_x > 0.0f ? std::clamp(offset / limit_x, -1.0f, 1.0f) : 0.0f;
-    return std::floor(width / 2.0f) + n * width * 0.25f;
+    return std::floor(width / 2.0f) + n * width * 0.5f;
 }
 
 std::unique_ptr<game::StageBot> make_bot(game::AutoplayGoal goal) { return std::make_unique<RunnerBot>(goal); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/render.h"
@@ -18,6 +19,7 @@
 #include "stages/runner/level_map.h"
 #include "stages/runner/particle_manager.h"
 #include "stages/runner/path_follower_check.h"
+#include "stages/runner/run_feel.h"
 #include "stages/runner/runner_parts.h"
 #include "stages/runner/runner_texts.h"
 #include "stages/runner/tutorial_move_around.h"
@@ -104,6 +106,11 @@ void build_level(nf::Engine& e, const LevelOptions& options) {
     nf::GameObject* arrow = build_start_marks(b, world);
     parts::RunnerRig runner_rig = parts::build_runner(b, world, options.runner_speed);
     parts::build_camera(b, runner_rig.player);
+    // The bright bed under the whole run, and steps under the runner while it runs.
+    b.audio(*b.object(world, {.name = "Music"}), {.clip = nf::synth::music(0), .volume = 0.4f, .loop = true, .play_on_awake = true});
+    auto* feel = runner_rig.player->add_component<runner::RunFeel>();
+    feel->model = runner_rig.player->find_child(names::model);
+    feel->footsteps = b.audio(*runner_rig.player, {.clip = nf::synth::footsteps(), .volume = 0.45f, .loop = true});
     runner::PathFollowerCheck* scout = build_scout(b, world, options.scout_speed);
     parts::StartPanel start = parts::build_hud(b, hud, runner_rig.player, arrow);
 

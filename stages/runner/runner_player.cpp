@@ -124,7 +124,9 @@ void build_camera(Builder& b, nf::GameObject* player) {
     nf::GameObject* rig = b.object(player, {.name = names::rig});
     rig->transform().set_rotation(glm::quat(1, 0, 0, 0));
     rig->add_component<runner::CameraHolder>()->player = player;
-    nf::GameObject* cam = b.object(rig, {.name = names::camera, .position = {0.0f, 4.0f, -6.0f}, .euler = {24.0f, 0.0f, 0.0f}});
+    // A shallow tilt puts the horizon a quarter down the screen: the finish arch stands
+    // below the HUD's pills as it comes near, and the runner in the lower part.
+    nf::GameObject* cam = b.object(rig, {.name = names::camera, .position = {0.0f, 4.0f, -6.0f}, .euler = {16.0f, 0.0f, 0.0f}});
     auto* camera = cam->add_component<nf::Camera>();
     camera->fov_y = 60.0f;
     camera->far_plane = 300.0f;

@@ -56,7 +56,6 @@ inline constexpr std::string_view routine_dead = "show_UI_dead";
 inline constexpr std::string_view fail_line_hazard = "YOU HIT A HAZARD!";
 
 // ---- the HUD ----
-inline constexpr std::string_view how_line1 = "DRAG TO STEER";
 inline constexpr std::string_view how_line2 = "DODGE SAWS AND SPIKES!";
 inline constexpr std::string_view start_hint = "HOLD AND DRAG";
 

@@ -7,7 +7,9 @@
 #include "engine/physics/rigid_body.h"
 #include "shell/canvasmanager.h"
 #include "shell/gamemanager.h"
+#include "stages/common/moments.h"
 #include "stages/common/ragdoll.h"
+#include "stages/tugofwar/player_pull.h"
 #include "stages/tugofwar/tug_feedback.h"
 
 namespace tugofwar {
@@ -71,6 +73,8 @@ void pullControl::lose() {
     }
     if (auto* a = yellingAudio.get()) a->stop();
     if (auto* f = feedback.get()) f->Decided();
+    auto* me = engine().find_component<player_pull>();
+    game::fx::player_lost(engine(), {.figure = me ? &me->game_object() : nullptr});
 }
 
 void pullControl::win() {
@@ -84,6 +88,8 @@ void pullControl::win() {
     if (auto* a = yellingAudio.get()) a->stop();
     engine().log().info(texts::log_win);
     if (auto* f = feedback.get()) f->Decided();
+    auto* me = engine().find_component<player_pull>();
+    game::fx::player_won(engine(), {.at = me ? me->transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) : transform().position()});
 }
 
 void pullControl::fling(const std::vector<nf::Handle<nf::RigidBody>>& team, float push) const {

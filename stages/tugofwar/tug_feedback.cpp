@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/ui/ui.h"
+#include "stages/common/haptics.h"
 
 namespace tugofwar {
 
@@ -23,6 +24,7 @@ void tug_feedback::start() {
 void tug_feedback::Pulled() {
     m_kick = 1.0f;
     if (auto* a = grunt.get()) a->play_one_shot(a->clip);
+    game::fx::haptic(engine(), game::fx::Haptic::tick);
 }
 
 void tug_feedback::Decided() {

@@ -195,6 +195,8 @@ Match build_match(Builder& b, nf::GameObject* world, const LevelOptions& o) {
     m.control->rope = build_rope(b, m.assembly, o.rope_segments, half);
     m.control->Leveranim = build_lever(b, world);
     m.control->yellingAudio = b.audio(*zone, {.clip = nf::synth::cheer(), .volume = 0.45f, .loop = true});
+    // The bright bed under the whole level; the yelling joins it while the match runs.
+    b.audio(*b.object(world, {.name = "Music"}), {.clip = nf::synth::music(0), .volume = 0.35f, .loop = true, .play_on_awake = true});
     return m;
 }
 
@@ -222,7 +224,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, tug_feedback& fb) {
     nf::UiText* hint = game::ui::label(e, *play, names::tap_hint, texts::tap_hint, {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -420.0f}, .size = {600.0f, 200.0f}},
                                        {.font_size = 150.0f, .color = palette::gold, .shadow = true});
     fb.hint = &hint->game_object();
-    game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+    // High on the menu: the opponents' team stands where the card sits on other levels.
+    game::how_to_play(e, hud, {texts::how_line1, texts::how_line2}, 400.0f);
 }
 
 tug_feedback* build_feedback(Builder& b, Match& m, nf::GameObject* camera) {

@@ -1,4 +1,5 @@
 #include "frontend/font.h"
+#include "frontend/font_atlas.h"
 
 #include <cstring>
 
@@ -214,6 +215,21 @@ TEST_F(StoredAtlas, StaleOrDamagedIsBakedAgainAtStart) {
     // The undamaged copy is taken.
     const Font taken(font_ttf, font_ttf_size, good);
     EXPECT_TRUE(taken.from_stored_atlas());
+}
+
+TEST_F(StoredAtlas, WithoutTheFontFileDrawsAndKernsTheSame) {
+    // The browser page ships the atlas alone: every kerning pair comes from it.
+    const std::vector<std::uint8_t> alone =
+        serialize_font_atlas(build_font_atlas(font_ttf, font_ttf_size), font_atlas_key(nullptr, 0));
+    const Font font(nullptr, 0, alone);
+    ASSERT_TRUE(font.valid());
+    EXPECT_TRUE(font.from_stored_atlas());
+    expect_same_font(font, baked_now());
+    for (const char* text : {"\u00C4T \u00D6V \u00E0y \u201CA\u201D \u2026V", "L\u2019Y \u00DDo"})
+        EXPECT_EQ(font.line_width(text), baked_now().line_width(text)) << text;
+    // An atlas keyed to font bytes is not one made to stand alone.
+    const Font keyed(nullptr, 0, stored);
+    EXPECT_FALSE(keyed.valid());
 }
 
 }  // namespace

@@ -8,8 +8,12 @@ const { browser, base, close } = await openBrowser(process.argv[2]);
 let code = 1;
 try {
   const page = await phonePage(browser);
-  // Page load to the first frame, three times (the server forbids caching: each load
-  // fetches and compiles the wasm again).
+  // Page load to the first frame, three times, each fetching and compiling the wasm again
+  // (no HTTP cache, and past the service worker's offline copy).
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.setBypassServiceWorker", { bypass: true });
   const loads = [];
   for (let i = 0; i < 3; i++) {
     await page.goto(base + "?ads=nofill&seed=5");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The browser test from scratch: the wasm libraries (once, into the cache), the web
-# build, the navigation glue's test in node, then tests/web/web_test.mjs in headless Chromium.
+# build, the navigation glue's test in node, then tests/web/web_test.mjs and
+# tests/web/phone_test.mjs in headless Chromium, and tests/web/trace_test.mjs (a seeded
+# campaign in the page against build/release/ninefold; skipped without that build).
 # Usage: bash tests/web/run.sh [--if-cached] [--shots DIR]
 #   --if-cached: skip (exit 0 at once) unless the cache, emscripten and Chromium are all
 #                already there: what CI uses, so a machine without them loses no time.
@@ -25,4 +27,8 @@ cmake --build --preset web -j "${JOBS:-4}" --target ninefold_web
 echo "=== web: navigation glue on the npm Recast/Detour (node) ==="
 node tests/web/navigation_test.mjs build/web
 echo "=== web: browser test ==="
-exec node tests/web/web_test.mjs build/web "$@"
+node tests/web/web_test.mjs build/web "$@"
+echo "=== web: as a phone (failures shown, compressed, offline) ==="
+node tests/web/phone_test.mjs build/web
+echo "=== web: a seeded campaign's trace, page against the native build ==="
+exec node tests/web/trace_test.mjs build/web build/release/ninefold

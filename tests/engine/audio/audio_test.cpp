@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/testing/harness.h"
 
@@ -233,6 +236,39 @@ TEST_F(AudioTest, PlayingWithoutAClipIsRecordedAndPlaysNothing) {
     EXPECT_FALSE(s->is_playing());
     ASSERT_EQ(e.audio().records().size(), 1u);
     EXPECT_EQ(e.audio().records()[0].clip, "");
+}
+
+TEST_F(AudioTest, EightLoudVoicesAtOnceStayUnderFullScaleAndTheBedComesBack) {
+    // A quiet bed, then eight near-full-scale tones starting together (a win's burst),
+    // each at its own pitch so their peaks line up now and then.
+    e.audio().set_master_volume(1.0f);
+    const auto bed = clip("bed", 2.0, 0.2f);
+    e.audio().play(bed, 1.0f, true, "Music", 0.0);
+    std::vector<float> out(AudioClip::sample_rate / 2);
+    e.audio().mix(out.data(), static_cast<int>(out.size()));
+    const float bed_level = out.back();
+    EXPECT_NEAR(bed_level, 0.2f, 1e-4f) << "nothing loud yet: the limiter leaves the bed alone";
+    for (int v = 0; v < 8; ++v) {
+        std::vector<float> tone(AudioClip::sample_rate / 4);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.95f * std::sin(6.2831853f * (220.0f + 55.0f * static_cast<float>(v)) * static_cast<float>(i) /
+                                       AudioClip::sample_rate + static_cast<float>(v));
+        e.audio().play(std::make_shared<AudioClip>("burst", tone), 1.0f, false, "Fx", 0.5);
+    }
+    float peak = 0.0f;
+    std::vector<float> burst(AudioClip::sample_rate / 4);
+    e.audio().mix(burst.data(), static_cast<int>(burst.size()));
+    for (float v : burst) peak = std::max(peak, std::abs(v));
+    EXPECT_LE(peak, AudioSystem::limiter_ceiling + 1e-6f);
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.7f) << "limited, not silenced";
+    EXPECT_LT(e.audio().limiter_gain(), 0.5f) << "eight voices summed far past the ceiling";
+    // Within a second of the burst's end the gain is back and the bed is heard at its own level.
+    std::vector<float> after(AudioClip::sample_rate);
+    e.audio().mix(after.data(), static_cast<int>(after.size()));
+    out = after;
+    EXPECT_NEAR(out.back(), bed_level, 1e-3f);
+    EXPECT_FLOAT_EQ(e.audio().limiter_gain(), 1.0f);
 }
 
 }  // namespace

@@ -107,8 +107,17 @@ TEST_F(Glass, PressesDuringAJumpAfterDeathOrAfterTheWinDoNothing) {
         }
         const glm::vec3 before = g.at();
         const int jumps_heard = static_cast<int>(g.h.engine().audio().records().size());
-        ASSERT_TRUE(g.jump(false)) << when;
-        ASSERT_TRUE(g.jump(true)) << when;
+        if (when == "during a jump") {
+            ASSERT_TRUE(g.jump(false)) << when;
+            ASSERT_TRUE(g.jump(true)) << when;
+        } else {
+            // No jump can follow, so the controls have left the screen; the figure still
+            // refuses a jump sent to it some other way.
+            g.h.run_frames(1);
+            EXPECT_FALSE(g.jump(false)) << when << ": the jump controls are still on screen";
+            g.me().Movement(false);
+            g.me().Movement(true);
+        }
         if (when == "during a jump") {
             g.h.run_for(0.8);  // the first jump lands on its own row, not two on
             EXPECT_NEAR(g.at().z, row_z(0), 1e-4f) << when;

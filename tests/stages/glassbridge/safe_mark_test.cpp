@@ -61,14 +61,14 @@ TEST_F(SafeMarks, EachRowRingsTheNextNoteUpAsItShows) {
     std::vector<std::string> notes;
     std::vector<double> when;
     for (const auto& r : h.engine().audio().records())
-        if (r.clip.starts_with("row_note_")) {
+        if (r.clip.starts_with("rising_note_")) {
             notes.push_back(r.clip);
             when.push_back(r.time);
             EXPECT_EQ(r.category, nf::AudioCategory::effect);
         }
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(rows()));
     for (int r = 0; r < rows(); ++r) {
-        EXPECT_EQ(notes[static_cast<std::size_t>(r)], nf::synth::row_note(r)->name) << "row " << r;
+        EXPECT_EQ(notes[static_cast<std::size_t>(r)], nf::synth::rising_note(r)->name) << "row " << r;
         if (r == 0) continue;
         EXPECT_NEAR(when[static_cast<std::size_t>(r)] - when[static_cast<std::size_t>(r) - 1], tuning::flash_hold, 1.5 * h.frame_time());
     }
@@ -78,8 +78,8 @@ TEST(RowNotes, EachStepSoundsHigherThanTheLast) {
     // Zero crossings in the first 0.2 s stand in for the pitch: the bell's partial above
     // the fundamental is weaker and fades.
     int last = 0;
-    for (int step = 0; step < nf::synth::row_note_steps; ++step) {
-        const auto s = nf::synth::synthesised("row_note_" + std::to_string(step));
+    for (int step = 0; step < 8; ++step) {
+        const auto s = nf::synth::synthesised("rising_note_" + std::to_string(step));
         const std::size_t n = static_cast<std::size_t>(0.2 * nf::AudioClip::sample_rate);
         ASSERT_GT(s.size(), n);
         int crossings = 0;

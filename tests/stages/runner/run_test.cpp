@@ -152,7 +152,7 @@ TEST_F(RunnerRun, NextAfterAWinStepsToTheNextLevelOnce) {
     EXPECT_EQ(event_count("Level_6_Start"), 2u) << "the level loaded again, once";
 }
 
-TEST_F(RunnerRun, SteeringFollowsTheFingersPlaceAcrossTheScreen) {
+TEST_F(RunnerRun, SteeringFollowsTheFingersPlaceAcrossTheWholeScreen) {
     enter();
     run_to_ready();
     start_level();
@@ -162,11 +162,11 @@ TEST_F(RunnerRun, SteeringFollowsTheFingersPlaceAcrossTheScreen) {
         float target;    // in limits
     } cases[] = {
         {0.5f, 0.0f},     // the centre
-        {0.75f, 1.0f},    // three quarters: the full offset
-        {0.25f, -1.0f},   // one quarter
-        {0.95f, 1.0f},    // the outer quarters clamp
-        {0.05f, -1.0f},
-        {0.625f, 0.5f},   // half-way into the middle half
+        {0.75f, 0.5f},    // three quarters: half the offset
+        {0.25f, -0.5f},   // one quarter
+        {1.0f, 1.0f},     // the right edge: the full offset
+        {0.0f, -1.0f},    // the left edge
+        {0.95f, 0.9f},    // near the edge: nearly all of it
     };
     const float w = 1080.0f, y = 1250.0f;
     for (const auto& c : cases) {

@@ -49,8 +49,9 @@ TEST(RunnerBot, SteersOnlyByMovingTheFinger) {
     // The finger for an offset is the steering map run backwards.
     const float w = 1080.0f;
     EXPECT_FLOAT_EQ(finger_x_for_offset(0.0f, 1.5f, w), 540.0f);
-    EXPECT_FLOAT_EQ(finger_x_for_offset(1.5f, 1.5f, w), 810.0f);
-    EXPECT_FLOAT_EQ(finger_x_for_offset(-1.5f, 1.5f, w), 270.0f);
+    EXPECT_FLOAT_EQ(finger_x_for_offset(1.5f, 1.5f, w), 1080.0f);
+    EXPECT_FLOAT_EQ(finger_x_for_offset(-1.5f, 1.5f, w), 0.0f);
+    EXPECT_FLOAT_EQ(finger_x_for_offset(0.75f, 1.5f, w), 810.0f);
 }
 
 }  // namespace

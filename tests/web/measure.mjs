@@ -1,0 +1,89 @@
+// The page's figures as a phone sees them (390 x 844 CSS px at 3x, touch), for before/after
+// notes: bytes transferred by an uncached load, page load to first frame (median of 5
+// uncached loads), the renderer's and the GPU process's memory on level 1, level 1's frame
+// time in bench mode (p50 / p95), and level 1's frame rate with the CPU slowed 4x.
+// Usage: node tests/web/measure.mjs [BUILD_DIR]   (QUERY=... is added to the level's address)
+import fs from "node:fs";
+import { openBrowser, sleep, status, waitForScene } from "./page.mjs";
+
+const { browser, base, close } = await openBrowser(process.argv[2]);
+const phone = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+
+// Resident and proportional memory of the browser's largest child process of one --type:
+// the game's own renderer (the browser keeps a few more, for its own pages and the service
+// worker), or the GPU process.
+function processMemory(type) {
+  const root = browser.process().pid;
+  let rss = 0, pss = 0;  // KiB
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    let cmd;
+    try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8"); } catch { continue; }
+    if (!cmd.includes(`--type=${type}`) || cmd.includes("--extension-process")) continue;
+    const ppid = Number(fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ")[1]);
+    const up = Number(fs.readFileSync(`/proc/${ppid}/stat`, "utf8").split(") ")[1].split(" ")[1]);
+    if (ppid !== root && up !== root) continue;
+    const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const r = Number(/^Rss:\s+(\d+)/m.exec(rollup)[1]);
+    if (r > rss) {
+      rss = r;
+      pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
+    }
+  }
+  return { rss: rss / 1024, pss: pss / 1024 };
+}
+
+const extra = process.env.QUERY ? "&" + process.env.QUERY : "";
+const mb = (x) => `${x.toFixed(0)} MB`;
+let code = 1;
+try {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.setBypassServiceWorker", { bypass: true });
+  let bytes = 0;
+  cdp.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
+
+  const loads = [];
+  let transferred = 0;
+  for (let i = 0; i < 5; i++) {
+    bytes = 0;
+    await page.goto(base + "?ads=nofill&seed=5");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.nfFirstFrame, { timeout: 30000 });
+    loads.push(await page.evaluate(() => Module.nfFirstFrame));
+    await sleep(500);
+    transferred = Math.max(transferred, bytes);
+  }
+  loads.sort((a, b) => a - b);
+  console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB in an uncached load`);
+  console.log(`first frame: median ${loads[2].toFixed(0)} ms (${loads.map((t) => t.toFixed(0)).join(", ")})`);
+
+  await page.goto(base + "?level=1&ads=nofill&seed=11&bench=1" + extra);
+  await waitForScene(page, 1);
+  await sleep(1000);
+  await page.evaluate(() => Module._nf_web_bench_reset());
+  await sleep(6000);
+  const s = await status(page);
+  const renderer = processMemory("renderer"), gpu = processMemory("gpu-process");
+  console.log(`memory on level 1: renderer ${mb(renderer.rss)} rss / ${mb(renderer.pss)} pss, ` +
+              `gpu ${mb(gpu.rss)} rss / ${mb(gpu.pss)} pss, sum ${mb(renderer.rss + gpu.rss)} rss / ${mb(renderer.pss + gpu.pss)} pss`);
+  console.log(`phone-size frame (level 1, ${s.canvas[0]}x${s.canvas[1]} canvas): ${s.frame_count} frames, ` +
+              `p50 ${s.frame_p50_ms.toFixed(2)} ms, p95 ${s.frame_p95_ms.toFixed(2)} ms`);
+
+  // Frame rate as the player gets it: real time steps, the CPU slowed 4x.
+  await page.goto(base + "?level=1&ads=nofill&seed=11" + extra);
+  await waitForScene(page, 1);
+  await sleep(1000);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  await sleep(1000);
+  const f0 = (await status(page)).frames, t0 = Date.now();
+  await sleep(5000);
+  const f1 = (await status(page)).frames, t1 = Date.now();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  console.log(`4x CPU throttling: ${((f1 - f0) * 1000 / (t1 - t0)).toFixed(1)} fps on level 1`);
+  code = 0;
+} finally {
+  await close();
+}
+process.exit(code);
