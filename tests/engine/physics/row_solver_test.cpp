@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/box_pairs.h"
 #include "engine/physics/row_solver.h"
 
 namespace nf::test {
@@ -91,8 +92,9 @@ bool same_bits(const btTransform& a, const btTransform& b) {
 }
 
 // A plain Bullet world of ragdoll-like chains: capsules joined by cone twists and
-// hinges, both with limits, dropped in a heap onto a floor and onto each other, with a
-// kinematic bar sweeping through the heap, as a figure's bones walk through corpses.
+// hinges, both with limits, dropped in a heap onto a floor and onto each other with
+// loose balls and hulls among them, and a kinematic bar sweeping through the heap, as a
+// figure's bones walk through corpses.
 struct Heap {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -103,6 +105,8 @@ struct Heap {
     btBoxShape floor_shape{btVector3(4.0f, 0.1f, 4.0f)};
     btCapsuleShape bone_shape{0.08f, 0.3f};
     btBoxShape bar_shape{btVector3(0.1f, 0.3f, 1.2f)};
+    btSphereShape ball_shape{0.12f};
+    btConvexHullShape hull_shape;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody* bar = nullptr;
@@ -110,8 +114,16 @@ struct Heap {
     explicit Heap(bool engines)
         : world(&dispatcher, &broadphase, engines ? static_cast<btConstraintSolver*>(&engine_solver) : &bullet_solver,
                 &config) {
+        if (engines) {
+            physics_detail::use_quick_box_pairs(dispatcher);
+            physics_detail::use_quick_convex_pairs(dispatcher);
+        }
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 20;
+        broadphase.m_prediction = 1.0f;  // as the engine's world stretches its boxes
+        for (const btVector3& p : {btVector3(0.1f, 0, 0.1f), btVector3(-0.1f, 0, 0.1f), btVector3(0, 0.15f, -0.1f),
+                                   btVector3(0, -0.05f, 0)})
+            hull_shape.addPoint(p);
         add(0.0f, &floor_shape, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
         bar = add(0.0f, &bar_shape, btTransform(btQuaternion::getIdentity(), btVector3(-1.5f, 0.3f, 0)));
         bar->setCollisionFlags(bar->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -142,6 +154,8 @@ struct Heap {
                 }
                 previous = b;
             }
+            add(0.5f, chain % 2 ? static_cast<btCollisionShape*>(&ball_shape) : &hull_shape,
+                btTransform(lie, base + btVector3(0.3f * u(rng), 0.3f, 0.3f * u(rng))));
         }
     }
     btRigidBody* add(float mass, btCollisionShape* shape, const btTransform& at) {
@@ -166,29 +180,49 @@ struct Heap {
     }
 };
 
-// The engine's solver pass (its own loop over the rows) must leave every step of a heap
-// of jointed chains as Bullet's own solver leaves it, bit for bit: joint rows at and
-// inside their limits, contacts, friction, a kinematic body pushing through.
-TEST(SolverRows, AJointedHeapStepsAsBulletsOwnSolverStepsIt) {
+// The engine's solver pass (its own loop over the rows) and its pairs that skip the
+// distance test for shapes apart must leave every step of a heap of jointed chains as
+// Bullet's own leave it, bit for bit: joint rows at and inside their limits, contacts,
+// friction, a kinematic body pushing through, pairs coming near and going apart.
+TEST(SolverRows, AJointedHeapStepsAsBulletsOwnStepsIt) {
+    // The quick convex pairs stand in for Bullet's convex pair test, nothing else.
+    {
+        btDefaultCollisionConfiguration config;
+        const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                             CONVEX_HULL_SHAPE_PROXYTYPE};
+        for (int a : kinds)
+            for (int b : kinds)
+                if (a != b || (a != BOX_SHAPE_PROXYTYPE && a != SPHERE_SHAPE_PROXYTYPE))
+                    EXPECT_EQ(config.getCollisionAlgorithmCreateFunc(a, b),
+                              config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE))
+                        << a << " " << b;
+    }
     auto bullet = std::make_unique<Heap>(false);
     auto engine = std::make_unique<Heap>(true);
-    long touching = 0, bar_touches = 0;
+    long touching = 0, bar_touches = 0, empty = 0;
     for (int step = 0; step < 400; ++step) {
         bullet->step(step);
         engine->step(step);
         for (std::size_t i = 0; i < bullet->bodies.size(); ++i)
             ASSERT_TRUE(same_bits(bullet->bodies[i]->getWorldTransform(), engine->bodies[i]->getWorldTransform()))
                 << "body " << i << " at step " << step;
+        ASSERT_EQ(bullet->dispatcher.getNumManifolds(), engine->dispatcher.getNumManifolds()) << "step " << step;
         for (int m = 0; m < engine->dispatcher.getNumManifolds(); ++m) {
             const btPersistentManifold* mf = engine->dispatcher.getManifoldByIndexInternal(m);
-            if (mf->getNumContacts() == 0) continue;
+            ASSERT_EQ(mf->getNumContacts(), bullet->dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
+            if (mf->getNumContacts() == 0) {
+                ++empty;
+                continue;
+            }
             ++touching;
             bar_touches += mf->getBody0() == engine->bar || mf->getBody1() == engine->bar;
         }
     }
-    // The heap was a heap: chains lay on the floor and on each other, and the bar met them.
+    // The heap was a heap: chains lay on the floor and on each other, the bar met them,
+    // and many pairs the broadphase kept had no contact (the ones the quick pairs skip).
     EXPECT_GT(touching, 4000);
     EXPECT_GT(bar_touches, 50);
+    EXPECT_GT(empty, 4000);
 }
 
 }  // namespace
