@@ -191,6 +191,7 @@ PhysicsStats PhysicsWorld::stats() const {
     for (auto& j : m->joints)
         if (j->constraint) ++s.joints;
     const int manifolds = m->dispatcher.getNumManifolds();
+    s.near_pairs = manifolds;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* mf = m->dispatcher.getManifoldByIndexInternal(i);
         if (mf->getNumContacts() == 0) continue;

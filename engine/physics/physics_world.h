@@ -77,6 +77,7 @@ struct PhysicsStats {
     // ragdolls (corpse on corpse).
     int touching_pairs = 0;
     int ragdoll_pairs = 0;
+    int near_pairs = 0;  // every contact manifold: the pairs the broadphase keeps and tests
     std::uint64_t steps = 0;
 };
 
