@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/script/input_script.h"
 #include "engine/script/recording.h"
+#include "engine/store/data_folder_lock.h"
 #include "engine/store/sqlite_store.h"
 #include "sdk/ads/ad_network.h"
 #include "sdk/analytics/analytics.h"
@@ -26,6 +27,7 @@
 #include "shell/remote_fetch.h"
 #include "app/services.h"
 #include "app/stage_list.h"
+#include "stages/runner/level_map.h"
 
 #ifdef NINEFOLD_HAS_WINDOW
 #include "app/window_run.h"
@@ -85,6 +87,24 @@ FolderUse check_data_dir(const std::filesystem::path& dir, std::ostream& err) {
     return FolderUse::refused;
 }
 
+// Makes this run the folder's one writer, or says why it cannot be (another game on the
+// folder would lose one run's progress to the other's, key by key).
+bool claim_data_dir(const std::filesystem::path& dir, nf::DataFolderLock& lock, std::ostream& err) {
+    lock = nf::DataFolderLock::take(dir);
+    switch (lock.state()) {
+    case nf::DataFolderLock::State::held: return true;
+    case nf::DataFolderLock::State::held_elsewhere:
+        err << "ninefold: the data folder " << dir.string() << " is in use by another ninefold ("
+            << (lock.holder() > 0 ? "process " + std::to_string(lock.holder()) : std::string("a running process"))
+            << "); close that one first, or choose another folder with --data-dir\n";
+        return false;
+    default:
+        err << "ninefold: cannot lock the data folder " << dir.string() << " (" << lock.file().string() << ": "
+            << lock.error() << "); choose another with --data-dir\n";
+        return false;
+    }
+}
+
 // The run's error stream: services report on their workers while the run writes its own
 // messages, so every line takes the lock.
 class ErrorStream {
@@ -117,6 +137,9 @@ struct RunPlan {
     std::vector<nf::ScriptCommand> script;
     std::filesystem::path dir;
     std::uint64_t seed = 0;
+    // This run is the data folder's one writer while it holds this. The plan outlives
+    // the run's services, so the lock goes only after their stores are saved and closed.
+    nf::DataFolderLock writer;
 };
 
 // The replay, the input script and the data folder; nothing when one of them stops the
@@ -167,7 +190,11 @@ std::optional<RunPlan> plan_run(const Options& given, std::ostream& err) {
     }
 
     plan.dir = data_dir(o);
-    if (check_data_dir(plan.dir, err) == FolderUse::refused) return std::nullopt;
+    const FolderUse use = check_data_dir(plan.dir, err);
+    if (use == FolderUse::refused) return std::nullopt;
+    // A folder that cannot be written has no writer to keep out.
+    if (use == FolderUse::usable && !claim_data_dir(plan.dir, plan.writer, err)) return std::nullopt;
+    runner::set_level_map_file(o.level_map ? o.level_map->string() : std::string());
     plan.seed = o.seed ? *o.seed : std::random_device{}();
     return plan;
 }

@@ -24,7 +24,7 @@ std::string usage() {
            "                [--seconds S] [--seed N] [--data-dir DIR] [--ads fill|nofill|slow|fail-show]\n"
            "                [--remote-config FILE|http://URL] [--screenshot FILE --at SECONDS]\n"
            "                [--input FILE] [--trace] [--record FILE | --replay FILE] [--vary-frames]\n"
-           "                [--bench-frames N] [--dev]\n"
+           "                [--bench-frames N] [--dev] [--level-map FILE]\n"
            "       ninefold prefs [--data-dir DIR]\n"
            "       ninefold analytics [--data-dir DIR] [--events]\n"
            "\n"
@@ -40,6 +40,8 @@ std::string usage() {
            "                          $XDG_DATA_HOME/ninefold or ~/.local/share/ninefold)\n"
            "  --ads MODE              the local ad network: fill, nofill, slow or fail-show\n"
            "  --remote-config SRC     remote values from a JSON file or an http:// URL\n"
+           "  --level-map FILE        the runner's level map (default: data/level_map.json beside\n"
+           "                          the binary, else the install's data folder)\n"
            "  --screenshot FILE --at S  save a PNG of the frame at game time S and exit\n"
            "  --input FILE            play a timed input script\n"
            "  --trace                 print log lines (fx and haptic calls too), events and\n"
@@ -120,6 +122,10 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (a == "--remote-config") {
             // Not kept in recordings: a recording carries the values the run received.
             o.remote_config = value(a);
+            shaping = false;
+        } else if (a == "--level-map") {
+            o.level_map = value(a);
+            if (o.level_map->empty()) throw OptionsError("--level-map expects a file, not an empty name");
             shaping = false;
         } else if (a == "--screenshot") {
             o.screenshot = value(a);

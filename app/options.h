@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::filesystem::path> data_dir;
     std::string ads_mode = "fill";
     std::string remote_config;
+    std::optional<std::filesystem::path> level_map;  // the runner's level map file, in place of the game's own
     std::optional<std::filesystem::path> screenshot;
     std::optional<double> screenshot_at;
     std::optional<std::filesystem::path> input;

@@ -78,6 +78,9 @@ Services make_services(const ServiceOptions& o) {
     eo.clock = std::make_unique<nf::VirtualClock>();
     s.engine = std::make_unique<nf::Engine>(std::move(eo));
     nf::Engine& engine = *s.engine;
+    // Only tests read what played; a run of a thousand levels would keep the latest
+    // thousands of calls for nobody.
+    engine.audio().set_recording(false);
     if (o.trace) {
         s.trace = std::make_unique<nf::Trace>(*o.trace, engine.time());
         trace_engine(s);

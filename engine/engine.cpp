@@ -1,5 +1,9 @@
 #include "engine/engine.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 
@@ -491,7 +495,8 @@ void Engine::step(double real_dt) {
     flush_destroys();
 
     // 13. scene load
-    if (m_scenes.m_pending) {
+    const bool loading = m_scenes.m_pending.has_value();
+    if (loading) {
         int index = *m_scenes.m_pending;
         m_scenes.m_pending.reset();
         load_scene_now(index);
@@ -500,6 +505,17 @@ void Engine::step(double real_dt) {
     // 14. save point
     m_store->save();
     release_graveyard();
+    if (loading) return_free_memory();
+}
+
+void Engine::return_free_memory() {
+#ifdef __GLIBC__
+    // The scene just gone leaves its memory free in the middle of the heap, where the
+    // allocator keeps it for good; the next scene's pieces then settle elsewhere, and over
+    // hundreds of levels the heap's touched pages creep up. Handing the free pages back
+    // after each load keeps a long run's memory where its largest scene puts it.
+    malloc_trim(0);
+#endif
 }
 
 // ---- SceneManager ----

@@ -184,6 +184,7 @@ private:
     };
     void run_frame_calls(const std::vector<FrameCall>& list, const char* name);
     void release_graveyard();
+    void return_free_memory();
     void run_starts();
     void flush_destroys();
     void destroy_now(GameObject& g);

@@ -7,7 +7,8 @@
 # declare one of its types). Runs as a CTest test (tests/CMakeLists.txt), so `ctest` runs it.
 #
 #   engine/        engine/ only
-#   sdk/           sdk/, and of the engine only its main-loop dispatcher, clock and log
+#   sdk/           sdk/, and of the engine only its main-loop dispatcher, clock and log, and
+#                  store/sqlite_handle.h (the owned SQLite handles every SQLite file shares)
 #   scenes/kit/    engine/, scenes/kit/
 #   shell/, ads/   engine/, sdk/, scenes/kit/, shell/, ads/
 #   stages/common/ the above and stages/common/
@@ -77,7 +78,7 @@ function below(l) {
 }
 function describe(l) {
     if (l == "engine") return "engine/ may include only engine/"
-    if (l == "sdk") return "sdk/ may include only sdk/ and engine/core/dispatcher.h, clock.h and log.h"
+    if (l == "sdk") return "sdk/ may include only sdk/, engine/core/dispatcher.h, clock.h and log.h, and engine/store/sqlite_handle.h"
     if (l == "kit") return "scenes/kit/ may include only engine/ and scenes/kit/"
     if (l == "shell") return "shell/ and ads/ may include only engine/, sdk/, scenes/kit/, shell/ and ads/ (a stage reaches the shell through Gamemanager::hooks)"
     if (l == "common") return "stages/common/ may include only engine/, sdk/, scenes/kit/, shell/, ads/ and stages/common/"
@@ -93,7 +94,8 @@ function allowed(from, to, target) {
     if (from == "app" || from == to) return 1
     if (index(below(from), " " to " ") == 0) return 0
     if (from == "sdk")
-        return target == "engine/core/dispatcher.h" || target == "engine/core/clock.h" || target == "engine/core/log.h"
+        return target == "engine/core/dispatcher.h" || target == "engine/core/clock.h" || target == "engine/core/log.h" ||
+               target == "engine/store/sqlite_handle.h"
     if (from == "frontend") return frontend_may(target)
     return 1
 }

@@ -6,14 +6,14 @@
 #                                           printing executions a second; new inputs go to
 #                                           build/fuzz/corpus/<harness>, crashes beside them
 #
-# Harnesses: remote_config comma_list input_script recording store level_map http_answer. A crash found stops
+# Harnesses: remote_config comma_list input_script recording store level_map http_answer runner_track. A crash found stops
 # the run with the input's file name; add it to tests/fuzz/corpus/<harness>/ with the mend.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:?usage: scripts/fuzz.sh replay | SECONDS [HARNESS...]}
 shift
-all=(remote_config comma_list input_script recording store level_map http_answer)
+all=(remote_config comma_list input_script recording store level_map http_answer runner_track)
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=("${all[@]}")
 

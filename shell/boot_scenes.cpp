@@ -12,6 +12,7 @@
 #include "shell/init.h"
 #include "shell/levelloader.h"
 #include "shell/mute.h"
+#include "shell/save_notice.h"
 #include "shell/splash.h"
 #include "shell/texts.h"
 #include "shell/ui_kit.h"
@@ -70,6 +71,7 @@ void build_boot_scene(nf::Engine& e) {
     // Created only when none exists yet: a second visit of the boot scene never makes
     // another (the manager survives every load).
     Advertisements::ensure(e, nullptr, link_ad_manager);
+    SaveNotice::ensure(e);
     boot->add_component<init>();
 
     nf::GameObject* canvas = make_canvas(e, "SplashCanvas", 0);

@@ -68,6 +68,17 @@ void Gamemanager::start() {
     });
 }
 
+void Gamemanager::on_destroy() {
+    // A pending remote lookup keeps this manager for up to six minutes after its scene,
+    // and a level scene lasts seconds: the lookup needs the flags and the open-level list,
+    // not the scene's looks, lists and hooks, which would otherwise pile up for dozens of
+    // scenes at once.
+    hooks = {};  // the stage's hooks and what it keeps for them
+    std::vector<std::shared_ptr<nf::Material>>().swap(list_skin_other);
+    std::vector<nf::Handle<nf::GameObject>>().swap(list_hair);
+    std::vector<std::shared_ptr<nf::SkyMaterial>>().swap(list_skybox);
+}
+
 void Gamemanager::build_open_levels() {
     list_lvl_open = read_open_levels(engine(), engine().store().get_string(keys::config_level_open, ""));
 }

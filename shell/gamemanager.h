@@ -80,6 +80,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void on_destroy() override;
 
     // ---- shop support ----
     void showSkinObject();

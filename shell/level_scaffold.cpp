@@ -291,6 +291,8 @@ Display build_display(nf::Engine& e, const nf::Template& hair_set) {
     turn->transform().set_local_euler_angles({0.0f, -20.0f, 0.0f});
     nf::GameObject* figure =
         e.instantiate(kit::figure_template({.name = "SkinFigure", .ragdoll = false, .number = false}), turn);
+    // The player's own look: the hair is tried on the player, not on a runner.
+    kit::dress(*figure->get_component<kit::FigureRig>(), kit::player_look(false, false));
     nf::GameObject* head = figure->find_descendant("HeadTop_End");
     nf::GameObject* set = e.instantiate(hair_set.valid() ? hair_set : kit::hair_set_template(), head ? head : figure);
     for (std::size_t i = 0; i < set->child_count(); ++i) d.hair.emplace_back(set->child(i));

@@ -9,24 +9,27 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/ui.h"
+#include "scenes/kit/palette.h"
 
 namespace nf { class Engine; }
 
 namespace game::ui {
 
 namespace palette {
-inline constexpr glm::vec4 ink{0.10f, 0.11f, 0.20f, 1.0f};         // dark navy: panels, pills
-inline constexpr glm::vec4 ink_soft{0.10f, 0.11f, 0.20f, 0.72f};
-inline constexpr glm::vec4 dim{0.03f, 0.03f, 0.08f, 0.62f};        // behind result panels
-inline constexpr glm::vec4 card{0.98f, 0.97f, 1.0f, 1.0f};         // result cards, shop sheet
-inline constexpr glm::vec4 card_line{0.86f, 0.84f, 0.93f, 1.0f};
-inline constexpr glm::vec4 pink{0.93f, 0.20f, 0.47f, 1.0f};        // the game's accent
-inline constexpr glm::vec4 green{0.18f, 0.78f, 0.42f, 1.0f};       // go / next / equip
-inline constexpr glm::vec4 orange{1.0f, 0.58f, 0.16f, 1.0f};       // retry
-inline constexpr glm::vec4 gold{1.0f, 0.80f, 0.20f, 1.0f};         // cash
-inline constexpr glm::vec4 violet{0.47f, 0.33f, 0.93f, 1.0f};      // watch an ad
-inline constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr glm::vec4 text_dark{0.16f, 0.15f, 0.27f, 1.0f};
+// The UI's names for the game's colours (scenes/kit/palette.h).
+namespace kp = kit::palette;
+inline constexpr glm::vec4 ink = kp::ink;                      // panels, pills
+inline constexpr glm::vec4 ink_soft = kp::faded(kp::ink, 0.78f);
+inline constexpr glm::vec4 dim = kp::faded(kp::ink, 0.62f);    // behind result panels
+inline constexpr glm::vec4 card = kp::cream;                   // result cards, shop sheet
+inline constexpr glm::vec4 card_line{0.93f, 0.86f, 0.76f, 1.0f};  // cream, a shade darker
+inline constexpr glm::vec4 pink = kp::rose;                    // the game's accent
+inline constexpr glm::vec4 green = kp::safe;                   // go / next / equip
+inline constexpr glm::vec4 orange = kp::tangerine;             // retry
+inline constexpr glm::vec4 gold = kp::gold;                    // cash
+inline constexpr glm::vec4 violet = kp::indigo;                // watch an ad
+inline constexpr glm::vec4 white = kp::cream;                  // text on ink
+inline constexpr glm::vec4 text_dark = kp::ink;                // text on cream
 inline constexpr glm::vec4 clear{0.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace palette
 

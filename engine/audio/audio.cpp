@@ -118,7 +118,17 @@ void AudioSystem::advance(double dt) {
     std::erase_if(m_voices, [](const Voice& v) { return !v.loop && v.cursor >= static_cast<double>(v.clip->frames()); });
 }
 
+void AudioSystem::set_recording(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_recording = on;
+    if (!on) {
+        m_records.clear();
+        m_records.shrink_to_fit();
+    }
+}
+
 void AudioSystem::keep_record(AudioRecord record) {
+    if (!m_recording) return;
     if (m_records.size() >= record_limit) {
         m_records.pop_front();
         ++m_dropped;

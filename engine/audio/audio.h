@@ -103,6 +103,9 @@ public:
     void advance(double dt);
 
     static constexpr std::size_t record_limit = 4096;
+    // The recording is on from the start (tests read it); a run that never reads it turns
+    // it off, and its few hundred kilobytes with it.
+    void set_recording(bool on);
     // Oldest first.
     std::vector<AudioRecord> records() const;
     // Calls dropped from the front of the recording since the last clear.
@@ -126,6 +129,7 @@ private:
     std::size_t m_dropped = 0;
     VoiceId m_next = 1;
     bool m_muted = false;
+    bool m_recording = true;
     bool m_paused = false;
     bool m_device = false;
     float m_master = 0.8f;

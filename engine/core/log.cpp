@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -33,10 +33,10 @@ void Log::write(LogLevel level, std::string_view text) {
     for (auto& [id, listener] : m_listeners) listener(level, text);
 }
 
-bool Log::open_file(const std::filesystem::path& file) {
+bool Log::open_file(const std::filesystem::path& file, std::size_t max_bytes, std::size_t max_files) {
     std::shared_ptr<spdlog::sinks::sink> sink;
     try {
-        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), false);
+        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), max_bytes, max_files, false);
         sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     } catch (const spdlog::spdlog_ex& e) {
         error(fmt::format("Cannot open the log file {}: {}", file.string(), e.what()));

@@ -3,6 +3,7 @@
 // to an optional in-memory capture (tests assert on exact texts) and to listeners (the
 // --trace timeline). Every member is safe to call from any thread.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,8 +42,14 @@ public:
     template <class... Args>
     void error(fmt::format_string<Args...> f, Args&&... args) { error(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
 
-    // Adds a file sink (appends). Returns false, and logs why, when the file cannot be opened.
-    bool open_file(const std::filesystem::path& file);
+    // Adds a file sink that appends to `file` and rotates it, so a long run's log stays
+    // bounded: when the file would pass max_bytes it becomes "<name>.1<ext>" (the older
+    // ones move up to .2, .3, ...) and at most max_files of them are kept beside it.
+    // Returns false, and logs why, when the file cannot be opened.
+    static constexpr std::size_t default_file_bytes = 1024 * 1024;
+    static constexpr std::size_t default_file_count = 3;
+    bool open_file(const std::filesystem::path& file, std::size_t max_bytes = default_file_bytes,
+                   std::size_t max_files = default_file_count);
     void set_console(bool on);
 
     // In-memory capture of every line from now on.

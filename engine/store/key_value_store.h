@@ -38,6 +38,10 @@ public:
 
     // Commits buffered writes in one transaction; a no-op when nothing changed.
     virtual void save() = 0;
+    // True while the writes of this session cannot reach the disk: the last save had
+    // something to keep and did not keep it. The store keeps them in memory and the next
+    // save tries again; a save that commits clears it.
+    virtual bool save_failing() const { return false; }
 
     // Called after every write (the --trace timeline).
     void set_write_listener(WriteListener listener) { m_listener = std::move(listener); }

@@ -38,6 +38,9 @@ constexpr std::string_view read_only =
 constexpr std::string_view damaged_report = "Preferences: {} is damaged or unreadable ({}); left as it is";
 }  // namespace texts
 
+// How long a statement waits for a lock another connection holds.
+constexpr int busy_wait_ms = 2000;
+
 constexpr std::string_view create_table_sql =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT";
 constexpr std::string_view upsert_sql =
@@ -52,20 +55,19 @@ bool path_exists(const fs::path& path) {
 // Runs one statement and keeps the first column of its first row as text (PRAGMA answers,
 // counts). Returns the SQLite result code: SQLITE_OK when the statement ran to its end.
 int query_text(sqlite3* db, std::string_view sql, std::string* first, std::string& error) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+    sqlite::Statement stmt;
+    int rc = sqlite::prepare(db, sql, stmt);
     bool have_row = false;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(stmt);
+        rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_ROW && !have_row && first) {
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
             *first = text ? reinterpret_cast<const char*>(text) : "";
             have_row = true;
         }
     }
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
-    sqlite3_finalize(stmt);
     return rc;
 }
 
@@ -205,21 +207,26 @@ bool SqliteStore::connect(Failure& failure, Access access) {
     const bool writing = access == Access::read_write;
     const std::string target = writing ? name : read_only_uri(m_file);
     const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-    int rc = sqlite3_open_v2(target.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    int rc = sqlite::open(target, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, m_db);
     if (rc != SQLITE_OK) {
-        failure.set(rc, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        failure.set(rc, sqlite::error_text(m_db.get(), rc));
         return false;
     }
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3* db = m_db.get();
+    sqlite3_busy_timeout(db, busy_wait_ms);
     // Closing checkpoints the write-ahead log into the main file; a file that turns out
     // to be damaged must be set aside exactly as it was, so that waits until it passed.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if ((rc = sqlite::distrust_schema(db)) != SQLITE_OK) {
+        failure.set(rc, sqlite3_errmsg(db));
+        return false;
+    }
 
     // Everything up to the schema check only reads, so a file moved aside keeps the bytes
     // it had (switching to WAL would rewrite its header).
     std::string error;
     std::string verdict;
-    rc = query_text(m_db, "PRAGMA integrity_check", &verdict, error);
+    rc = query_text(db, "PRAGMA integrity_check", &verdict, error);
     if (rc != SQLITE_OK) {
         failure.set(rc, error);
         return false;
@@ -230,7 +237,7 @@ bool SqliteStore::connect(Failure& failure, Access access) {
     }
 
     std::string objects;
-    if ((rc = query_text(m_db, "SELECT count(*) FROM sqlite_schema", &objects, error)) != SQLITE_OK) {
+    if ((rc = query_text(db, "SELECT count(*) FROM sqlite_schema", &objects, error)) != SQLITE_OK) {
         failure.set(rc, error);
         return false;
     }
@@ -240,13 +247,13 @@ bool SqliteStore::connect(Failure& failure, Access access) {
         return true;
     }
     if (objects == "0") {
-        if ((rc = exec(m_db, create_table_sql, error)) != SQLITE_OK) {
+        if ((rc = exec(db, create_table_sql, error)) != SQLITE_OK) {
             failure.set(rc, error);
             return false;
         }
     } else {
         std::string columns;
-        rc = query_text(m_db,
+        rc = query_text(db,
                         "SELECT group_concat(name || ':' || pk, ',') FROM "
                         "(SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid) "
                         "WHERE (SELECT type FROM sqlite_schema WHERE name = 'prefs') = 'table'",
@@ -263,6 +270,17 @@ bool SqliteStore::connect(Failure& failure, Access access) {
             failure.set_damaged("the prefs table has the columns " + columns);
             return false;
         }
+        // A trigger would run on every save, a view or another table is nothing this
+        // store wrote: the file holds the prefs table and its key index, or it is set aside.
+        const std::string stranger = sqlite::foreign_object(db, {"prefs"}, rc);
+        if (rc != SQLITE_OK) {
+            failure.set(rc, sqlite3_errmsg(db));
+            return false;
+        }
+        if (!stranger.empty()) {
+            failure.set_damaged("its schema holds a " + stranger + " besides the prefs table");
+            return false;
+        }
     }
 
     if (!writing) {
@@ -272,25 +290,24 @@ bool SqliteStore::connect(Failure& failure, Access access) {
     }
 
     std::string mode;
-    if ((rc = query_text(m_db, "PRAGMA journal_mode=WAL", &mode, error)) != SQLITE_OK) {
+    if ((rc = query_text(db, "PRAGMA journal_mode=WAL", &mode, error)) != SQLITE_OK) {
         failure.set(rc, error);
         return false;
     }
     if (mode != "wal") m_log.info(texts::no_wal, name, mode);
     // In WAL mode NORMAL still survives a killed process; only a power cut may lose the
     // last commits, and never corrupts the file.
-    if ((rc = exec(m_db, "PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) {
+    if ((rc = exec(db, "PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) {
         failure.set(rc, error);
         return false;
     }
 
     if (!load(failure)) return false;
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    rc = sqlite3_prepare_v3(m_db, upsert_sql.data(), static_cast<int>(upsert_sql.size()),
-                            SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr);
+    rc = sqlite::prepare(db, upsert_sql, m_upsert, SQLITE_PREPARE_PERSISTENT);
     if (rc != SQLITE_OK) {
-        failure.set(rc, sqlite3_errmsg(m_db));
+        failure.set(rc, sqlite3_errmsg(db));
         return false;
     }
     m_log.info(texts::opened, name, m_cache.size());
@@ -298,8 +315,9 @@ bool SqliteStore::connect(Failure& failure, Access access) {
 }
 
 bool SqliteStore::load(Failure& failure) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+    sqlite::Statement statement;
+    int rc = sqlite::prepare(m_db.get(), "SELECT key, value FROM prefs", statement);
+    sqlite3_stmt* stmt = statement.get();
     std::size_t skipped = 0;
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
@@ -330,18 +348,17 @@ bool SqliteStore::load(Failure& failure) {
             default: ++skipped; break;
         }
     }
-    if (rc != SQLITE_DONE) failure.set(rc, sqlite3_errmsg(m_db));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return false;
+    if (rc != SQLITE_DONE) {
+        failure.set(rc, sqlite3_errmsg(m_db.get()));
+        return false;
+    }
     if (skipped > 0) m_log.error(texts::skipped, m_file.string(), skipped);
     return true;
 }
 
 void SqliteStore::disconnect() {
-    sqlite3_finalize(m_upsert);
-    m_upsert = nullptr;
-    sqlite3_close(m_db);
-    m_db = nullptr;
+    m_upsert.reset();
+    m_db.reset();
 }
 
 bool SqliteStore::move_aside(const std::string& reason) {
@@ -368,32 +385,32 @@ bool SqliteStore::move_aside(const std::string& reason) {
 }
 
 bool SqliteStore::commit(std::string& error) {
-    if (exec(m_db, "BEGIN IMMEDIATE", error) != SQLITE_OK) return false;
+    sqlite3* db = m_db.get();
+    if (exec(db, "BEGIN IMMEDIATE", error) != SQLITE_OK) return false;
     bool ok = true;
+    sqlite3_stmt* upsert = m_upsert.get();
     for (const std::string& key : m_cache.unsaved()) {
         const StoreValue* value = m_cache.find(key);
+        const sqlite::ResetOnExit reset(upsert);
         // Keys and values go in as bound parameters: they come from outside and are
         // never part of the SQL text.
-        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (const auto* number = std::get_if<std::int32_t>(value)) {
-            sqlite3_bind_int(m_upsert, 2, *number);
+            sqlite3_bind_int(upsert, 2, *number);
         } else {
             const std::string& text = std::get<std::string>(*value);
-            sqlite3_bind_text(m_upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        const int rc = sqlite3_step(m_upsert);
-        if (rc != SQLITE_DONE) {
-            error = sqlite3_errmsg(m_db);
+        if (sqlite3_step(upsert) != SQLITE_DONE) {
+            error = sqlite3_errmsg(db);
             ok = false;
+            break;
         }
-        sqlite3_reset(m_upsert);
-        sqlite3_clear_bindings(m_upsert);
-        if (!ok) break;
     }
-    if (ok && exec(m_db, "COMMIT", error) != SQLITE_OK) ok = false;
-    if (!ok && !sqlite3_get_autocommit(m_db)) {
+    if (ok && exec(db, "COMMIT", error) != SQLITE_OK) ok = false;
+    if (!ok && !sqlite3_get_autocommit(db)) {
         std::string ignored;
-        exec(m_db, "ROLLBACK", ignored);
+        exec(db, "ROLLBACK", ignored);
     }
     return ok;
 }
@@ -401,19 +418,29 @@ bool SqliteStore::commit(std::string& error) {
 void SqliteStore::save() {
     if (m_cache.unsaved().empty()) return;
     if (!m_db) {
-        // Running from memory only: there is nowhere to commit to.
+        // Running from memory only: there is nowhere to commit to, and the log said so
+        // at the start; the player is told by save_failing().
         m_cache.mark_saved();
+        m_save_failing = true;
         return;
     }
     std::string error;
     if (!commit(error)) {
-        if (!m_save_failing) m_log.error(texts::save_failed, m_file.string(), error);
+        if (!m_save_failing) {
+            m_log.error(texts::save_failed, m_file.string(), error);
+            // Retried at every save point, once a frame: a lock held elsewhere must not
+            // stall each frame for the whole busy wait, only the first.
+            sqlite3_busy_timeout(m_db.get(), 0);
+        }
         m_save_failing = true;
         return;
     }
     m_cache.mark_saved();
     ++m_commits;
-    if (m_save_failing) m_log.info(texts::save_recovered, m_file.string());
+    if (m_save_failing) {
+        m_log.info(texts::save_recovered, m_file.string());
+        sqlite3_busy_timeout(m_db.get(), busy_wait_ms);
+    }
     m_save_failing = false;
 }
 

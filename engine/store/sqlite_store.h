@@ -8,13 +8,17 @@
 // (WAL journal: a killed process cannot corrupt the file). The destructor saves.
 //
 // A database that cannot be used (not a database, corrupt, failing its integrity check,
-// a table layout this store did not write) is moved aside as
+// a table layout this store did not write, anything in its schema besides the prefs table
+// and its key index, such as a trigger or a view) is moved aside as
 // "<file>.damaged-<unix ms>" together with its journal files, never deleted; the error
 // log names both paths and a fresh, empty database takes its place, so the game starts
 // from defaults. A sound file that cannot be written (a read-only folder) is read and
 // played from in memory, and the log says progress will not be saved. When not even a
 // fresh database can be made (no writable folder, disk full, the file locked by another
 // process) the store runs from memory only and says so in the log. open() never fails and never throws. Main thread only.
+//
+// The file is never trusted to run code: connections run in SQLite's defensive mode with
+// an untrusted schema (see sqlite_handle.h).
 
 #include <cstddef>
 #include <filesystem>
@@ -23,10 +27,8 @@
 
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/sqlite_handle.h"
 #include "engine/store/store_cache.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace nf {
 
@@ -51,6 +53,9 @@ public:
     // A failed commit is rolled back, logged once (not every frame) and retried, with
     // everything still unsaved, at the next save.
     void save() override;
+    // The last save had writes to keep and could not keep them: its commit failed, or the
+    // store keeps nothing (read-only, memory only). A successful commit clears it.
+    bool save_failing() const override { return m_save_failing; }
 
     // False when the store runs from memory only (see above): nothing will be kept.
     bool persistent() const { return m_db != nullptr; }
@@ -78,8 +83,8 @@ private:
 
     std::filesystem::path m_file;
     Log& m_log;
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_upsert = nullptr;
+    sqlite::Database m_db;      // declared before its statement, which goes first
+    sqlite::Statement m_upsert;
     StoreCache m_cache;
     std::size_t m_commits = 0;
     bool m_save_failing = false;

@@ -1,9 +1,14 @@
 #include "scenes/kit/build.h"
 
+#include <cmath>
 #include <string>
+
+#include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/engine.h"
 #include "engine/render/render_settings.h"
+#include "scenes/kit/palette.h"
 
 namespace kit {
 
@@ -51,6 +56,26 @@ nf::Light* Build::lighting(nf::GameObject* world, const LightingDef& def) const 
     auto* sun = object(world, {.name = "Sun", .euler = def.sun_euler})->add_component<nf::Light>();
     sun->intensity = def.sun_intensity;
     return sun;
+}
+
+nf::GameObject* Build::finish_arch(nf::GameObject* parent, const FinishArchDef& def) const {
+    nf::GameObject* arch = object(parent, {.name = def.name, .position = def.position, .euler = def.euler});
+    const std::size_t segments = palette::nine.size();
+    const float step = glm::pi<float>() / static_cast<float>(segments);
+    auto at = [&](float a) { return glm::vec2(def.half_width * std::cos(a), def.rise * std::sin(a)); };
+    for (std::size_t i = 0; i < segments; ++i) {
+        const float a0 = glm::pi<float>() - step * static_cast<float>(i), a1 = a0 - step;
+        const glm::vec2 p = at(a0), q = at(a1), mid = (p + q) * 0.5f, along = q - p;
+        // A little longer than the chord, so neighbours overlap at the outer edge.
+        mesh(arch, {.name = fmt::format("ArchSegment{}", i), .mesh = nf::primitives::cube(), .material = lit("Arch", palette::nine[i]),
+                    .position = {mid.x, mid.y, 0.0f}, .scale = {glm::length(along) + 0.7f * def.thickness, def.thickness, def.thickness},
+                    .euler = {0.0f, 0.0f, glm::degrees(std::atan2(along.y, along.x))}});
+    }
+    auto cream = lit("ArchFoot", palette::cream);
+    for (float side : {-1.0f, 1.0f})
+        mesh(arch, {.name = "ArchFoot", .mesh = nf::primitives::cube(), .material = cream, .position = {side * def.half_width, 0.25f * def.thickness, 0.0f},
+                    .scale = glm::vec3(1.6f * def.thickness, 0.5f * def.thickness, 1.6f * def.thickness)});
+    return arch;
 }
 
 }  // namespace kit

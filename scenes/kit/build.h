@@ -62,6 +62,17 @@ struct LightingDef {
     float sun_intensity = 1.05f;
 };
 
+// The finish of any race: a round arch of nine coloured segments (the palette's nine, left
+// foot to right foot) over cream feet, standing in the parent's XY plane.
+struct FinishArchDef {
+    std::string_view name = "FinishArch";
+    glm::vec3 position{0.0f};
+    glm::vec3 euler{0.0f};
+    float half_width = 3.0f;  // from the middle to the centre of a foot
+    float rise = 4.0f;        // the height of the arch's centre line at the top
+    float thickness = 0.5f;
+};
+
 // Lit and unlit materials of one colour.
 std::shared_ptr<nf::Material> lit(std::string_view name, glm::vec4 color);
 std::shared_ptr<nf::Material> unlit(std::string_view name, glm::vec4 color);
@@ -78,6 +89,7 @@ public:
     nf::AudioSource* audio(nf::GameObject& on, const AudioDef& def) const;
     // Sets the scene's ambient and fog and adds the sun under `world`.
     nf::Light* lighting(nf::GameObject* world, const LightingDef& def) const;
+    nf::GameObject* finish_arch(nf::GameObject* parent, const FinishArchDef& def) const;
 
     nf::Engine& e;
 };

@@ -48,9 +48,9 @@ void build_showcase(nf::Engine& e) {
     runner->animator->set_trigger(params::run);
     auto* jumper = place(e, figure_template({.kind = FigureKind::runner_triggers}), {1.2f, 0, 3.4f}, 160.0f)->get_component<FigureRig>();
     jumper->animator->set_trigger(params::jump_goal);
-    place(e, guard_template({.mask = MaskShape::triangle}), {0.2f, 0, 4.6f}, 180.0f)
+    place(e, guard_template(), {0.2f, 0, 4.6f}, 180.0f)
         ->get_component<nf::Animator>()->set_float(params::blend, 1.0f);
-    place(e, guard_template({.mask = MaskShape::square}), {-2.6f, 0, 4.6f}, 200.0f);
+    place(e, guard_template(), {-2.6f, 0, 4.6f}, 200.0f);
     place(e, seated_figure_template(), {-0.4f, 0, 3.0f}, 180.0f);
     place(e, rope_figure_template(), {-1.4f, 0, 3.2f}, 150.0f)->get_component<nf::Animator>()->set_trigger(params::pull);
     auto* opponent = place(e, opponent_template({.body_color = {0.2f, 0.35f, 0.85f, 1}}), {-2.3f, 0, 2.8f}, 200.0f)

@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "scenes/kit/build.h"
 #include "scenes/kit/kit_names.h"
+#include "scenes/kit/palette.h"
 
 namespace kit {
 
@@ -58,48 +59,69 @@ nf::Template rope_figure_template(FigureOptions o) {
 
 // ---- guard ----
 
+void GuardRig::late_update() {
+    // The head lamp flashes with the muzzle.
+    nf::GameObject* f = muzzle_flash.get();
+    nf::GameObject* l = lamp_flash.get();
+    if (f && l && l->active_self() != f->active_self()) l->set_active(f->active_self());
+}
+
 void GuardRig::on_cloned(const nf::CloneMap& map) {
     gun = map.remap(gun);
     muzzle = map.remap(muzzle);
     muzzle_flash = map.remap(muzzle_flash);
     shot = map.remap(shot);
+    lamp_flash = map.remap(lamp_flash);
 }
 
 nf::Template guard_template(GuardOptions g) {
     std::string name = g.name;
     return nf::Template(std::move(name), [g](nf::GameObject& root) {
         const Build b{root.engine()};
+        namespace pal = palette;
         FigureOptions o;
         o.name = g.name;
         o.kind = FigureKind::guard;
-        o.body_color = {0.87f, 0.2f, 0.36f, 1.0f};
-        o.shoe_color = {0.1f, 0.1f, 0.12f, 1.0f};
+        o.body_color = pal::ink;
+        o.skin_color = pal::ink;
+        o.shoe_color = pal::ink;
         o.ragdoll = g.ragdoll;
         o.number = false;
         o.eyes = false;
         FigureRig* rig = build_figure(root, o);
+        rig->skin_material->emission = glm::vec3(0.04f);
+        // A short toy robot: the whole warden a little smaller than a runner.
+        root.transform().set_local_scale(glm::vec3(0.85f));
 
-        // The masked face: a black mask under a hood of the suit's colour, a white shape on it.
-        auto mask = nf::Material::make("Mask", {0.06f, 0.06f, 0.07f, 1.0f});
+        auto sphere = nf::primitives::sphere();
+        auto cylinder = nf::primitives::cylinder();
+        auto gold = nf::Material::make("WardenBand", pal::gold);
+        gold->emission = glm::vec3(pal::gold) * 0.15f;
+        // The round shell over the spine, a gold band round its middle.
+        nf::GameObject* spine = rig->spine.get();
+        nf::GameObject* shell = b.mesh(spine, {.name = "Shell", .mesh = sphere, .material = rig->body_material, .position = {0, 0.22f, 0}, .scale = {0.62f, 0.66f, 0.54f}});
+        rig->body_renderers.emplace_back(shell->get_component<nf::MeshRenderer>());
+        b.mesh(spine, {.name = "Band", .mesh = cylinder, .material = gold, .position = {0, 0.2f, 0}, .scale = {0.635f, 0.045f, 0.555f}});
+
+        // The head: a dome with two pale eyes and a lamp on top.
         nf::GameObject* head = rig->head.get();
-        if (nf::GameObject* face = head->find_child("Face")) face->get_component<nf::MeshRenderer>()->set_shared_material(mask);
-        nf::GameObject* hood = b.mesh(head, {.name = "Hood", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = rig->body_material, .position = {0, 0.2f, -0.05f}, .scale = glm::vec3(0.39f)});
-        rig->body_renderers.emplace_back(hood->get_component<nf::MeshRenderer>());
-        auto white = glow("MaskShape", {0.97f, 0.97f, 0.97f, 1.0f});
-        const glm::vec3 front{0, 0.2f, 0.168f};
-        switch (g.mask) {
-        case MaskShape::circle: b.mesh(head, {.name = "Shape", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = white, .position = front, .scale = {0.1f, 0.004f, 0.1f}, .euler = {90, 0, 0}}); break;
-        case MaskShape::triangle: b.mesh(head, {.name = "Shape", .mesh = nf::primitives::get(nf::PrimitiveKind::cone), .material = white, .position = front, .scale = {0.12f, 0.11f, 0.01f}}); break;
-        case MaskShape::square: b.mesh(head, {.name = "Shape", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = white, .position = front, .scale = {0.09f, 0.09f, 0.01f}}); break;
-        }
+        auto eye = glow("WardenEye", pal::cream);
+        for (float x : {-0.07f, 0.07f})
+            b.mesh(head, {.name = "Eye", .mesh = sphere, .material = eye, .position = {x, 0.21f, 0.19f}, .scale = {0.06f, 0.06f, 0.03f}});
+        b.mesh(head, {.name = "LampBase", .mesh = cylinder, .material = gold, .position = {0, 0.41f, 0}, .scale = {0.1f, 0.025f, 0.1f}});
+        b.mesh(head, {.name = "Lamp", .mesh = sphere, .material = glow("Lamp", pal::lemon), .position = {0, 0.46f, 0}, .scale = glm::vec3(0.09f)});
+        nf::GameObject* lamp_flash = b.mesh(head, {.name = "LampFlash", .mesh = sphere, .material = glow("LampFlash", pal::cream), .position = {0, 0.47f, 0}, .scale = glm::vec3(0.2f)});
+        lamp_flash->set_active(false);
 
-        // The rifle, its barrel along the slot's +Z (down the forearm, so a raised arm aims it).
-        auto metal = nf::Material::make("Gunmetal", {0.12f, 0.12f, 0.13f, 1.0f});
+        // The stubby foam blaster, its barrel along the slot's +Z (down the forearm, so a
+        // raised arm aims it).
+        auto foam = nf::Material::make("Foam", pal::tangerine);
+        auto tip = nf::Material::make("FoamTip", pal::lime);
         nf::GameObject* gun = b.object(rig->weapon_slot.get(), {.name = "Gun", .position = {0, 0, 0.05f}});
-        b.mesh(gun, {.name = "Stock", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = metal, .position = {0, 0, -0.02f}, .scale = {0.05f, 0.09f, 0.26f}});
-        b.mesh(gun, {.name = "Magazine", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = metal, .position = {0, -0.07f, 0.05f}, .scale = {0.04f, 0.1f, 0.05f}});
-        b.mesh(gun, {.name = "Barrel", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = metal, .position = {0, 0.02f, 0.26f}, .scale = {0.025f, 0.13f, 0.025f}, .euler = {90, 0, 0}});
-        nf::GameObject* muzzle = b.object(gun, {.name = "Muzzle", .position = {0, 0.02f, 0.4f}});
+        b.mesh(gun, {.name = "Stock", .mesh = sphere, .material = foam, .position = {0, 0, 0.0f}, .scale = {0.13f, 0.15f, 0.22f}});
+        b.mesh(gun, {.name = "Barrel", .mesh = cylinder, .material = foam, .position = {0, 0.02f, 0.16f}, .scale = {0.09f, 0.1f, 0.09f}, .euler = {90, 0, 0}});
+        b.mesh(gun, {.name = "Tip", .mesh = cylinder, .material = tip, .position = {0, 0.02f, 0.27f}, .scale = {0.1f, 0.03f, 0.1f}, .euler = {90, 0, 0}});
+        nf::GameObject* muzzle = b.object(gun, {.name = "Muzzle", .position = {0, 0.02f, 0.31f}});
         auto* shot = muzzle->add_component<nf::ParticleSystem>();
         shot->burst = 14;
         shot->speed = 30.0f;
@@ -107,9 +129,15 @@ nf::Template guard_template(GuardOptions g) {
         shot->lifetime = 0.3f;
         shot->size = 0.07f;
         shot->gravity = 0.0f;
-        shot->color_start = {1.0f, 0.95f, 0.5f, 1.0f};
-        shot->color_end = {1.0f, 0.45f, 0.1f, 0.0f};
-        nf::GameObject* flash = b.mesh(muzzle, {.name = "MuzzleFlash", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = glow("Flash", {1.0f, 0.85f, 0.3f, 1.0f}), .position = {0, 0, 0.06f}, .scale = {0.12f, 0.12f, 0.2f}});
+        // A bright tracer: white-hot, cooling to lemon.
+        shot->color_start = pal::white;
+        shot->color_end = pal::faded(pal::lemon, 0.0f);
+        // The puff at the muzzle: a little cloud of cream balls.
+        nf::GameObject* flash = b.object(muzzle, {.name = "MuzzleFlash"});
+        auto puff = glow("Puff", pal::cream);
+        b.mesh(flash, {.name = "Puff", .mesh = sphere, .material = puff, .position = {0, 0, 0.06f}, .scale = glm::vec3(0.16f)});
+        b.mesh(flash, {.name = "Puff", .mesh = sphere, .material = puff, .position = {0.07f, 0.05f, 0.1f}, .scale = glm::vec3(0.11f)});
+        b.mesh(flash, {.name = "Puff", .mesh = sphere, .material = puff, .position = {-0.07f, 0.04f, 0.11f}, .scale = glm::vec3(0.1f)});
         flash->set_active(false);
         if (!g.gun_visible) gun->set_active(false);
 
@@ -118,6 +146,7 @@ nf::Template guard_template(GuardOptions g) {
         gr->muzzle = muzzle;
         gr->muzzle_flash = flash;
         gr->shot = shot;
+        gr->lamp_flash = lamp_flash;
     });
 }
 
@@ -128,60 +157,80 @@ glm::vec3 WatcherRig::head_euler(bool watching) const {
     return nf::euler_from_quat(body * nf::quat_from_euler({0, watching ? 180.0f : 0.0f, 0}));
 }
 
+void WatcherRig::late_update() {
+    // The wind-up key turns while the watcher looks away, and rests while it watches.
+    nf::GameObject* k = key.get();
+    nf::GameObject* eyes = eyes_glow.get();
+    if (!k || !eyes || eyes->active_self()) return;
+    glm::vec3 euler = k->transform().local_euler_angles();
+    euler.z = std::fmod(euler.z + key_turn_speed * static_cast<float>(engine().time().delta), 360.0f);
+    k->transform().set_local_euler_angles(euler);
+}
+
 void WatcherRig::on_cloned(const nf::CloneMap& map) {
     head = map.remap(head);
     eyes_glow = map.remap(eyes_glow);
+    key = map.remap(key);
 }
 
 nf::Template watcher_template(WatcherOptions w) {
     std::string name = w.name;
     return nf::Template(std::move(name), [w](nf::GameObject& root) {
         const Build b{root.engine()};
-        // Built 1.85 tall, then scaled up as a whole.
+        namespace pal = palette;
+        auto sphere = nf::primitives::sphere();
+        auto cylinder = nf::primitives::cylinder();
+        auto capsule = nf::primitives::capsule();
+        // Built 1.85 tall (plinth included), then scaled up as a whole.
         nf::GameObject* doll = b.object(&root, {.name = "Doll", .position = {}});
         doll->transform().set_local_scale(glm::vec3(w.height / 1.85f));
-        auto skin = nf::Material::make("DollSkin", {0.98f, 0.84f, 0.7f, 1.0f});
-        skin->emission = {0.2f, 0.16f, 0.13f};
-        auto dress = nf::Material::make("Dress", {0.96f, 0.5f, 0.12f, 1.0f});
-        auto shirt = nf::Material::make("Shirt", {0.98f, 0.86f, 0.25f, 1.0f});
-        auto hair = nf::Material::make("DollHair", {0.08f, 0.06f, 0.06f, 1.0f});
-        auto shoes = nf::Material::make("DollShoes", {0.55f, 0.08f, 0.1f, 1.0f});
-        auto socks = nf::Material::make("Socks", {0.97f, 0.97f, 0.97f, 1.0f});
-        auto dark = nf::Material::make("DollEyes", {0.05f, 0.05f, 0.06f, 1.0f});
-        auto ribbon = nf::Material::make("Ribbon", {0.9f, 0.12f, 0.2f, 1.0f});
-        for (float x : {-0.09f, 0.09f}) {
-            b.mesh(doll, {.name = "Leg", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = skin, .position = {x, 0.3f, 0}, .scale = {0.1f, 0.2f, 0.1f}});
-            b.mesh(doll, {.name = "Sock", .mesh = nf::primitives::get(nf::PrimitiveKind::cylinder), .material = socks, .position = {x, 0.11f, 0}, .scale = {0.11f, 0.05f, 0.11f}});
-            b.mesh(doll, {.name = "Shoe", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = shoes, .position = {x, 0.035f, 0.03f}, .scale = {0.12f, 0.07f, 0.2f}});
+        auto tin = nf::Material::make("RobotTin", pal::indigo);
+        tin->emission = glm::vec3(pal::indigo) * 0.12f;
+        auto dark = nf::Material::make("RobotInk", pal::ink);
+        auto plate = nf::Material::make("RobotPlate", pal::cream);
+        auto brass = nf::Material::make("Brass", pal::brass);
+        brass->emission = glm::vec3(pal::brass) * 0.2f;
+        auto lemon = nf::Material::make("RobotLemon", pal::lemon);
+
+        // The low plinth it stands on.
+        b.mesh(doll, {.name = "Plinth", .mesh = cylinder, .material = plate, .position = {0, 0.06f, 0}, .scale = {0.95f, 0.06f, 0.95f}});
+        b.mesh(doll, {.name = "PlinthBand", .mesh = cylinder, .material = lemon, .position = {0, 0.1f, 0}, .scale = {0.97f, 0.02f, 0.97f}});
+        constexpr float floor = 0.12f;
+        for (float x : {-0.17f, 0.17f}) {
+            b.mesh(doll, {.name = "Leg", .mesh = cylinder, .material = dark, .position = {x, floor + 0.14f, 0}, .scale = {0.1f, 0.1f, 0.1f}});
+            b.mesh(doll, {.name = "Foot", .mesh = sphere, .material = tin, .position = {x, floor + 0.05f, 0.04f}, .scale = {0.2f, 0.12f, 0.26f}});
         }
-        b.mesh(doll, {.name = "Dress", .mesh = nf::primitives::get(nf::PrimitiveKind::cone), .material = dress, .position = {0, 0.74f, 0}, .scale = {0.64f, 0.62f, 0.52f}});
-        b.mesh(doll, {.name = "Shirt", .mesh = nf::primitives::get(nf::PrimitiveKind::capsule), .material = shirt, .position = {0, 1.1f, 0}, .scale = {0.34f, 0.2f, 0.26f}});
+        // The round body, a cream panel on its front and the key on its back.
+        b.mesh(doll, {.name = "Body", .mesh = sphere, .material = tin, .position = {0, floor + 0.62f, 0}, .scale = {0.92f, 0.86f, 0.8f}});
+        b.mesh(doll, {.name = "Panel", .mesh = cylinder, .material = plate, .position = {0, floor + 0.64f, 0.38f}, .scale = {0.36f, 0.02f, 0.36f}, .euler = {90, 0, 0}});
+        for (float x : {-0.08f, 0.08f})
+            b.mesh(doll, {.name = "Button", .mesh = sphere, .material = x < 0 ? lemon : dark, .position = {x, floor + 0.66f, 0.4f}, .scale = glm::vec3(0.07f)});
         for (float side : {-1.0f, 1.0f}) {
-            b.mesh(doll, {.name = "Sleeve", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = shirt, .position = {side * 0.17f, 1.18f, 0}, .scale = glm::vec3(0.14f)});
-            b.mesh(doll, {.name = "Arm", .mesh = nf::primitives::get(nf::PrimitiveKind::capsule), .material = skin, .position = {side * 0.21f, 0.98f, 0}, .scale = {0.08f, 0.18f, 0.08f}, .euler = {0, 0, side * 8.0f}});
+            b.mesh(doll, {.name = "Arm", .mesh = capsule, .material = tin, .position = {side * 0.5f, floor + 0.6f, 0}, .scale = {0.12f, 0.16f, 0.12f}, .euler = {0, 0, side * 18.0f}});
+            b.mesh(doll, {.name = "Hand", .mesh = sphere, .material = dark, .position = {side * 0.56f, floor + 0.42f, 0}, .scale = glm::vec3(0.15f)});
         }
-        nf::GameObject* head = b.object(doll, {.name = "Head", .position = {0, 1.3f, 0}});
-        // First child: the glowing eyes, shown while the doll watches.
-        nf::GameObject* eyes = b.object(head, {.name = "EyesGlow", .position = {}});
-        auto red = glow("EyeGlow", {1.0f, 0.1f, 0.08f, 1.0f});
-        for (float x : {-0.08f, 0.08f}) b.mesh(eyes, {.name = "Glow", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = red, .position = {x, 0.27f, 0.215f}, .scale = {0.085f, 0.095f, 0.05f}});
-        eyes->set_active(false);
-        b.mesh(head, {.name = "Face", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = skin, .position = {0, 0.25f, 0}, .scale = glm::vec3(0.5f)});
-        for (float x : {-0.08f, 0.08f}) {
-            b.mesh(head, {.name = "Eye", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = dark, .position = {x, 0.27f, 0.21f}, .scale = {0.07f, 0.08f, 0.04f}});
-            b.mesh(head, {.name = "Cheek", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = ribbon, .position = {x * 1.6f, 0.19f, 0.19f}, .scale = {0.06f, 0.035f, 0.03f}});
-        }
-        b.mesh(head, {.name = "Mouth", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = ribbon, .position = {0, 0.15f, 0.225f}, .scale = {0.07f, 0.025f, 0.02f}});
-        b.mesh(head, {.name = "Hair", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = hair, .position = {0, 0.31f, -0.05f}, .scale = {0.54f, 0.46f, 0.52f}});
-        b.mesh(head, {.name = "Fringe", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = hair, .position = {0, 0.42f, 0.17f}, .scale = {0.36f, 0.07f, 0.08f}});
-        for (float side : {-1.0f, 1.0f}) {
-            b.mesh(head, {.name = "Pigtail", .mesh = nf::primitives::get(nf::PrimitiveKind::sphere), .material = hair, .position = {side * 0.28f, 0.3f, -0.06f}, .scale = glm::vec3(0.2f)});
-            b.mesh(head, {.name = "Bow", .mesh = nf::primitives::get(nf::PrimitiveKind::cube), .material = ribbon, .position = {side * 0.22f, 0.38f, -0.04f}, .scale = {0.08f, 0.08f, 0.04f}, .euler = {0, 0, 45}});
-        }
-        root.add_component<nf::BlobShadow>()->radius = 0.45f * w.height / 1.85f;
+        nf::GameObject* key = b.object(doll, {.name = "Key", .position = {0, floor + 0.7f, -0.4f}});
+        b.mesh(key, {.name = "Shaft", .mesh = cylinder, .material = brass, .position = {0, 0, -0.06f}, .scale = {0.05f, 0.07f, 0.05f}, .euler = {90, 0, 0}});
+        for (float side : {-1.0f, 1.0f})
+            b.mesh(key, {.name = "Bow", .mesh = sphere, .material = brass, .position = {side * 0.1f, 0, -0.14f}, .scale = {0.18f, 0.12f, 0.04f}});
+
+        nf::GameObject* head = b.object(doll, {.name = "Head", .position = {0, floor + 1.06f, 0}});
+        // First child: the visor, shown (glowing) while the watcher watches.
+        nf::GameObject* visor = b.object(head, {.name = "Visor", .position = {}});
+        b.mesh(visor, {.name = "Glow", .mesh = capsule, .material = glow("Visor", pal::danger), .position = {0, 0.25f, 0.29f}, .scale = {0.15f, 0.28f, 0.09f}, .euler = {0, 0, 90}});
+        visor->set_active(false);
+        b.mesh(head, {.name = "Neck", .mesh = cylinder, .material = dark, .position = {0, 0.02f, 0}, .scale = {0.22f, 0.05f, 0.22f}});
+        b.mesh(head, {.name = "Dome", .mesh = sphere, .material = tin, .position = {0, 0.24f, 0}, .scale = {0.62f, 0.56f, 0.58f}});
+        b.mesh(head, {.name = "Rim", .mesh = cylinder, .material = dark, .position = {0, 0.1f, 0}, .scale = {0.6f, 0.03f, 0.56f}});
+        for (float x : {-0.11f, 0.11f})
+            b.mesh(head, {.name = "Eye", .mesh = sphere, .material = dark, .position = {x, 0.25f, 0.275f}, .scale = {0.1f, 0.12f, 0.06f}});
+        b.mesh(head, {.name = "Antenna", .mesh = cylinder, .material = dark, .position = {0, 0.58f, 0}, .scale = {0.025f, 0.07f, 0.025f}});
+        b.mesh(head, {.name = "AntennaBall", .mesh = sphere, .material = lemon, .position = {0, 0.67f, 0}, .scale = glm::vec3(0.09f)});
+        root.add_component<nf::BlobShadow>()->radius = 0.6f * w.height / 1.85f;
         auto* rig = root.add_component<WatcherRig>();
         rig->head = head;
-        rig->eyes_glow = eyes;
+        rig->eyes_glow = visor;
+        rig->key = key;
     });
 }
 

@@ -8,14 +8,17 @@
 //                             capsule, kinematic, so the whole figure falls as one when
 //                             released (gravity on, non-kinematic, an impulse); RopeGrip
 //                             sits between the hands.
-//   guard_template            the masked guard in a pink-red suit with a rifle in the
-//                             right hand (kind guard: float Blend, trigger Fire; the
-//                             "fire" clip calls TurnOnGun, then Shoot). The muzzle carries
-//                             the shot's ParticleSystem and a hidden flash. GuardRig on the
-//                             root has the handles.
-//   watcher_template          the giant doll, several times a figure's height, whose head
-//                             turns on its own; the head's FIRST child is the glowing
-//                             eyes (hidden). WatcherRig on the root has the handles.
+//   guard_template            the warden: a short round toy robot in ink with a gold band
+//                             and a head lamp, a stubby foam blaster in the right hand
+//                             (kind guard: float Blend, trigger Fire; the "fire" clip
+//                             calls TurnOnGun, then Shoot). The muzzle carries the shot's
+//                             ParticleSystem (a bright tracer) and a hidden puff; the lamp
+//                             flashes with the puff. GuardRig on the root has the handles.
+//   watcher_template          the giant wind-up toy robot in indigo on a low plinth,
+//                             several times a figure's height, whose dome head turns on
+//                             its own; the head's FIRST child is the visor that glows
+//                             while it watches (hidden); a brass key on its back turns
+//                             while it looks away. WatcherRig on the root has the handles.
 //   opponent_template         a hunter-kind figure (bools isRun, isIdle, isJumpGoal,
 //                             isBongChay, isKnife, isShoot) holding, in WeaponSlot, the
 //                             three weapons bat, knife and gun, hidden; each is tagged
@@ -36,11 +39,8 @@ namespace kit {
 nf::Template seated_figure_template(FigureOptions options = {});
 nf::Template rope_figure_template(FigureOptions options = {});
 
-enum class MaskShape { circle, triangle, square };
-
 struct GuardOptions {
     std::string name = "Guard";
-    MaskShape mask = MaskShape::circle;
     bool gun_visible = true;  // false: hidden until the game shows it (TurnOnGun)
     bool ragdoll = false;
 };
@@ -52,6 +52,8 @@ public:
     nf::Handle<nf::GameObject> muzzle;        // at the barrel's tip, facing along it
     nf::Handle<nf::GameObject> muzzle_flash;  // hidden flash at the muzzle
     nf::Handle<nf::ParticleSystem> shot;      // on the muzzle: one play() is one shot
+    nf::Handle<nf::GameObject> lamp_flash;    // on the head: shown while the muzzle flashes
+    void late_update() override;
     void on_cloned(const nf::CloneMap& map) override;
 };
 
@@ -69,9 +71,12 @@ class WatcherRig final : public nf::Component {
 public:
     NF_CLONEABLE(WatcherRig)
     nf::Handle<nf::GameObject> head;       // turns alone about its vertical axis
-    nf::Handle<nf::GameObject> eyes_glow;  // the head's first child
+    nf::Handle<nf::GameObject> eyes_glow;  // the head's first child: the visor
+    nf::Handle<nf::GameObject> key;        // the wind-up key on its back
+    float key_turn_speed = 160.0f;         // degrees per second while it looks away
     // World Euler angles for the head (for a rotate tween): watching = turned round.
     glm::vec3 head_euler(bool watching) const;
+    void late_update() override;
     void on_cloned(const nf::CloneMap& map) override;
 };
 

@@ -16,6 +16,7 @@ std::shared_ptr<BannerView> BannerView::create(AdNetwork& network, std::string u
     auto view = std::make_shared<BannerView>(core, id, std::move(unit), size, position);
     {
         std::lock_guard lock(core->mutex);
+        std::erase_if(core->banners, [](const auto& entry) { return entry.second.destroyed && entry.second.view.expired(); });
         auto& state = core->banners[id];
         state.unit = view->unit();
         state.size = size;

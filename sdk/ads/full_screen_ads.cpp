@@ -34,9 +34,13 @@ void load_full_screen(AdNetwork& network, AdFormat format, std::string unit, con
         outcome = core->draw_load_outcome_locked(unit);
         request_text = core->describe_request_locked(request);
         due = core->clock.now() + outcome.latency;
-        if (!outcome.error) core->ads[id] = {};
     }
-    if (!outcome.error) ad = make(core, id);
+    if (!outcome.error) {
+        ad = make(core, id);
+        std::lock_guard lock(core->mutex);
+        std::erase_if(core->ads, [](const auto& entry) { return entry.second.ad.expired(); });
+        core->ads[id] = {.ad = ad};
+    }
     const std::string name = detail::label(format, id);
     core->log.info("[ads] {} load requested: unit={} {}{}; answer in {:.2f} s ({})", name, unit, request_text,
                    orientation ? (*orientation == ScreenOrientation::portrait ? " orientation=portrait"

@@ -64,7 +64,10 @@ public:
     struct AdState {
         bool shown = false;  // shown, or a show was tried and failed
         bool destroyed = false;
+        std::weak_ptr<FullScreenAd> ad;  // once it is gone, nothing can ask for this state
     };
+    // Live full-screen ads only: the state of one whose object is gone is dropped at the
+    // next load, so a run of thousands of levels keeps no trail of old ads.
     std::map<int, AdState> ads;
 
     struct BannerState {
@@ -78,6 +81,7 @@ public:
         AdPosition position = AdPosition::bottom;
         std::weak_ptr<BannerView> view;
     };
+    // Dropped, like ads, once destroyed and their view is gone.
     std::map<int, BannerState> banners;
     // The banner on screen: the latest shown of the loaded, unhidden, live ones.
     const BannerState* visible_banner_locked() const;

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/store/sqlite_handle.h"
+
 namespace nf::analytics {
 namespace {
 
@@ -85,9 +87,9 @@ struct Analytics::Impl {
     Clock& clock;
     std::filesystem::path data_dir;
     std::filesystem::path path;
-    sqlite3* db = nullptr;  // the writer's once the thread runs
-    sqlite3_stmt* insert_event = nullptr;
-    sqlite3_stmt* insert_param = nullptr;
+    sqlite::Database db;  // the writer's once the thread runs; outlives its statements
+    sqlite::Statement insert_event;
+    sqlite::Statement insert_param;
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -113,25 +115,39 @@ struct Analytics::Impl {
 
 bool Analytics::Impl::try_open(std::string& error, bool& not_a_database) {
     not_a_database = false;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+    if (rc != SQLITE_OK) error = sqlite::error_text(db.get(), rc);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        char* message = nullptr;
-        rc = sqlite3_exec(db, schema_sql, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            error = message ? message : sqlite3_errstr(rc);
-            sqlite3_free(message);
-        }
-    } else {
-        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_busy_timeout(db.get(), 2000);
+        rc = sqlite::distrust_schema(db.get());
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(db.get());
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v2(db, "INSERT INTO events(unix_ms, name) VALUES(?1, ?2)", -1, &insert_event, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_prepare_v2(db, "INSERT INTO event_params(event_id, position, key, value) VALUES(?1, ?2, ?3, ?4)",
-                                    -1, &insert_param, nullptr);
+        // A trigger would run at every batch: the file holds the event tables and what
+        // SQLite made for them, or it is set aside like a damaged one.
+        const std::string stranger = sqlite::foreign_object(db.get(), {"events", "event_params", "sqlite_sequence"}, rc);
+        if (rc != SQLITE_OK) {
+            error = sqlite3_errmsg(db.get());
+        } else if (!stranger.empty()) {
+            error = "its schema holds a " + stranger + " besides the event tables";
+            not_a_database = true;
+            close_database();
+            return false;
         }
-        if (rc != SQLITE_OK) error = sqlite3_errmsg(db);
+    }
+    if (rc == SQLITE_OK) {
+        char* message = nullptr;
+        rc = sqlite3_exec(db.get(), schema_sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite::prepare(db.get(), "INSERT INTO events(unix_ms, name) VALUES(?1, ?2)", insert_event);
+        if (rc == SQLITE_OK) {
+            rc = sqlite::prepare(db.get(), "INSERT INTO event_params(event_id, position, key, value) VALUES(?1, ?2, ?3, ?4)",
+                                 insert_param);
+        }
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(db.get());
     }
     if (rc == SQLITE_OK) return true;
     const int primary = rc & 0xff;
@@ -141,12 +157,9 @@ bool Analytics::Impl::try_open(std::string& error, bool& not_a_database) {
 }
 
 void Analytics::Impl::close_database() {
-    sqlite3_finalize(insert_event);
-    sqlite3_finalize(insert_param);
-    insert_event = nullptr;
-    insert_param = nullptr;
-    if (db) sqlite3_close(db);
-    db = nullptr;
+    insert_event.reset();
+    insert_param.reset();
+    db.reset();
 }
 
 namespace {
@@ -228,9 +241,10 @@ bool Analytics::Impl::open_database() {
 }
 
 void Analytics::Impl::write_batch(const std::vector<EventRecord>& batch) {
+    sqlite3* connection = db.get();
     auto fail = [&](const char* step) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const std::string message = sqlite3_errmsg(connection);
+        sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!reported_write_error) {
             log.error("[analytics] writing {} events failed at {}: {}", batch.size(), step, message);
             reported_write_error = true;
@@ -238,29 +252,30 @@ void Analytics::Impl::write_batch(const std::vector<EventRecord>& batch) {
         return false;
     };
     auto run = [&]() -> bool {
-        if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
+        if (sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
         for (const auto& event : batch) {
-            sqlite3_reset(insert_event);
-            sqlite3_bind_int64(insert_event, 1, event.unix_ms);
-            sqlite3_bind_text(insert_event, 2, event.name.data(), static_cast<int>(event.name.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(insert_event) != SQLITE_DONE) return fail("event");
-            const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+            {
+                const sqlite::ResetOnExit reset(insert_event.get());
+                sqlite3_bind_int64(insert_event.get(), 1, event.unix_ms);
+                sqlite3_bind_text(insert_event.get(), 2, event.name.data(), static_cast<int>(event.name.size()),
+                                  SQLITE_TRANSIENT);
+                if (sqlite3_step(insert_event.get()) != SQLITE_DONE) return fail("event");
+            }
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(connection);
             int position = 0;
             for (const auto& [key, value] : event.params) {
-                sqlite3_reset(insert_param);
-                sqlite3_bind_int64(insert_param, 1, id);
-                sqlite3_bind_int(insert_param, 2, position++);
-                sqlite3_bind_text(insert_param, 3, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(insert_param, 4, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-                if (sqlite3_step(insert_param) != SQLITE_DONE) return fail("parameter");
+                const sqlite::ResetOnExit reset(insert_param.get());
+                sqlite3_bind_int64(insert_param.get(), 1, id);
+                sqlite3_bind_int(insert_param.get(), 2, position++);
+                sqlite3_bind_text(insert_param.get(), 3, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert_param.get(), 4, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(insert_param.get()) != SQLITE_DONE) return fail("parameter");
             }
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
+        if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
         return true;
     };
     const bool ok = run();
-    sqlite3_reset(insert_event);
-    sqlite3_reset(insert_param);
     std::lock_guard lock(mutex);
     if (ok) written_count += batch.size();
 }
@@ -465,31 +480,22 @@ std::optional<std::vector<EventRecord>> read_events(const std::filesystem::path&
     if (!std::filesystem::is_regular_file(database, ec)) {
         return fail("no analytics event log at " + database.string() + " (nothing has been recorded there yet)");
     }
-    sqlite3* db = nullptr;
+    sqlite::Database db;
     // Read-write without create, so that a log left by a killed writer can be recovered
     // from its write-ahead file; read-only as a fallback for a read-only folder.
-    int rc = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-        rc = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
-        return fail("cannot open " + database.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* statement = nullptr;
-    rc = sqlite3_prepare_v2(db,
-                            "SELECT e.id, e.unix_ms, e.name, p.key, p.value FROM events e "
-                            "LEFT JOIN event_params p ON p.event_id = e.id ORDER BY e.id, p.position",
-                            -1, &statement, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return fail(database.string() + " is not an analytics event log: " + message);
-    }
+    int rc = sqlite::open(database.string(), SQLITE_OPEN_READWRITE, db);
+    if (rc != SQLITE_OK) rc = sqlite::open(database.string(), SQLITE_OPEN_READONLY, db);
+    if (rc != SQLITE_OK) return fail("cannot open " + database.string() + ": " + sqlite::error_text(db.get(), rc));
+    sqlite3_busy_timeout(db.get(), 2000);
+    if ((rc = sqlite::distrust_schema(db.get())) != SQLITE_OK)
+        return fail("cannot open " + database.string() + ": " + sqlite3_errmsg(db.get()));
+    sqlite::Statement query;
+    rc = sqlite::prepare(db.get(),
+                         "SELECT e.id, e.unix_ms, e.name, p.key, p.value FROM events e "
+                         "LEFT JOIN event_params p ON p.event_id = e.id ORDER BY e.id, p.position",
+                         query);
+    if (rc != SQLITE_OK) return fail(database.string() + " is not an analytics event log: " + sqlite3_errmsg(db.get()));
+    sqlite3_stmt* statement = query.get();
     std::vector<EventRecord> events;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const std::int64_t id = sqlite3_column_int64(statement, 0);
@@ -507,10 +513,7 @@ std::optional<std::vector<EventRecord>> read_events(const std::filesystem::path&
             events.back().params.emplace_back(key ? key : "", value ? value : "");
         }
     }
-    std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    if (!message.empty()) return fail("reading " + database.string() + " failed: " + message);
+    if (rc != SQLITE_DONE) return fail("reading " + database.string() + " failed: " + sqlite3_errmsg(db.get()));
     return events;
 }
 

@@ -63,8 +63,10 @@ public:
     using Listener = std::function<void(const EventRecord&)>;
 
     // Opens (or creates) data_dir/analytics.sqlite3; the folder is created when missing. A
-    // file that is not a readable database is moved aside (".damaged-<time>" appended) and
-    // a fresh one started; when nothing can be opened the service runs on without storage
+    // file that is not a readable database, or whose schema holds anything besides the
+    // event tables (a trigger, a view), is moved aside (".damaged-<time>" appended) and a
+    // fresh one started; the file never runs code of its own (defensive mode, untrusted
+    // schema); when nothing can be opened the service runs on without storage
     // and says so in the log. log and clock must outlive the service.
     Analytics(Log& log, std::filesystem::path data_dir, Clock& clock);
     ~Analytics();  // writes every accepted event, then stops the writer

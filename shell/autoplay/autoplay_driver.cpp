@@ -38,6 +38,10 @@ void AutoplayDriver::on_new_level(nf::Engine& engine) {
     m_phase_since = engine.time().time;
     m_shop_step = 0;
     m_shopped = !m_options.shop;
+    m_stage_shopped = !m_options.shop;
+    // Back from the stage's own shop (through the game's own scenes): shopped already.
+    if (m_stage_shop_from >= 0 && m_stage_shop_from == engine.scenes().active_index()) m_shopped = m_stage_shopped = true;
+    m_stage_shop_from = -1;
     m_started = false;
     m_result_tapped = false;
     m_bot.reset();
@@ -65,6 +69,16 @@ void AutoplayDriver::before_frame(nf::Engine& engine) {
         m_ad_seen_at = -1.0;
     }
 
+    if (m_stage_shopping) {
+        if (m_bot && m_bot->shop_step(engine)) return;
+        m_stage_shopping = false;
+        m_stage_shopped = true;
+        // Whatever scene the visit ended in, the level that comes next is a new one to the
+        // driver, even should its stage manager take the old one's memory.
+        if (!Gamemanager::Instance.get()) m_level = nullptr;
+        m_phase_since = engine.time().time;
+    }
+
     Gamemanager* gm = Gamemanager::Instance.get();
     canvasmanager* cm = canvasmanager::Instance.get();
     if (!gm || !cm) return;  // boot, loading or consent scene: nothing to press
@@ -82,6 +96,14 @@ void AutoplayDriver::before_frame(nf::Engine& engine) {
             if (m_phase != Phase::shopping) enter(Phase::shopping);
             if (waited >= m_options.think_seconds) shop_step(engine);
             return;
+        }
+        if (!m_stage_shopped && m_bot && waited >= m_options.think_seconds) {
+            m_stage_shop_from = engine.scenes().active_index();
+            if (m_bot->shop_step(engine)) {
+                m_stage_shopping = true;
+                return;
+            }
+            m_stage_shopped = true;  // the stage has no shop of its own: start at once
         }
         if (!m_started && waited >= m_options.think_seconds) {
             // The start control fires on press; the finger stays down, as a player's does.

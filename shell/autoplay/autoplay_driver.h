@@ -2,7 +2,9 @@
 // --autoplay: a player that walks the shell flow. It closes advertisements, starts each
 // level by pressing its start control, hands the level to the bot of its stage kind while
 // it is played, leaves the result panel by next (win) or retry (fail), and, with the shop
-// option, opens the hair shop once per level scene and buys or equips a style.
+// option, opens the hair shop once per level scene and buys or equips a style, then lets
+// the stage's bot visit the stage's own shop once per level played (a visit that leaves
+// the level's scene comes back to it through the game's own flow).
 //
 // It acts like a finger: through the engine's input queue and the ad network's close
 // control, never by writing game state. Call before_frame() before every engine step.
@@ -67,6 +69,9 @@ private:
     double m_ad_seen_at = -1.0;     // clock time the current ad appeared
     int m_shop_step = 0;
     bool m_shopped = false;
+    bool m_stage_shopping = false;  // the bot is in the stage's own shop
+    bool m_stage_shopped = false;   // ... and has been, for the level being played
+    int m_stage_shop_from = -1;     // build index the bot's shop visit left from
     bool m_started = false;
     bool m_result_tapped = false;
     std::optional<LevelResult> m_pending;

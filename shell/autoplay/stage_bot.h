@@ -25,6 +25,11 @@ public:
     // engine.input() to act. The start control's touch is already held when play
     // begins (it fires on press), so the first tick sees the pointer down.
     virtual void tick(nf::Engine& engine) = 0;
+    // With the shop option, after the hair shop and before the start: the stage's own shop,
+    // if it has one. Called every frame, also in scenes the stage's menu leads to (which
+    // have no stage manager), until it returns false: nothing (more) to do there. It acts
+    // through the input queue only, and paces its own taps.
+    virtual bool shop_step(nf::Engine& /*engine*/) { return false; }
 };
 
 using StageBotFactory = std::function<std::unique_ptr<StageBot>(AutoplayGoal goal)>;

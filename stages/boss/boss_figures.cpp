@@ -8,8 +8,10 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/figure_clips.h"
 #include "scenes/kit/kit_names.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/variants.h"
 #include "stages/boss/boss_texts.h"
+#include "stages/boss/toy_wobble.h"
 
 namespace boss::figures {
 
@@ -51,12 +53,12 @@ std::shared_ptr<const nf::AnimationClip> swing_clip() {
 }
 
 Batter batter(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, const nf::AnimationClip& swing) {
-    static const nf::Template t = kit::figure_template({.name = "Batter", .kind = kit::FigureKind::hunter,
-                                                        .body_color = {0.13f, 0.55f, 0.45f, 1.0f}});
+    static const nf::Template t = kit::figure_template({.name = "Batter", .kind = kit::FigureKind::hunter});
     nf::GameObject* root = e.instantiate(t, position, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), parent);
     Batter b;
     b.root = root;
     b.rig = root->get_component<kit::FigureRig>();
+    kit::dress(*b.rig, kit::player_look(false));
     b.rig->animator->controller = batter_controller(swing);
     hold_bat(*b.rig);
     return b;
@@ -65,6 +67,7 @@ Batter batter(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, const n
 nf::GameObject* victor(nf::Engine& e, nf::GameObject* parent, glm::vec3 position) {
     static const nf::Template t = kit::figure_template({.name = "Victor", .kind = kit::FigureKind::pull});
     nf::GameObject* root = e.instantiate(t, position, nf::quat_from_euler({0.0f, 200.0f, 0.0f}), parent);
+    kit::dress(*root->get_component<kit::FigureRig>(), kit::player_look(false, false));
     hold_bat(*root->get_component<kit::FigureRig>());
     root->set_active(false);
     return root;
@@ -72,24 +75,33 @@ nf::GameObject* victor(nf::Engine& e, nf::GameObject* parent, glm::vec3 position
 
 nf::GameObject* boss_model(nf::Engine& e, nf::GameObject* parent) {
     const kit::Build b{e};
+    namespace pal = kit::palette;
     nf::GameObject* boss = b.object(parent, {.name = texts::names::boss, .position = timing::home, .euler = timing::facing});
-    auto hide = kit::lit("BossHide", {0.36f, 0.16f, 0.52f, 1.0f});
-    auto mask = kit::lit("BossMask", {0.96f, 0.94f, 0.90f, 1.0f});
-    auto dark = kit::unlit("BossEye", {0.08f, 0.02f, 0.10f, 1.0f});
-    auto glow = kit::unlit("BossGlow", {1.0f, 0.30f, 0.45f, 1.0f});
-    auto horn = kit::lit("BossHorn", {0.98f, 0.82f, 0.35f, 1.0f});
+    // The drawing hangs on a child of its own, so the toy can wobble and spin inside the
+    // moves the game gives the boss.
+    nf::GameObject* toy = b.object(boss, {.name = "Toy"});
+    toy->add_component<toy_wobble>()->facing = timing::facing;
+    auto hide = kit::lit("BossHide", pal::orchid);
+    hide->emission = glm::vec3(pal::orchid) * 0.1f;
+    auto belly = kit::lit("BossBelly", pal::cream);
+    auto ink = kit::lit("BossEye", pal::ink);
+    auto shine = kit::unlit("BossShine", pal::white);
+    auto cheek = kit::lit("BossCheek", pal::rose);
+    auto sole = kit::lit("BossSole", pal::tangerine);
     namespace prim = nf::primitives;
-    b.mesh(boss, {.name = "Body", .mesh = prim::sphere(), .material = hide, .scale = {1.5f, 1.45f, 1.4f}});
-    b.mesh(boss, {.name = "Mask", .mesh = prim::sphere(), .material = mask, .position = {0.0f, 0.12f, 0.52f}, .scale = {0.95f, 0.8f, 0.4f}});
+    // A giant round toy: one big ball with a cream belly, stubby arms and feet.
+    b.mesh(toy, {.name = "Body", .mesh = prim::sphere(), .material = hide, .scale = {2.9f, 2.8f, 2.7f}});
+    b.mesh(toy, {.name = "Belly", .mesh = prim::sphere(), .material = belly, .position = {0.0f, -0.35f, 0.82f}, .scale = {1.7f, 1.5f, 1.1f}});
     for (float side : {-1.0f, 1.0f}) {
-        b.mesh(boss, {.name = "Eye", .mesh = prim::sphere(), .material = dark, .position = {side * 0.2f, 0.22f, 0.7f}, .scale = {0.2f, 0.13f, 0.08f}});
-        b.mesh(boss, {.name = "Pupil", .mesh = prim::sphere(), .material = glow, .position = {side * 0.2f, 0.22f, 0.74f}, .scale = {0.08f, 0.06f, 0.04f}});
-        b.mesh(boss, {.name = "Horn", .mesh = prim::cone(), .material = horn, .position = {side * 0.5f, 0.78f, 0.05f}, .scale = {0.26f, 0.5f, 0.26f}, .euler = {0.0f, 0.0f, -side * 28.0f}});
-        b.mesh(boss, {.name = "Fist", .mesh = prim::sphere(), .material = hide, .position = {side * 1.0f, -0.2f, 0.35f}, .scale = {0.42f, 0.42f, 0.42f}});
+        // Big ink eyes, each with a white glint.
+        b.mesh(toy, {.name = "Eye", .mesh = prim::sphere(), .material = ink, .position = {side * 0.45f, 0.42f, 1.2f}, .scale = {0.5f, 0.62f, 0.3f}});
+        b.mesh(toy, {.name = "Glint", .mesh = prim::sphere(), .material = shine, .position = {side * 0.45f + 0.1f, 0.58f, 1.34f}, .scale = {0.15f, 0.17f, 0.06f}});
+        b.mesh(toy, {.name = "Cheek", .mesh = prim::sphere(), .material = cheek, .position = {side * 0.9f, 0.02f, 1.0f}, .scale = {0.36f, 0.22f, 0.12f}});
+        b.mesh(toy, {.name = "Arm", .mesh = prim::capsule(), .material = hide, .position = {side * 1.45f, -0.15f, 0.25f}, .scale = {0.42f, 0.34f, 0.42f}, .euler = {0.0f, 0.0f, side * 55.0f}});
+        b.mesh(toy, {.name = "Foot", .mesh = prim::sphere(), .material = sole, .position = {side * 0.62f, -1.3f, 0.35f}, .scale = {0.7f, 0.4f, 0.9f}});
     }
-    b.mesh(boss, {.name = "Mouth", .mesh = prim::cube(), .material = dark, .position = {0.0f, -0.12f, 0.7f}, .scale = {0.36f, 0.07f, 0.06f}});
-    b.mesh(boss, {.name = "Ring", .mesh = prim::cylinder(), .material = kit::unlit("BossRing", {1.0f, 0.45f, 0.70f, 0.55f}),
-                  .position = {0.0f, -0.95f, 0.0f}, .scale = {1.3f, 0.03f, 1.3f}});
+    b.mesh(toy, {.name = "Mouth", .mesh = prim::sphere(), .material = ink, .position = {0.0f, 0.02f, 1.3f}, .scale = {0.34f, 0.14f, 0.08f}});
+    b.mesh(toy, {.name = "Tuft", .mesh = prim::sphere(), .material = hide, .position = {0.0f, 1.42f, 0.1f}, .scale = {0.4f, 0.5f, 0.4f}});
     return boss;
 }
 

@@ -28,8 +28,9 @@ Batter batter(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, co
 // The victory figure: arms up, bat held high; hidden.
 nf::GameObject* victor(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position);
 
-// The boss at its home, facing the player: a round masked body with horns and floating
-// fists over a glowing ring.
+// The boss at its home, facing the player: a giant round orchid toy with stubby arms and
+// big ink eyes, drawn on a child ("Toy") that wobbles when a hit tilts it and spins once
+// the knock-out flips it.
 nf::GameObject* boss_model(nf::Engine& engine, nf::GameObject* parent);
 
 }  // namespace boss::figures

@@ -10,6 +10,7 @@
 #include "scenes/kit/build.h"
 #include "scenes/kit/figure.h"
 #include "scenes/kit/ground.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/hair_set.h"
 #include "shell/level_scaffold.h"
 #include "stages/common/feedback_hud.h"
@@ -33,17 +34,22 @@ namespace palette = game::ui::palette;
 namespace prim = nf::primitives;
 
 void build_arena(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.atmosphere = {.ambient = {0.46f, 0.42f, 0.52f}, .fog_color = {0.18f, 0.12f, 0.24f}, .fog_start = 20.0f, .fog_end = 50.0f},
-                         .sun_euler = {48.0f, 25.0f, 0.0f}, .sun_intensity = 1.05f});
+    // A toy gym: indigo walls, a tangerine mat, warm light from the upper left.
+    b.lighting(world, {.atmosphere = {.ambient = {0.54f, 0.50f, 0.58f}, .fog_color = {0.42f, 0.40f, 0.70f}, .fog_start = 24.0f, .fog_end = 60.0f},
+                         .sun_euler = {48.0f, 35.0f, 0.0f}, .sun_intensity = 1.0f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {20.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 3.0f},
-                                   .color = {0.34f, 0.30f, 0.40f, 1.0f}, .walkable = false});
-    b.mesh(world, {.name = "Ring", .mesh = prim::cylinder(), .material = lit("ArenaRing", {0.85f, 0.32f, 0.40f, 1.0f}),
+                                   .color = glm::mix(kit::palette::indigo, kit::palette::ink, 0.45f), .walkable = false});
+    b.mesh(world, {.name = "Ring", .mesh = prim::cylinder(), .material = lit("ArenaMat", kit::palette::tangerine),
                    .position = {0.0f, 0.01f, 2.0f}, .scale = {6.0f, 0.02f, 6.0f}});
-    auto stone = lit("Stone", {0.42f, 0.36f, 0.50f, 1.0f});
+    // Mats round the edge, in the gym's two colours.
+    for (int i = 0; i < 4; ++i)
+        b.mesh(world, {.name = "Mat", .mesh = prim::cube(), .material = lit("Mat", i % 2 ? kit::palette::tangerine : kit::palette::lemon),
+                       .position = {-3.9f + 2.6f * static_cast<float>(i), 0.06f, 7.2f}, .scale = {2.4f, 0.12f, 1.6f}});
+    auto stone = lit("GymWall", kit::palette::indigo);
     b.mesh(world, {.name = "BackWall", .mesh = prim::cube(), .material = stone, .position = {0.0f, 4.0f, 8.5f}, .scale = {20.0f, 8.0f, 0.6f}});
     for (float side : {-1.0f, 1.0f})
         b.mesh(world, {.name = "SideWall", .mesh = prim::cube(), .material = stone, .position = {side * 5.5f, 4.0f, 3.0f}, .scale = {0.6f, 8.0f, 12.0f}});
-    auto flame = unlit("Torch", {1.0f, 0.62f, 0.20f, 1.0f});
+    auto flame = unlit("Lamp", kit::palette::lemon);
     for (int i = 0; i < 4; ++i)
         b.mesh(world, {.name = fmt::format("Torch{}", i), .mesh = prim::sphere(), .material = flame,
                        .position = {-4.5f + 3.0f * static_cast<float>(i), 4.2f, 8.1f}, .scale = {0.35f, 0.55f, 0.35f}});
@@ -52,8 +58,9 @@ void build_arena(Builder& b, nf::GameObject* world) {
 // Knives on a beam across the arena, dipping at their own pace; saw blades spinning in
 // the side walls.
 void build_props(Builder& b, nf::GameObject* world) {
-    auto steel = lit("Steel", {0.82f, 0.85f, 0.90f, 1.0f});
-    auto wood = lit("Beam", {0.40f, 0.25f, 0.16f, 1.0f});
+    // Foam paddles on a toy beam, and toy gear wheels in the walls.
+    auto steel = lit("Foam", kit::palette::cream);
+    auto wood = lit("Beam", kit::palette::tangerine);
     b.mesh(world, {.name = "Beam", .mesh = prim::cube(), .material = wood, .position = {0.0f, 5.6f, 5.2f}, .scale = {10.0f, 0.3f, 0.3f}});
     const float delays[] = {0.4f, 1.1f, 0.0f, 0.7f, 1.5f};
     for (int i = 0; i < 5; ++i) {
@@ -65,7 +72,7 @@ void build_props(Builder& b, nf::GameObject* world) {
         dip->moveY = 4.1f;
         dip->delaytime = delays[i];
     }
-    auto saw = lit("Saw", {0.75f, 0.78f, 0.84f, 1.0f});
+    auto saw = lit("Gear", kit::palette::lime);
     for (float side : {-1.0f, 1.0f})
         for (int k = 0; k < 2; ++k) {
             nf::GameObject* blade = b.object(world, {.name = "Saw", .position = {side * 5.1f, 1.6f + 2.2f * static_cast<float>(k), 2.0f + 3.0f * static_cast<float>(k)}});
@@ -142,7 +149,8 @@ void build_power(Builder& b, const game::LevelScaffold& hud, player_boss& me) {
     marker->add_component<auto_move_slider_boss>();
 
     nf::GameObject* panel = game::ui::rect(e, *hud.play_hud.get(), texts::names::hit_panel,
-                                           {.anchor = {0.5f, 1.0f}, .offset = {0.0f, -330.0f}, .size = {480.0f, 220.0f}});
+                                           // Beside the batter, within the thumb's reach, not over its legs.
+                                           {.anchor = {1.0f, 1.0f}, .offset = {-300.0f, -540.0f}, .size = {480.0f, 220.0f}});
     nf::GameObject* hit = game::ui::button(e, *panel, texts::names::hit_button, texts::hit_label, {.size = {440.0f, 200.0f}},
                                            {.color = palette::pink, .font_size = 96.0f, .radius = 100.0f});
     hit->get_component<nf::UiButton>()->add_listener(nf::bind(nf::Handle<player_boss>(&me), &player_boss::TouchHit));

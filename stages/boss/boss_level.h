@@ -1,6 +1,7 @@
 #pragma once
-// Level 9: the boss duel. A torch-lit arena; the player with a bat faces a hovering,
-// masked boss; knives dip from a beam overhead and saw blades spin in the walls. A power
+// Level 9: the boss duel. A toy gym in indigo and tangerine; the player with a bat faces
+// a hovering giant orchid toy; foam paddles dip from a beam overhead and gear wheels spin
+// in the walls. A power
 // bar sweeps under the boss's health bar; the HIT button stops it and swings.
 //
 // The builder returns nothing; tests and the bot find what they need in the scene

@@ -11,6 +11,7 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
@@ -47,13 +48,26 @@ nf::GameObject* camera(Builder& b, nf::GameObject* world, std::string_view name,
     return g;
 }
 
-// A pastel room: a floor, a back wall behind the guard and a low wall on each side.
+// Shows a pill only while the text it backs is drawn.
+class pill_follows_text final : public nf::Component {
+public:
+    nf::Handle<nf::UiText> text;
+    nf::Handle<nf::UiImage> pill;
+    void late_update() override {
+        nf::UiText* t = text.get();
+        nf::UiImage* p = pill.get();
+        if (t && p && p->enabled() != t->enabled()) p->set_enabled(t->enabled());
+    }
+};
+
+// A kitchen table top: mint, a cream tray under the biscuit, cream walls with a lemon
+// trim behind the warden.
 void build_room(Builder& b, nf::GameObject* world) {
     b.lighting(world, {.atmosphere = {.ambient = {0.55f, 0.52f, 0.56f}}, .sun_euler = {50.0f, 160.0f, 0.0f}, .sun_intensity = 1.0f});
     kit::build_ground(b.e, world, {.name = "Floor", .size = {14.0f, 14.0f}, .top_centre = {0.0f, 0.0f, 0.0f},
-                                   .color = {0.86f, 0.72f, 0.80f, 1.0f}, .walkable = false});
-    auto wall = kit::lit("Wall", {0.55f, 0.78f, 0.92f, 1.0f});
-    auto trim = kit::lit("Trim", {0.98f, 0.86f, 0.45f, 1.0f});
+                                   .color = kit::palette::mint, .walkable = false});
+    auto wall = kit::lit("Wall", kit::palette::cream);
+    auto trim = kit::lit("Trim", kit::palette::lemon);
     b.mesh(world, {.name = "BackWall", .mesh = nf::primitives::cube(), .material = wall, .position = {0.0f, 2.5f, -3.5f},
                    .scale = {14.0f, 5.0f, 0.3f}});
     b.mesh(world, {.name = "BackTrim", .mesh = nf::primitives::cube(), .material = trim, .position = {0.0f, 0.9f, -3.3f},
@@ -61,7 +75,7 @@ void build_room(Builder& b, nf::GameObject* world) {
     for (float side : {-1.0f, 1.0f})
         b.mesh(world, {.name = side < 0 ? "WallL" : "WallR", .mesh = nf::primitives::cube(), .material = wall,
                        .position = {side * 4.0f, 2.5f, 0.0f}, .scale = {0.3f, 5.0f, 7.0f}});
-    auto rug = kit::lit("Rug", {0.95f, 0.55f, 0.62f, 1.0f});
+    auto rug = kit::lit("Tray", kit::palette::cream);
     b.mesh(world, {.name = "Rug", .mesh = nf::primitives::cylinder(), .material = rug, .position = {0.0f, 0.005f, 0.4f},
                    .scale = {2.6f, 0.005f, 2.6f}});
 }
@@ -69,7 +83,7 @@ void build_room(Builder& b, nf::GameObject* world) {
 // Three thin prongs hold the candy by its rim: nothing lies under it, so a piece that
 // comes off drops to the floor.
 void build_stand(Builder& b, nf::GameObject* world) {
-    auto metal = kit::lit("Stand", {0.35f, 0.36f, 0.42f, 1.0f});
+    auto metal = kit::lit("Stand", kit::palette::cream);
     nf::GameObject* stand = b.object(world, {.name = "Stand", .position = {place::candy.x, 0.0f, place::candy.z}});
     const float r = place::candy_radius + 0.03f;
     for (int i = 0; i < 3; ++i) {
@@ -89,7 +103,7 @@ std::pair<nf::GameObject*, nf::GameObject*> build_candies(Builder& b, nf::GameOb
     nf::GameObject* candies = b.object(world, {.name = names::candies, .position = place::candy});
     for (Shape s : scene_shapes) build_candy(b, candies, s, place::candy_radius, look);
 
-    auto stone = kit::lit("Podium", {0.98f, 0.96f, 0.92f, 1.0f});
+    auto stone = kit::lit("Podium", kit::palette::lemon);
     b.mesh(world, {.name = "Podium", .mesh = nf::primitives::cylinder(), .material = stone,
                    .position = podium_at + glm::vec3(0.0f, 0.45f, 0.0f), .scale = {0.5f, 0.45f, 0.5f}});
     nf::GameObject* finals = b.object(world, {.name = names::final_candies,
@@ -100,9 +114,9 @@ std::pair<nf::GameObject*, nf::GameObject*> build_candies(Builder& b, nf::GameOb
 
 // The closed tin on the stand, with the four shapes on its lid.
 nf::GameObject* build_box(Builder& b, nf::GameObject* world) {
-    auto tin = kit::lit("Tin", {0.86f, 0.22f, 0.40f, 1.0f});
-    auto lid = kit::lit("Lid", {0.95f, 0.35f, 0.52f, 1.0f});
-    auto mark = kit::unlit("LidMark", {1.0f, 0.95f, 0.85f, 1.0f});
+    auto tin = kit::lit("Tin", kit::palette::tangerine);
+    auto lid = kit::lit("Lid", kit::palette::coral);
+    auto mark = kit::unlit("LidMark", kit::palette::cream);
     nf::GameObject* box = b.object(world, {.name = names::box, .position = place::candy});
     const float r = place::candy_radius + 0.05f;
     b.mesh(box, {.name = "Tin", .mesh = nf::primitives::cylinder(), .material = tin, .position = {0.0f, 0.04f, 0.0f},
@@ -119,10 +133,12 @@ nf::GameObject* build_box(Builder& b, nf::GameObject* world) {
 }
 
 nf::GameObject* build_player(Builder& b, nf::GameObject* world) {
-    static const nf::Template seated = kit::seated_figure_template({.name = "Player", .number_text = "456"});
+    static const nf::Template seated = kit::seated_figure_template({.name = "Player"});
     nf::GameObject* root = b.e.instantiate(seated, {0.0f, 0.0f, 0.0f}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     root->set_name(std::string(names::player));
     auto* rig = root->get_component<kit::FigureRig>();
+    // Seated alone under the camera: no ring, which would fill the view round the biscuit.
+    kit::dress(*rig, kit::player_look(false, false));
     auto* me = root->add_component<player_candy>();
     me->anim = rig->animator;
     me->hair.HeadTop_End = rig->head_top;
@@ -139,7 +155,7 @@ struct Guard {
 
 // Facing the player's back; the gun stays hidden until the firing clip draws it.
 Guard build_guard(Builder& b, nf::GameObject* world) {
-    static const nf::Template t = kit::guard_template({.mask = kit::MaskShape::triangle, .gun_visible = false});
+    static const nf::Template t = kit::guard_template({.gun_visible = false});
     const glm::vec3 to_player = glm::vec3(0.0f, 0.0f, 0.1f) - guard_at;
     const float yaw = glm::degrees(std::atan2(to_player.x, to_player.z));
     nf::GameObject* root = b.e.instantiate(t, guard_at, nf::quat_from_euler({0.0f, yaw, 0.0f}), world);
@@ -193,10 +209,15 @@ Hud build_hud(Builder& b, const game::LevelScaffold& hud) {
     nf::Engine& e = b.e;
     nf::GameObject* play = hud.play_hud.get();
     Hud out;
-    // No backing pill: the text alone goes when the countdown ends.
+    // A pill behind the countdown as on level 1; it goes with the text when the countdown ends.
+    nf::GameObject* pill = game::ui::panel(e, *play, "TimerPill", {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {260.0f, 120.0f}},
+                                           {.color = palette::ink_soft, .radius = 60.0f});
     out.timer = game::ui::label(e, *play, names::timer_text, "",
                                 {.anchor = {0.0f, 0.0f}, .offset = {170.0f, 150.0f}, .size = {280.0f, 120.0f}},
-                                {.font_size = 96.0f, .shadow = true});
+                                {.font_size = 80.0f, .shadow = true});
+    auto* follow = pill->add_component<pill_follows_text>();
+    follow->text = out.timer;
+    follow->pill = pill->get_component<nf::UiImage>();
 
     out.tutorial = game::ui::rect(e, *play, names::tutorial, {.anchor = {0.5f, 0.5f}, .size = {1080.0f, 1920.0f}});
     nf::GameObject* card = game::ui::panel(e, *out.tutorial, "HintCard", {.offset = {0.0f, -640.0f}, .size = {900.0f, 130.0f}},

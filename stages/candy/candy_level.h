@@ -1,6 +1,6 @@
 #pragma once
 // Level 2: the candy. The player sits on a stool before a candy held on a small stand,
-// the closed tin on it until the start; a masked guard stands behind. Four candies (a
+// the closed tin on it until the start; a warden stands behind. Four candies (a
 // circle, a triangle, a star, an umbrella pressed into each) wait hidden under
 // objectsParent, their carved twins on a podium beside the player.
 //

@@ -11,6 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "scenes/kit/figure.h"
+#include "scenes/kit/palette.h"
 #include "stages/common/feedback_texts.h"
 
 namespace game::fx {
@@ -288,7 +289,7 @@ void confetti(nf::Engine& e, const ConfettiSettings& s) {
     nf::GameObject* root = e.create_object("Confetti");
     root->transform().set_position(s.at);
     root->add_component<expire>()->left = s.lifetime + 0.5f;
-    const glm::vec4 colors[] = {{1.0f, 0.82f, 0.18f, 1.0f}, {0.95f, 0.25f, 0.55f, 1.0f}, {0.25f, 0.75f, 0.98f, 1.0f}};
+    const glm::vec4 colors[] = {kit::palette::gold, kit::palette::rose, kit::palette::sky};
     int n = 0;
     for (const glm::vec4& c : colors) {
         nf::GameObject* g = e.create_object("ConfettiPart", root);

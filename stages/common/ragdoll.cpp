@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigid_body.h"
+#include "scenes/kit/figure.h"
 #include "scenes/kit/kit_names.h"
 
 namespace game::ragdoll {
@@ -18,6 +19,9 @@ void Bodies::switch_to(bool kinematic, nf::Animator* anim, const nf::Transform& 
         return;
     }
     if (anim) anim->set_enabled(false);
+    // Out of play: the figure's ground ring does not stay to mark where it fell.
+    if (auto* rig = root.game_object().get_component_in_children<kit::FigureRig>())
+        if (auto* ring = rig->ground_ring.get()) ring->set_active(false);
     for (const auto& handle : m_bodies) {
         auto* body = handle.get();
         if (!body) continue;

@@ -17,6 +17,7 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
@@ -46,14 +47,14 @@ void build_hall(Builder& b, nf::GameObject* world) {
                          .sun_euler = {50.0f, -35.0f, 0.0f}, .sun_intensity = 1.0f});
 
     kit::build_ground(b.e, world, {.name = "Floor", .size = {24.0f, 24.0f}, .top_centre = {0.0f, 0.0f, 2.0f},
-                                   .color = {0.55f, 0.32f, 0.36f, 1.0f}, .walkable = false});
-    auto rug = lit("Rug", {0.93f, 0.74f, 0.30f, 1.0f});
+                                   .color = glm::mix(kit::palette::rose, kit::palette::ink, 0.35f), .walkable = false});
+    auto rug = lit("Rug", kit::palette::rose);
     b.mesh(world, {.name = "Rug", .mesh = prim::cylinder(), .material = rug, .position = {0.0f, 0.01f, 0.6f}, .scale = {5.2f, 0.02f, 5.2f}});
-    auto wall = lit("Wall", {0.36f, 0.25f, 0.44f, 1.0f});
+    auto wall = lit("Wall", glm::mix(kit::palette::indigo, kit::palette::ink, 0.4f));  // a game room in rose and indigo
     b.mesh(world, {.name = "BackWall", .mesh = prim::cube(), .material = wall, .position = {0.0f, 4.0f, -5.5f}, .scale = {24.0f, 8.0f, 0.5f}});
     b.mesh(world, {.name = "SideWall", .mesh = prim::cube(), .material = wall, .position = {-6.0f, 4.0f, 2.0f}, .scale = {0.5f, 8.0f, 16.0f}});
     // Lanterns hung along the walls, for warmth behind the figures.
-    auto lantern = unlit("Lantern", {1.0f, 0.78f, 0.35f, 1.0f});
+    auto lantern = unlit("Lantern", kit::palette::lemon);
     for (int i = 0; i < 4; ++i)
         b.mesh(world, {.name = fmt::format("Lantern{}", i), .mesh = prim::sphere(), .material = lantern,
                        .position = {-4.0f + 2.7f * static_cast<float>(i), 4.6f, -5.1f}, .scale = {0.45f, 0.6f, 0.45f}});
@@ -62,8 +63,8 @@ void build_hall(Builder& b, nf::GameObject* world) {
 // The round table; its top is solid, so the shell pieces land on it.
 nf::GameObject* build_table(Builder& b, nf::GameObject* world) {
     nf::GameObject* table = b.object(world, {.name = "Table", .position = {0.0f, 0.0f, place::table_z}});
-    auto wood = lit("TableWood", {0.45f, 0.26f, 0.16f, 1.0f});
-    auto cloth = lit("TableCloth", {0.15f, 0.45f, 0.38f, 1.0f});
+    auto wood = lit("TableWood", kit::palette::cream);
+    auto cloth = lit("TableCloth", kit::palette::indigo);
     b.mesh(table, {.name = "Leg", .mesh = prim::cylinder(), .material = wood, .position = {0.0f, 0.42f, 0.0f}, .scale = {0.35f, 0.42f, 0.35f}});
     nf::GameObject* top = b.mesh(table, {.name = "Top", .mesh = prim::cylinder(), .material = cloth,
                                          .position = {0.0f, place::table_top - 0.04f, 0.0f}, .scale = {2.4f, 0.08f, 2.4f}});
@@ -75,8 +76,8 @@ nf::GameObject* build_table(Builder& b, nf::GameObject* world) {
 // each held still by a kinematic body with a trigger hull until the egg opens.
 nf::GameObject* build_egg(Builder& b, nf::GameObject* rig) {
     nf::GameObject* egg = b.object(rig, {.name = texts::names::egg, .position = {0.0f, 0.7f, 0.0f}});
-    auto shell_mat = lit("EggShell", {0.98f, 0.86f, 0.62f, 1.0f});
-    auto band = lit("EggBand", {0.90f, 0.25f, 0.50f, 1.0f});
+    auto shell_mat = lit("EggShell", kit::palette::cream);
+    auto band = lit("EggBand", kit::palette::gold);
     nf::GameObject* body = b.mesh(egg, {.name = texts::names::egg_body, .mesh = prim::sphere(), .material = shell_mat, .scale = {1.1f, 1.4f, 1.1f}});
     b.mesh(body, {.name = "Band", .mesh = prim::cylinder(), .material = band, .scale = {1.02f, 0.1f, 1.02f}});
     nf::GameObject* shell = b.object(egg, {.name = texts::names::egg_shell});
@@ -121,7 +122,7 @@ nf::GameObject* build_outcomes(Builder& b, nf::GameObject* parent, std::string_v
 // moment when play begins.
 nf::GameObject* build_lamp(Builder& b, nf::GameObject* world) {
     nf::GameObject* lamp = b.object(world, {.name = "Lamp", .position = {-1.05f, 0.0f, place::table_z + 0.55f}});
-    auto brass = lit("Brass", {0.85f, 0.66f, 0.28f, 1.0f});
+    auto brass = lit("Brass", kit::palette::brass);
     b.mesh(lamp, {.name = "Stand", .mesh = prim::cylinder(), .material = brass, .position = {0.0f, 0.65f, 0.0f}, .scale = {0.08f, 0.65f, 0.08f}});
     b.mesh(lamp, {.name = "Base", .mesh = prim::cylinder(), .material = brass, .position = {0.0f, 1.32f, 0.0f}, .scale = {0.34f, 0.04f, 0.34f}});
     nf::GameObject* show = build_outcomes(b, lamp, texts::names::lamp_show, {0.0f, 1.5f, 0.0f}, 0.32f);
@@ -138,6 +139,7 @@ nf::GameObject* build_player(Builder& b, nf::GameObject* world) {
     nf::GameObject* root = b.e.instantiate(t, {-0.25f, 0.0f, place::player_z}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     root->set_name(texts::names::player);
     auto* rig = root->get_component<kit::FigureRig>();
+    kit::dress(*rig, kit::player_look(false));
     auto* me = root->add_component<dice_player>();
     me->anim = rig->animator;
     me->hair.HeadTop_End = rig->head_top;
@@ -158,7 +160,7 @@ nf::GameObject* gun_effect(Builder& b, nf::GameObject* muzzle) {
 }
 
 diceSoilder* build_guard(Builder& b, nf::GameObject* world, dice_player& player) {
-    static const nf::Template t = kit::guard_template({.name = "Guard", .mask = kit::MaskShape::square, .gun_visible = false});
+    static const nf::Template t = kit::guard_template({.name = "Guard", .gun_visible = false});
     nf::GameObject* root = b.e.instantiate(t, {0.75f, 0.0f, place::guard_z}, nf::quat_from_euler({0.0f, -16.0f, 0.0f}), world);
     root->set_name(texts::names::guard);
     auto* rig = root->get_component<kit::GuardRig>();
@@ -196,7 +198,7 @@ nf::GameObject* build_win_effect(Builder& b, nf::GameObject* world) {
     nf::ParticleSystem* confetti = b.particles(world, {.name = "PopEffect", .position = {0.0f, place::table_top + 1.0f, place::table_z},
                                                        .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 90, .lifetime = 1.6f, .speed = 6.0f,
                                                        .spread = 55.0f, .size = 0.12f, .gravity = -6.0f,
-                                                       .color_start = {1.0f, 0.85f, 0.2f, 1.0f}, .color_end = {0.95f, 0.25f, 0.55f, 0.0f}}});
+                                                       .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)}});
     nf::GameObject& pop = confetti->game_object();
     pop.add_component<game::play_when_shown>();
     b.audio(pop, {.clip = nf::synth::cheer(), .volume = 0.8f, .play_on_awake = true});

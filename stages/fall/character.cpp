@@ -17,9 +17,11 @@ bool Character::Unlock() {
     if (IsUnlocked()) return true;
     CoinStore coins(engine().store());
     if (coins.balance() < price) return false;
+    // The flag and the coins reach the disk in one commit: saved apart, a kill between the
+    // two would leave the character owned and the coins still in the purse.
     engine().store().set_int(characterName, 1);
-    engine().store().save();
     coins.remove(price);
+    engine().store().save();
     return true;
 }
 

@@ -8,11 +8,16 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/script/input_script.h"
+#include "stages/fall/character.h"
+#include "stages/fall/character_scroller.h"
 #include "stages/fall/checker.h"
+#include "stages/fall/coin_store.h"
 #include "stages/fall/kill_zone.h"
 #include "stages/fall/player_control.h"
 #include "stages/fall/fall_figure.h"
 #include "stages/fall/shuttle.h"
+#include "stages/fall/fall_texts.h"
 
 namespace fall {
 
@@ -48,7 +53,107 @@ public:
         }
     }
 
+    // The character shelf, from the menu's characters button: the cheapest character the
+    // coins cover is swiped to the centre, bought and chosen; with none, the shelf is left
+    // by its exit. A finger's taps and swipes only, a moment apart as a player's are.
+    bool shop_step(nf::Engine& e) override {
+        const double now = e.time().time;
+        auto* shelf = e.find_component<CharacterScroller>();
+        switch (m_shelf) {
+        case Shelf::menu:
+            if (!tap(e, texts::ui_characters)) return false;  // no shelf on this menu
+            m_shelf = Shelf::opening;
+            m_give_up_at = now + 2.0;
+            return true;
+        case Shelf::opening:
+            if (shelf) {
+                m_shelf = Shelf::browsing;
+                m_next_at = now + shelf_pace;
+            }
+            return shelf || now < m_give_up_at;
+        case Shelf::browsing:
+            if (!shelf) return false;
+            if (m_swipe_frame >= 0) {
+                swipe_frame(e);
+                return true;
+            }
+            if (now < m_next_at) return true;
+            browse(e, *shelf);
+            m_next_at = now + shelf_pace;
+            return true;
+        case Shelf::leaving:
+            return shelf && now < m_give_up_at;
+        }
+        return false;
+    }
+
 private:
+    enum class Shelf { menu, opening, browsing, leaving };
+    static constexpr double shelf_pace = 0.5;  // seconds between a player's moves on the shelf
+    static constexpr int swipe_frames = 8;     // a short swipe: one step along the row
+    static constexpr float swipe_step = 10.0f; // canvas units a frame
+
+    static bool tap(nf::Engine& e, std::string_view control) {
+        auto p = nf::find_control_point(e, control);
+        if (!p) return false;
+        e.input().queue({nf::PointerAction::press, 0, *p});
+        e.input().queue({nf::PointerAction::release, 0, *p});
+        return true;
+    }
+
+    void leave(nf::Engine& e, std::string_view control) {
+        tap(e, control);
+        m_shelf = Shelf::leaving;
+        m_give_up_at = e.time().time + 2.0;
+    }
+
+    void browse(nf::Engine& e, CharacterScroller& shelf) {
+        const Character* centred = shelf.centred();
+        if (!centred) return leave(e, texts::ui_exit);
+        const int at = centred->characterSequenceNumber;
+        if (m_target < 0) {
+            // The cheapest one still locked that the coins cover.
+            const int coins = CoinStore(e.store()).balance();
+            for (auto& h : shelf.listCharacter) {
+                const Character* c = h ? h->get_component<Character>() : nullptr;
+                if (!c || c->IsUnlocked() || c->price > coins) continue;
+                if (m_target < 0 || c->price < m_target_price) {
+                    m_target = c->characterSequenceNumber;
+                    m_target_price = c->price;
+                }
+            }
+            if (m_target < 0) return leave(e, texts::ui_exit);
+        }
+        if (at == m_target) {
+            if (centred->IsUnlocked()) return leave(e, texts::ui_select);
+            if (!tap(e, texts::ui_unlock)) return leave(e, texts::ui_exit);
+            return;
+        }
+        if (m_last_at >= 0 && std::abs(at - m_target) > std::abs(m_last_at - m_target)) m_swipe_dir = -m_swipe_dir;
+        if (++m_swipes > 3 * static_cast<int>(shelf.listCharacter.size())) return leave(e, texts::ui_exit);
+        m_last_at = at;
+        m_swipe_sign = (m_target > at ? 1.0f : -1.0f) * m_swipe_dir;
+        m_swipe_frame = 0;
+        swipe_frame(e);
+    }
+
+    // One frame of a short sideways swipe low on the screen: down, slide, up.
+    void swipe_frame(nf::Engine& e) {
+        const float x = 540.0f - m_swipe_sign * swipe_step * swipe_frames / 2 + m_swipe_sign * swipe_step * static_cast<float>(m_swipe_frame);
+        const glm::vec2 at = e.ui().canvas_to_screen({x, 1100.0f});
+        auto& input = e.input();
+        if (m_swipe_frame == 0) {
+            input.queue({nf::PointerAction::press, 0, at});
+        } else if (m_swipe_frame <= swipe_frames) {
+            input.queue({nf::PointerAction::move, 0, at});
+        } else {
+            input.queue({nf::PointerAction::release, 0, at});
+            m_swipe_frame = -1;
+            return;
+        }
+        ++m_swipe_frame;
+    }
+
     bool want_brake(nf::Engine& e) const {
         auto* me = e.find_component<PlayerControl>();
         auto* rb = me ? me->rigidbody.get() : nullptr;
@@ -121,6 +226,14 @@ private:
     }
 
     game::AutoplayGoal m_goal;
+    Shelf m_shelf = Shelf::menu;
+    double m_next_at = 0.0, m_give_up_at = 0.0;
+    int m_target = -1, m_target_price = 0;  // the character to buy, by its place on the shelf
+    int m_last_at = -1;                     // the centred place before the last swipe
+    int m_swipes = 0;
+    int m_swipe_frame = -1;                 // the frame of the swipe under way; -1: none
+    float m_swipe_sign = 1.0f;
+    float m_swipe_dir = 1.0f;               // a finger moving right walks up the row, until seen otherwise
 };
 
 }  // namespace

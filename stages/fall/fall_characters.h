@@ -9,6 +9,7 @@
 
 #include "engine/scene/template.h"
 #include "scenes/kit/figure.h"
+#include "scenes/kit/palette.h"
 
 namespace fall {
 
@@ -21,13 +22,15 @@ struct CharacterLook {
     glm::vec4 shoes;
 };
 
+// The free one wears the player's cream; the others the nine colours or ink. Every one
+// keeps the player's gold on its boots.
 inline constexpr std::array<CharacterLook, 6> character_looks{{
-    {"Diver", 0, true, {0.13f, 0.55f, 0.45f, 1}, {0.96f, 0.78f, 0.62f, 1}, {0.95f, 0.95f, 0.95f, 1}},
-    {"Ember", 300, false, {0.92f, 0.35f, 0.18f, 1}, {0.80f, 0.60f, 0.46f, 1}, {0.20f, 0.18f, 0.20f, 1}},
-    {"Comet", 600, false, {0.95f, 0.85f, 0.20f, 1}, {0.98f, 0.84f, 0.72f, 1}, {0.20f, 0.40f, 0.90f, 1}},
-    {"Nova", 1000, false, {0.55f, 0.30f, 0.90f, 1}, {0.62f, 0.44f, 0.32f, 1}, {0.95f, 0.95f, 0.95f, 1}},
-    {"Frost", 1500, false, {0.85f, 0.95f, 1.00f, 1}, {0.96f, 0.80f, 0.70f, 1}, {0.25f, 0.55f, 0.85f, 1}},
-    {"Onyx", 2500, false, {0.16f, 0.16f, 0.20f, 1}, {0.45f, 0.32f, 0.24f, 1}, {0.90f, 0.20f, 0.30f, 1}},
+    {"Diver", 0, true, kit::palette::cream, {0.98f, 0.76f, 0.60f, 1}, kit::palette::gold},
+    {"Ember", 300, false, kit::palette::coral, {0.80f, 0.60f, 0.46f, 1}, kit::palette::gold},
+    {"Comet", 600, false, kit::palette::lemon, {0.98f, 0.84f, 0.72f, 1}, kit::palette::gold},
+    {"Nova", 1000, false, kit::palette::orchid, {0.62f, 0.44f, 0.32f, 1}, kit::palette::gold},
+    {"Frost", 1500, false, kit::palette::sky, {0.96f, 0.80f, 0.70f, 1}, kit::palette::gold},
+    {"Onyx", 2500, false, kit::palette::ink, {0.45f, 0.32f, 0.24f, 1}, kit::palette::gold},
 }};
 
 // Figure options of character i, of the given animator kind.

@@ -11,6 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/audio/synth.h"
 #include "scenes/kit/build.h"
+#include "scenes/kit/palette.h"
 #include "stages/fall/checker.h"
 #include "stages/fall/ground_collison.h"
 #include "stages/fall/kill_zone.h"
@@ -30,18 +31,21 @@ constexpr float shaft_half = 4.0f;  // the side pillars stand here
 struct Theme {
     glm::vec4 back, stripe, pillar;
 };
-// One look per course, so the six read as different places.
+// One look per course, so the six read as different places: a tower of toy blocks in
+// tangerine and lemon, its pillars in one of the nine each time.
+glm::vec4 soft(glm::vec4 c, float k) { return glm::mix(c, kit::palette::cream, k); }
 const std::array<Theme, 6> themes{{
-    {{0.55f, 0.78f, 0.95f, 1}, {0.40f, 0.66f, 0.90f, 1}, {0.96f, 0.96f, 1.0f, 1}},
-    {{0.98f, 0.80f, 0.62f, 1}, {0.95f, 0.66f, 0.48f, 1}, {0.55f, 0.36f, 0.30f, 1}},
-    {{0.70f, 0.90f, 0.70f, 1}, {0.55f, 0.80f, 0.56f, 1}, {0.30f, 0.45f, 0.34f, 1}},
-    {{0.82f, 0.74f, 0.96f, 1}, {0.70f, 0.60f, 0.92f, 1}, {0.98f, 0.88f, 0.45f, 1}},
-    {{0.96f, 0.76f, 0.84f, 1}, {0.90f, 0.60f, 0.72f, 1}, {0.35f, 0.35f, 0.48f, 1}},
-    {{0.62f, 0.86f, 0.88f, 1}, {0.46f, 0.74f, 0.78f, 1}, {0.95f, 0.55f, 0.35f, 1}},
+    {soft(kit::palette::lemon, 0.45f), kit::palette::tangerine, kit::palette::sky},
+    {soft(kit::palette::tangerine, 0.5f), kit::palette::lemon, kit::palette::indigo},
+    {soft(kit::palette::lemon, 0.3f), soft(kit::palette::tangerine, 0.2f), kit::palette::mint},
+    {soft(kit::palette::tangerine, 0.35f), soft(kit::palette::lemon, 0.1f), kit::palette::orchid},
+    {soft(kit::palette::lemon, 0.6f), kit::palette::tangerine, kit::palette::rose},
+    {soft(kit::palette::tangerine, 0.6f), kit::palette::lemon, kit::palette::lime},
 }};
 
-const glm::vec4 obstacle_red{0.90f, 0.18f, 0.20f, 1.0f};
-const glm::vec4 obstacle_dark{0.22f, 0.20f, 0.26f, 1.0f};
+// What blows the figure up is the danger colour, edged in ink.
+const glm::vec4 obstacle_red = kit::palette::danger;
+const glm::vec4 obstacle_dark = kit::palette::ink;
 
 // The shaft behind and beside a block: a back wall with stripes and two pillars.
 void shaft(const kit::Build& b, nf::GameObject& root, float h, const Theme& t) {
@@ -75,7 +79,7 @@ Shuttle* shuttle(nf::GameObject& g, float centre, float amplitude, float period,
 
 void coin(const kit::Build& b, nf::GameObject& parent, glm::vec3 at) {
     nf::GameObject* g = b.object(&parent, {.name = "Coin", .position = at});
-    b.mesh(g, {.name = "Face", .mesh = nf::primitives::cylinder(), .material = kit::lit("Coin", {1.0f, 0.80f, 0.18f, 1.0f}), .scale = {0.7f, 0.06f, 0.7f}, .euler = {90.0f, 0.0f, 0.0f}});
+    b.mesh(g, {.name = "Face", .mesh = nf::primitives::cylinder(), .material = kit::lit("Coin", kit::palette::gold), .scale = {0.7f, 0.06f, 0.7f}, .euler = {90.0f, 0.0f, 0.0f}});
     g->add_component<nf::SphereCollider>(0.45f)->set_trigger(true);
     auto* c = g->add_component<SimpleCollectibleScript>();
     c->CollectibleType = CollectibleTypes::Type1;
@@ -87,7 +91,7 @@ void coin(const kit::Build& b, nf::GameObject& parent, glm::vec3 at) {
 void fill_start(const kit::Build& b, nf::GameObject& root) {
     nf::GameObject* spawn = b.object(&root, {.name = "SpawnPoint", .position = {0.0f, -3.2f, 0.0f}});
     spawn->set_tag(texts::tag_spawn);
-    auto metal = kit::lit("Hanger", {0.85f, 0.86f, 0.90f, 1.0f});
+    auto metal = kit::lit("Hanger", kit::palette::cream);
     b.mesh(&root, {.name = "Roof", .mesh = nf::primitives::cube(), .material = metal, .position = {0.0f, 0.3f, 0.8f}, .scale = {2 * shaft_half + 0.5f, 0.6f, 3.8f}});
 }
 
@@ -97,7 +101,7 @@ void fill_coins(const kit::Build& b, nf::GameObject& root) {
         const float x = (i % 2 ? 1.0f : -1.0f) * 1.1f;
         coin(b, root, {x, y, 0.0f});
     }
-    auto ledge = kit::lit("Ledge", {0.98f, 0.98f, 1.0f, 1.0f});
+    auto ledge = kit::lit("Ledge", kit::palette::cream);
     for (float side : {-1.0f, 1.0f})
         b.mesh(&root, {.name = "Ledge", .mesh = nf::primitives::cube(), .material = ledge, .position = {side * 3.2f, -9.0f, 0.8f}, .scale = {1.2f, 0.4f, 3.0f}});
 }
@@ -110,8 +114,8 @@ void fill_gate(const kit::Build& b, nf::GameObject& root) {
 
 void fill_narrows(const kit::Build& b, nf::GameObject& root) {
     nf::GameObject* zone = b.object(&root, {.name = course_names::narrows, .position = {0.0f, -7.0f, 0.0f}});
-    auto glow = kit::unlit("KillGlow", {1.0f, 0.30f, 0.30f, 1.0f});
-    auto wall = kit::lit("NarrowWall", {0.40f, 0.12f, 0.16f, 1.0f});
+    auto glow = kit::unlit("KillGlow", kit::palette::danger);
+    auto wall = kit::lit("NarrowWall", glm::mix(kit::palette::danger, kit::palette::ink, 0.55f));
     for (float side : {-1.0f, 1.0f}) {
         nf::GameObject* w = b.object(zone, {.name = side < 0 ? "KillL" : "KillR", .position = {side * 2.25f, 0.0f, 0.0f}});
         b.mesh(w, {.name = "Wall", .mesh = nf::primitives::cube(), .material = wall, .scale = {2.8f, 8.0f, 2.2f}});
@@ -136,23 +140,23 @@ void fill_end(const kit::Build& b, nf::GameObject& root) {
     nf::GameObject* goal = b.object(&root, {.name = course_names::goal, .position = {0.0f, -10.2f, 0.0f}});
     goal->add_component<nf::BoxCollider>(glm::vec3(7.0f, 4.4f, 3.0f))->set_trigger(true);
     goal->add_component<Checker>();
-    auto green = kit::unlit("GoalGlow", {0.30f, 0.95f, 0.50f, 1.0f});
+    auto green = kit::unlit("GoalGlow", kit::palette::safe);
     for (float y : {2.2f, -2.2f})
         b.mesh(goal, {.name = "GoalLine", .mesh = nf::primitives::cube(), .material = green, .position = {0.0f, y, 0.9f}, .scale = {7.2f, 0.15f, 0.15f}});
     nf::GameObject* sign = b.object(goal, {.name = "GoalSign", .position = {0.0f, 0.0f, 2.3f}});
     auto* t = sign->add_component<nf::Text3D>();
     t->text = "GOAL";
     t->size = 1.2f;
-    t->color = {0.15f, 0.65f, 0.30f, 1.0f};
+    t->color = kit::palette::safe;
     t->billboard = false;
 
     nf::GameObject* spikes = obstacle(b, root, course_names::spikes, {0.0f, -15.2f, 0.0f}, {7.5f, 1.0f, 2.8f});
     spikes->get_component_in_children<nf::MeshRenderer>()->game_object().set_active(false);
-    auto steel = kit::lit("Spike", {0.75f, 0.76f, 0.82f, 1.0f});
+    auto steel = kit::lit("Spike", kit::palette::orchid);  // orchid cones
     for (float x = -3.3f; x <= 3.31f; x += 1.1f)
         b.mesh(spikes, {.name = "Spike", .mesh = nf::primitives::cone(), .material = steel, .position = {x, 0.0f, 0.0f}, .scale = {0.8f, 1.0f, 0.8f}});
 
-    nf::GameObject* floor = b.mesh(&root, {.name = course_names::floor, .mesh = nf::primitives::cube(), .material = kit::lit("Floor", {0.35f, 0.32f, 0.40f, 1.0f}), .position = {0.0f, -16.2f, 0.8f}, .scale = {2 * shaft_half + 6.0f, 1.0f, 8.0f}});
+    nf::GameObject* floor = b.mesh(&root, {.name = course_names::floor, .mesh = nf::primitives::cube(), .material = kit::lit("Floor", glm::mix(kit::palette::indigo, kit::palette::ink, 0.5f)), .position = {0.0f, -16.2f, 0.8f}, .scale = {2 * shaft_half + 6.0f, 1.0f, 8.0f}});
     floor->set_tag(texts::tag_ground);
     floor->add_component<nf::BoxCollider>(glm::vec3(1.0f));
     floor->add_component<GroundCollison>();

@@ -8,6 +8,7 @@
 #include "engine/scene/bind.h"
 #include "scenes/kit/build.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/palette.h"
 #include "shell/canvasmanager.h"
 #include "shell/level_scaffold.h"
 #include "stages/common/feedback_hud.h"
@@ -43,9 +44,10 @@ void build_lighting(Builder& b, nf::GameObject* world) {
 
 nf::GameObject* build_nuke(Builder& b, nf::GameObject* world) {
     nf::ParticleSystem* p = b.particles(world, {.name = names::nuke, .position = {0.0f, -1000.0f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
+                                               // A toy's pop of paint, not smoke and fire.
                                                .emit = {.burst = 180, .lifetime = 1.1f, .speed = 9.0f, .spread = 180.0f, .size = 0.32f,
-                                               .gravity = 1.5f, .color_start = {1.0f, 0.72f, 0.15f, 1.0f},
-                                               .color_end = {0.35f, 0.08f, 0.05f, 0.0f}}});
+                                               .gravity = 1.5f, .color_start = kit::palette::tangerine,
+                                               .color_end = kit::palette::faded(kit::palette::orchid, 0.0f)}});
     return &p->game_object();
 }
 

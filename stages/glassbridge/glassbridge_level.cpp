@@ -17,6 +17,7 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/palette.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
 #include "stages/common/feedback_hud.h"
@@ -45,8 +46,27 @@ nf::GameObject* unscaled(Builder& b, nf::GameObject* pane, std::string_view name
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.atmosphere = {.ambient = {0.50f, 0.50f, 0.58f}, .fog_color = {0.78f, 0.84f, 0.96f}, .fog_start = 45.0f, .fog_end = 140.0f},
-                         .sun_euler = {52.0f, -25.0f, 0.0f}, .sun_intensity = 1.05f});
+    // Indigo dusk: a low warm sun from the upper left, a violet haze toward the horizon.
+    b.lighting(world, {.atmosphere = {.ambient = {0.50f, 0.48f, 0.62f}, .fog_color = {0.55f, 0.52f, 0.85f}, .fog_start = 45.0f, .fog_end = 140.0f},
+                         .sun_euler = {40.0f, 35.0f, 0.0f}, .sun_intensity = 1.0f});
+}
+
+// Four dusk skies to pick from (the stage manager picks one, as ever).
+std::vector<std::shared_ptr<nf::SkyMaterial>> dusk_skies() {
+    namespace pal = kit::palette;
+    auto sky = [](const char* name, glm::vec3 top, glm::vec3 horizon) {
+        auto s = std::make_shared<nf::SkyMaterial>();
+        s->name = name;
+        s->top = top;
+        s->horizon = horizon;
+        s->bottom = glm::mix(top, glm::vec3(pal::ink), 0.5f);
+        return s;
+    };
+    const glm::vec3 indigo(pal::indigo), ink(pal::ink), rose(pal::rose), tangerine(pal::tangerine), cream(pal::cream);
+    return {sky("DuskRose", glm::mix(indigo, ink, 0.3f), glm::mix(rose, cream, 0.3f)),
+            sky("DuskGlow", glm::mix(indigo, ink, 0.4f), glm::mix(tangerine, cream, 0.35f)),
+            sky("DuskHaze", glm::mix(indigo, ink, 0.2f), glm::mix(indigo, cream, 0.55f)),
+            sky("DuskLate", glm::mix(indigo, ink, 0.55f), glm::mix(rose, indigo, 0.5f))};
 }
 
 // The hidden shattered glass: loose pieces that fall when shown, and a glint of dust.
@@ -78,7 +98,7 @@ void build_pane(Builder& b, nf::GameObject* row, float x, int seed) {
     pane->add_component<nf::BoxCollider>(glm::vec3(1.0f, 2.5f, 1.0f), glm::vec3(0.0f, 0.5f, 0.0f))->set_trigger(true);
     build_shards(b, pane, seed);
     nf::GameObject* rim = unscaled(b, pane, "Rim");
-    auto steel = kit::lit("Rim", {0.90f, 0.93f, 0.97f, 1.0f});
+    auto steel = kit::lit("Rim", kit::palette::cream);  // the panes' cream frame
     for (float s : {-1.0f, 1.0f}) {
         b.mesh(rim, {.name = "RimSide", .mesh = nf::primitives::cube(), .material = steel, .position = {s * pane_size.x / 2.0f, 0.0f, 0.0f}, .scale = {0.08f, 0.16f, pane_size.z}});
         b.mesh(rim, {.name = "RimEnd", .mesh = nf::primitives::cube(), .material = steel, .position = {0.0f, 0.0f, s * pane_size.z / 2.0f}, .scale = {pane_size.x, 0.16f, 0.08f}});
@@ -98,12 +118,12 @@ glassCntrl* build_bridge(Builder& b, nf::GameObject* world, int rows) {
         build_pane(b, row, -tuning::column_x, 2 * r);
         build_pane(b, row, tuning::column_x, 2 * r + 1);
     }
-    auto beam = kit::lit("Beam", {0.30f, 0.32f, 0.40f, 1.0f});
+    auto beam = kit::lit("Beam", kit::palette::cream);
     const float from = 1.5f, to = final_z(rows) + 1.5f;
     for (float x : {-3.0f, 0.0f, 3.0f})
         b.mesh(bridge, {.name = "Beam", .mesh = nf::primitives::cube(), .material = beam, .position = {x, top - 0.2f, (from + to) / 2.0f},
                         .scale = {x == 0.0f ? 0.25f : 0.4f, 0.3f, to - from}});
-    nf::GameObject* final_spot = b.mesh(bridge, {.name = texts::final_name, .mesh = nf::primitives::cube(), .material = kit::lit("FinalPlate", {0.95f, 0.80f, 0.25f, 1.0f}),
+    nf::GameObject* final_spot = b.mesh(bridge, {.name = texts::final_name, .mesh = nf::primitives::cube(), .material = kit::lit("FinalPlate", kit::palette::gold),
                                                  .position = {0.0f, top, final_z(rows)}, .scale = {6.4f, pane_size.y, 3.0f}});
     final_spot->add_component<nf::BoxCollider>(glm::vec3(1.0f, 2.5f, 1.0f), glm::vec3(0.0f, 0.5f, 0.0f))->set_trigger(true);
     auto* cntrl = bridge->add_component<glassCntrl>();
@@ -114,9 +134,9 @@ glassCntrl* build_bridge(Builder& b, nf::GameObject* world, int rows) {
 // The near and far platforms as towers from the yard, and the yard far below.
 void build_platforms(Builder& b, nf::GameObject* world, int rows) {
     kit::build_ground(b.e, world, {.name = "Yard", .size = {80.0f, 140.0f}, .top_centre = {0.0f, 0.0f, final_z(rows) / 2.0f},
-                                   .color = {0.55f, 0.62f, 0.70f, 1.0f}, .walkable = false});
-    auto deck = kit::lit("Deck", {0.95f, 0.55f, 0.65f, 1.0f});
-    auto tower = kit::lit("Tower", {0.55f, 0.75f, 0.95f, 1.0f});
+                                   .color = glm::mix(kit::palette::indigo, kit::palette::ink, 0.35f), .walkable = false});
+    auto deck = kit::lit("Deck", kit::palette::cream);
+    auto tower = kit::lit("Tower", glm::mix(kit::palette::indigo, kit::palette::cream, 0.35f));
     const float far_start = final_z(rows) + 1.5f;
     struct Span { const char* name; float from, to; } spans[] = {{"NearPlatform", -8.0f, 1.5f}, {"FarPlatform", far_start, far_start + 10.0f}};
     for (const Span& s : spans) {
@@ -149,7 +169,7 @@ nf::GameObject* build_rig(Builder& b, nf::GameObject* world) {
 
 nf::GameObject* indicator(Builder& b, nf::GameObject* slot) {
     nf::GameObject* arrow = b.object(slot, {.name = "Indicator", .position = {0.0f, 0.35f, 0.0f}});
-    b.mesh(arrow, {.name = "Head", .mesh = nf::primitives::cone(), .material = kit::unlit("Indicator", {0.25f, 0.95f, 0.45f, 1.0f}),
+    b.mesh(arrow, {.name = "Head", .mesh = nf::primitives::cone(), .material = kit::unlit("Indicator", kit::palette::gold),
                    .scale = {0.45f, 0.4f, 0.45f}, .euler = {180.0f, 0.0f, 0.0f}});
     arrow->add_component<game::marker_bob>();
     return arrow;
@@ -158,7 +178,7 @@ nf::GameObject* indicator(Builder& b, nf::GameObject* slot) {
 nf::GameObject* confetti(Builder& b, nf::GameObject* parent) {
     nf::ParticleSystem* p = b.particles(parent, {.name = "PopEffect", .position = {0.0f, 2.2f, 0.0f}, .euler = {-90.0f, 0.0f, 0.0f},
                                                  .emit = {.burst = 90, .lifetime = 1.6f, .speed = 7.0f, .spread = 55.0f, .size = 0.14f, .gravity = -6.0f,
-                                                 .color_start = {1.0f, 0.85f, 0.2f, 1.0f}, .color_end = {0.95f, 0.25f, 0.55f, 0.0f}}});
+                                                 .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)}});
     p->game_object().add_component<game::play_when_shown>();
     p->game_object().set_active(false);
     return &p->game_object();
@@ -169,6 +189,7 @@ glassPlayer* build_player(Builder& b, nf::GameObject* world, glassCntrl* bridge,
     nf::GameObject* f = b.e.instantiate(t, {0.0f, tuning::platform_y, 0.0f}, nf::quat_from_euler({0.0f, 0.0f, 0.0f}), world);
     f->set_name(names::player);
     auto* rig_parts = f->get_component<kit::FigureRig>();
+    kit::dress(*rig_parts, kit::player_look(false));
     auto* me = f->add_component<glassPlayer>();
     me->anim = rig_parts->animator.get();
     me->camObj = rig;
@@ -189,6 +210,7 @@ void build_broken(Builder& b, nf::GameObject* world) {
     nf::GameObject* f = b.e.instantiate(t, {5.0f, 0.25f, row_z(2)}, nf::quat_from_euler({-90.0f, 30.0f, 0.0f}), world);
     f->set_name(names::broken);
     auto* parts = f->get_component<kit::FigureRig>();
+    kit::dress(*parts, kit::player_look(false, false));  // a fallen figure: out of play, no ring
     auto* boken = f->add_component<player_boken>();
     boken->anim = parts->animator.get();
     boken->hair.HeadTop_End = parts->head_top.get();
@@ -218,7 +240,7 @@ float final_z(int rows) { return row_z(rows); }
 
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
-    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::glass, .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
+    game::LevelScaffold hud = game::build_level_scaffold(e, {.kind = game::stages::glass, .skies = dusk_skies(), .hair_set = kit::hair_set_template(), .feedback = game::fx::hud_feedback()});
     nf::GameObject* world = b.object(nullptr, {.name = "World"});
     build_lighting(b, world);
     build_platforms(b, world, options.rows);

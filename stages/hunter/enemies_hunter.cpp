@@ -139,6 +139,8 @@ void enemies_hunter::strike() {
 }
 
 void enemies_hunter::Die() {
+    // A gun and a swing, or two swings, can reach the same opponent in one step: it falls once.
+    if (isDead) return;
     auto& random = engine().random();
     if (auto* a = audio.get(); a && !clips.empty()) {
         a->clip = clips[static_cast<std::size_t>(random.range(0, static_cast<int>(clips.size())))];

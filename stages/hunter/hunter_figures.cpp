@@ -60,9 +60,11 @@ nf::Template corpse() {
     });
 }
 
-nf::Template dead_player(glm::vec4 suit) {
-    return nf::Template("PlayerDie", [suit](nf::GameObject& root) {
-        kit::FigureRig* rig = suited(root, {.name = "PlayerDie", .body_color = suit, .number = false});
+// The player's own look (no ring: the arena's rings are the game's).
+nf::Template dead_player() {
+    return nf::Template("PlayerDie", [](nf::GameObject& root) {
+        kit::FigureRig* rig = suited(root, {.name = "PlayerDie", .number = false});
+        kit::dress(*rig, kit::player_look(false, false));
         auto* dead = root.add_component<game::player_die>();
         dead->anim = rig->animator;
         dead->hair.HeadTop_End = rig->head_top;
@@ -70,9 +72,10 @@ nf::Template dead_player(glm::vec4 suit) {
     });
 }
 
-nf::Template winner(glm::vec4 suit) {
-    return nf::Template("PlayerWin", [suit](nf::GameObject& root) {
-        kit::FigureRig* rig = suited(root, {.name = "PlayerWin", .body_color = suit, .ragdoll = false, .number = false});
+nf::Template winner() {
+    return nf::Template("PlayerWin", [](nf::GameObject& root) {
+        kit::FigureRig* rig = suited(root, {.name = "PlayerWin", .ragdoll = false, .number = false});
+        kit::dress(*rig, kit::player_look(false, false));
         auto* pose = root.add_component<victory_pose>();
         pose->anim = rig->animator;
         pose->hair.HeadTop_End = rig->head_top;

@@ -15,8 +15,8 @@ nf::Template armed(glm::vec4 suit, bool trigger);
 // A dead opponent (enemy_die): drops as a ragdoll on its first frame.
 nf::Template corpse();
 // The player lying dead (player_die), wearing the equipped hair.
-nf::Template dead_player(glm::vec4 suit);
+nf::Template dead_player();
 // The player jumping for joy (victory_pose), wearing the equipped hair.
-nf::Template winner(glm::vec4 suit);
+nf::Template winner();
 
 }  // namespace hunter::figures

@@ -15,6 +15,7 @@
 #include "engine/ui/ui.h"
 #include "scenes/kit/build.h"
 #include "scenes/kit/figure.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
 #include "scenes/kit/kit_names.h"
@@ -26,6 +27,7 @@
 #include "stages/common/camera_follow.h"
 #include "stages/common/play_when_shown.h"
 #include "stages/common/share_body_look.h"
+#include "stages/hunter/edge_pointer.h"
 #include "stages/hunter/enemies_hunter.h"
 #include "stages/hunter/hunter_figures.h"
 #include "stages/hunter/hunter_texts.h"
@@ -39,15 +41,12 @@ namespace {
 namespace palette = game::ui::palette;
 using Builder = const kit::Build;
 
-constexpr glm::vec4 player_suit{0.13f, 0.55f, 0.45f, 1.0f};  // the green tracksuit
-
-// Opponents' suits: random_skin_other_player draws one of these, or the figure's own.
+// Opponents' outfits: random_skin_other_player draws one of these or keeps the figure's
+// own (one of the nine by its place among the opponents).
 std::vector<std::shared_ptr<nf::Material>> suit_looks() {
-    return {nf::Material::make("Suit Red", {0.86f, 0.22f, 0.24f, 1.0f}),
-            nf::Material::make("Suit Blue", {0.20f, 0.40f, 0.88f, 1.0f}),
-            nf::Material::make("Suit Gold", {0.95f, 0.72f, 0.18f, 1.0f}),
-            nf::Material::make("Suit Violet", {0.55f, 0.30f, 0.85f, 1.0f}),
-            nf::Material::make("Suit Orange", {0.98f, 0.52f, 0.16f, 1.0f})};
+    return {nf::Material::make("Outfit Coral", kit::palette::coral), nf::Material::make("Outfit Lemon", kit::palette::lemon),
+            nf::Material::make("Outfit Mint", kit::palette::mint), nf::Material::make("Outfit Indigo", kit::palette::indigo),
+            nf::Material::make("Outfit Rose", kit::palette::rose)};
 }
 
 std::vector<std::shared_ptr<const nf::AudioClip>> cries() {
@@ -62,11 +61,13 @@ void build_lighting(Builder& b, nf::GameObject* world) {
 // Sand inside low walls, a painted border at the square's edge and a circle in the middle.
 void build_arena(Builder& b, nf::GameObject* world) {
     constexpr float half = timing::arena_half;
+    // A sky floor with a cream ring and a clear cream border, inside low toy walls.
+    const glm::vec4 floor = glm::mix(kit::palette::sky, kit::palette::cream, 0.3f);
     kit::build_ground(b.e, world, {.name = "Ground", .size = {2.0f * half + 14.0f, 2.0f * half + 14.0f},
-                                   .color = {0.93f, 0.80f, 0.58f, 1.0f}, .walkable = false});
-    auto wall = kit::lit("Wall", {0.62f, 0.82f, 0.96f, 1.0f});
-    auto coping = kit::lit("WallTop", {0.96f, 0.62f, 0.72f, 1.0f});
-    auto paint = kit::unlit("Line", {1.0f, 1.0f, 1.0f, 1.0f});
+                                   .color = floor, .walkable = false});
+    auto wall = kit::lit("Wall", kit::palette::cream);
+    auto coping = kit::lit("WallTop", kit::palette::lemon);
+    auto paint = kit::unlit("Line", kit::palette::cream);
     const auto cube = nf::primitives::cube();
     for (int side = 0; side < 4; ++side) {
         const bool along_x = side < 2;
@@ -83,7 +84,7 @@ void build_arena(Builder& b, nf::GameObject* world) {
     }
     b.mesh(world, {.name = "CentreCircle", .mesh = nf::primitives::cylinder(), .material = paint,
                    .position = {0.0f, 0.005f, 0.0f}, .scale = {6.0f, 0.005f, 6.0f}});
-    b.mesh(world, {.name = "CentreSand", .mesh = nf::primitives::cylinder(), .material = kit::unlit("Sand", {0.93f, 0.80f, 0.58f, 1.0f}),
+    b.mesh(world, {.name = "CentreSand", .mesh = nf::primitives::cylinder(), .material = kit::lit("Floor", floor),
                    .position = {0.0f, 0.008f, 0.0f}, .scale = {5.7f, 0.005f, 5.7f}});
 }
 
@@ -98,8 +99,8 @@ nf::GameObject* ring(Builder& b, nf::GameObject* figure, std::string_view name, 
 nf::GameObject* blood_effect(Builder& b, nf::GameObject* effects, nf::GameObject* figure) {
     nf::ParticleSystem* p = b.particles(effects, {.name = "Blood", .euler = {-60.0f, 0.0f, 0.0f}, .emit = {.burst = 40,
                                                   .lifetime = 0.9f, .speed = 3.5f, .spread = 70.0f, .size = 0.09f,
-                                                  .gravity = -9.0f, .color_start = {0.75f, 0.02f, 0.05f, 1.0f},
-                                                  .color_end = {0.45f, 0.0f, 0.02f, 0.0f}}});
+                                                  .gravity = -9.0f}});
+    kit::paint_particles(*p, kit::palette::cream);  // kit::PaintSplash sets it from the outfit
     nf::GameObject& blood = p->game_object();
     auto* follow = blood.add_component<keep_over>();
     follow->figure = figure;
@@ -118,10 +119,10 @@ PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voic
     nf::GameObject* root = b.object(world, {.name = names::player});
     // The trigger the opponents' weapons meet; the body's bones make it count.
     root->add_component<nf::BoxCollider>(glm::vec3(0.6f, 1.8f, 0.5f), glm::vec3(0.0f, 0.9f, 0.0f))->set_trigger(true);
-    nf::GameObject* body = b.e.instantiate(figures::armed(player_suit, false), root);
+    nf::GameObject* body = b.e.instantiate(figures::armed(kit::palette::cream, false), root);
     body->set_name(std::string(names::body));
     auto* rig = body->get_component<kit::FigureRig>();
-    if (rig->number) rig->number->text = std::string(texts::player_number);
+    kit::dress(*rig, kit::player_look(false, false));  // a star: the game gives this player no number
 
     auto* me = root->add_component<player_hunter>();
     me->anim = rig->animator;
@@ -129,8 +130,8 @@ PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voic
     me->ManagerAI = opponents;
     me->round_white = ring(b, root, names::ring_white, {1.0f, 1.0f, 1.0f, 1.0f}, true);
     me->round_red = ring(b, root, names::ring_red, {0.95f, 0.15f, 0.2f, 1.0f}, false);
-    me->PlayerDie = figures::dead_player(player_suit);
-    me->PlayerWin = figures::winner(player_suit);
+    me->PlayerDie = figures::dead_player();
+    me->PlayerWin = figures::winner();
     for (auto& w : rig->weapons) me->list_weapon.push_back(w);
     me->clips = cries();
     me->clips_gun = nf::synth::shot();
@@ -155,13 +156,14 @@ glm::vec3 start_place(int i, int count) {
 
 void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voices, nf::GameObject* effects,
                     nf::GameObject* player, glm::vec3 at, float speed) {
-    static const nf::Template fighter = figures::armed({0.93f, 0.36f, 0.62f, 1.0f}, true);  // pink, unlike the player
+    static const nf::Template fighter = figures::armed(kit::palette::coral, true);
     static const nf::Template corpse = figures::corpse();
     nf::GameObject* root = b.e.instantiate(fighter, opponents);
     root->transform().set_local_position(at);
     root->transform().look_at({0.0f, 0.0f, 0.0f});
     root->set_name(fmt::format("Opponent{}", opponents->child_count() - 1));
     auto* rig = root->get_component<kit::FigureRig>();
+    kit::dress(*rig, kit::runner_look(opponents->child_count() - 1));
     // The hips draw a look from the list; the rest of the suit follows it.
     rig->body_renderers.front()->game_object().add_component<game::random_skin_other_player>();
     auto* look = root->add_component<game::share_body_look>();
@@ -174,6 +176,9 @@ void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voice
     ai->round_white = ring(b, root, names::ring_white, {1.0f, 1.0f, 1.0f, 0.8f}, true);
     ai->round_red = ring(b, root, names::ring_red, {0.95f, 0.15f, 0.2f, 1.0f}, false);
     ai->bloodParticle = blood_effect(b, effects, root);
+    auto* splash = root->add_component<kit::PaintSplash>();  // after the outfit's draw
+    splash->splash = ai->bloodParticle->get_component<nf::ParticleSystem>();
+    splash->outfit = rig->body_renderers.front();
     ai->pre_AI_die = corpse;
     ai->number = rig->number;
     ai->clips = cries();
@@ -183,13 +188,15 @@ void build_opponent(Builder& b, nf::GameObject* opponents, nf::GameObject* voice
 
 // High behind the player, looking down on it, so the square around it reads on a tall screen.
 void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
-    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 17.0f, -11.0f}});
+    // Close enough that every figure stands at least 6 % of the screen tall; the edge
+    // pointer shows the way to those out of view.
+    nf::GameObject* cam = b.object(world, {.name = names::camera, .position = {0.0f, 11.5f, -7.5f}});
     auto* camera = cam->add_component<nf::Camera>();
     camera->fov_y = 60.0f;
     camera->far_plane = 200.0f;
     auto* follow = cam->add_component<game::camera_follow>();
     follow->target = player;
-    follow->offset = {0.0f, 17.0f, -11.0f};
+    follow->offset = {0.0f, 11.5f, -7.5f};
     follow->look_ahead = {0.0f, 0.0f, 1.5f};
 }
 
@@ -212,6 +219,17 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, player_hunter& me) {
                                            {.color = palette::pink, .font_size = 84.0f, .radius = hit_size / 2.0f});
     hit->get_component<nf::UiButton>()->add_listener(nf::bind(nf::Handle<player_hunter>(&me), &player_hunter::TouchHit));
     game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+
+    // The way to the nearest opponent out of view, at the edge of the screen.
+    nf::GameObject* pointer = game::ui::rect(e, *play, "EdgePointer", {.anchor = {0.0f, 0.0f}, .offset = {0.0f, 0.0f}, .size = {1080.0f, 1920.0f}, .pivot = {0.0f, 0.0f}});
+    nf::GameObject* mark = game::ui::panel(e, *pointer, "EdgeMark", {.anchor = {0.0f, 0.0f}, .size = {96.0f, 96.0f}}, {.color = palette::ink_soft, .radius = 48.0f});
+    mark->get_component<nf::UiImage>()->shape = nf::UiShape::circle;
+    game::ui::label(e, *mark, "EdgeMarkText", "!", {.size = {90.0f, 90.0f}}, {.font_size = 64.0f, .color = kit::palette::lemon});
+    auto* edge = pointer->add_component<edge_pointer>();
+    edge->opponents = me.ManagerAI;
+    edge->marker = mark;
+    edge->top_margin = 460.0f;  // below the living count
+    mark->set_active(false);
 }
 
 }  // namespace

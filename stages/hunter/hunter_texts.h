@@ -25,7 +25,6 @@ inline constexpr std::string_view call_run = "run";       // StartRun's timed ca
 // ---- HUD ----
 inline constexpr std::string_view living_prefix = "Living: ";  // + alive + "/" + all
 inline constexpr std::string_view hit_button = "HIT";
-inline constexpr std::string_view player_number = "456";  // on the player's back
 inline constexpr std::string_view how_line1 = "DRAG TO WALK";
 inline constexpr std::string_view how_line2 = "HIT WHEN THE RING TURNS RED!";
 

@@ -138,7 +138,9 @@ void player_hunter::CountPlayLive() {
 }
 
 void player_hunter::TouchHit() {
-    if (is_hitting || !TargetKill) return;
+    // The button stays on screen until the fail panel covers it; a dead figure's object is
+    // inactive, so an attack now would shoot from the grave and start routines on it.
+    if (isDead || is_hitting || !TargetKill) return;
     set_weapon_live(true);
     if (weapon == gun) {
         if (auto* a = audio.get()) {

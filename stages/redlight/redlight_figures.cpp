@@ -22,7 +22,7 @@ Figure runner(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, const R
     Figure f;
     f.root = root;
     f.rig = root->get_component<kit::FigureRig>();
-    f.rig->set_body_color(o.suit);
+    kit::dress(*f.rig, o.look);
     f.head_top = f.rig->head_top.get();
     f.body = f.rig->body_renderer.get();
     f.number = f.rig->number.get();
@@ -31,11 +31,9 @@ Figure runner(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, const R
     return f;
 }
 
-Guard guard(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, float yaw_degrees, int mask) {
-    static const nf::Template shapes[3] = {kit::guard_template({.mask = kit::MaskShape::circle}),
-                                           kit::guard_template({.mask = kit::MaskShape::triangle}),
-                                           kit::guard_template({.mask = kit::MaskShape::square})};
-    nf::GameObject* root = e.instantiate(shapes[((mask % 3) + 3) % 3], position,
+Guard guard(nf::Engine& e, nf::GameObject* parent, glm::vec3 position, float yaw_degrees) {
+    static const nf::Template warden = kit::guard_template();
+    nf::GameObject* root = e.instantiate(warden, position,
                                          nf::quat_from_euler({0.0f, yaw_degrees, 0.0f}), parent);
     Guard g;
     g.root = root;

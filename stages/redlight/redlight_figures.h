@@ -1,7 +1,7 @@
 #pragma once
 // The figures of the red-light level, from the figure kit: a runner (the player with the
-// bool-driven animator, the crowd with the trigger-driven one), a guard with a rifle,
-// and the giant watcher whose head turns on its own. Each comes back with the handles
+// bool-driven animator, the crowd with the trigger-driven one), a warden with its
+// blaster, and the giant watcher whose head turns on its own. Each comes back with the handles
 // the level needs, so the scene builder never digs through a figure by name.
 
 #include <string_view>
@@ -12,8 +12,9 @@
 #include "engine/render/render.h"
 #include "engine/scene/game_object.h"
 
+#include "scenes/kit/figure.h"
+
 namespace kit {
-class FigureRig;
 class GuardRig;
 }  // namespace kit
 
@@ -35,7 +36,7 @@ struct Figure {
 // triggers: a crowd runner, with a navigation agent on its root.
 struct RunnerOptions {
     Driver driver = Driver::triggers;
-    glm::vec4 suit{0.13f, 0.55f, 0.45f, 1.0f};  // the green tracksuit
+    kit::FigureLook look;  // kit::runner_look(i) for the crowd, kit::player_look(true) for the player
 };
 Figure runner(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, const RunnerOptions& options);
 
@@ -44,7 +45,7 @@ struct Guard {
     kit::GuardRig* rig = nullptr;
     nf::ParticleSystem* shot = nullptr;  // one play() is one shot
 };
-Guard guard(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, float yaw_degrees, int mask);
+Guard guard(nf::Engine& engine, nf::GameObject* parent, glm::vec3 position, float yaw_degrees);
 
 struct Watcher {
     nf::GameObject* root = nullptr;

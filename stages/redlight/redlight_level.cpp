@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/audio/synth.h"
 #include "engine/engine.h"
@@ -21,6 +22,7 @@
 #include "shell/ui_kit.h"
 #include "scenes/kit/figure.h"
 #include "scenes/kit/ground.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/variants.h"
 #include "scenes/kit/hair_set.h"
 #include "stages/common/camera_follow.h"
@@ -50,14 +52,14 @@ namespace palette = game::ui::palette;
 using Builder = const kit::Build;
 using kit::unlit;
 
-// Shirt looks the crowd draws from (random_skin_other_player): the green of the
-// tracksuits in several shades, so the crowd reads as one game's players, not clones.
-std::vector<std::shared_ptr<nf::Material>> shirt_looks() {
-    return {nf::Material::make("Shirt Teal", {0.05f, 0.52f, 0.50f, 1.0f}),
-            nf::Material::make("Shirt Pine", {0.08f, 0.40f, 0.30f, 1.0f}),
-            nf::Material::make("Shirt Mint", {0.35f, 0.75f, 0.58f, 1.0f}),
-            nf::Material::make("Shirt Jade", {0.10f, 0.62f, 0.40f, 1.0f}),
-            nf::Material::make("Shirt Sea", {0.16f, 0.46f, 0.62f, 1.0f})};
+// Outfits the crowd draws from (random_skin_other_player): the nine colours, so with
+// each runner's own colour (its place in the crowd) a crowd is a mix of all nine.
+std::vector<std::shared_ptr<nf::Material>> outfit_looks() {
+    static constexpr const char* names[] = {"Outfit Coral", "Outfit Tangerine", "Outfit Lemon", "Outfit Lime", "Outfit Mint",
+                                            "Outfit Sky",   "Outfit Indigo",    "Outfit Orchid", "Outfit Rose"};
+    std::vector<std::shared_ptr<nf::Material>> out;
+    for (std::size_t i = 0; i < kit::palette::nine.size(); ++i) out.push_back(nf::Material::make(names[i], kit::palette::nine[i]));
+    return out;
 }
 
 constexpr glm::vec4 crowd_mark{0.95f, 0.12f, 0.15f, 1.0f};   // the crowd's red "!"
@@ -75,21 +77,22 @@ nf::GameObject* alert_marker(Builder& b, nf::GameObject* slot, glm::vec4 color =
     return m;
 }
 
-nf::GameObject* blood_effect(Builder& b, nf::GameObject* parent) {
-    nf::GameObject* blood = b.object(parent, {.name = "Blood", .position = {0.0f, 1.1f, 0.0f}});
-    auto* p = blood->add_component<nf::ParticleSystem>();
+// Paint splashed by the shot, in a colour that stands out from the runner's outfit (set
+// once the outfit is chosen, by kit::PaintSplash). Named as the game's own field calls it.
+nf::GameObject* paint_effect(Builder& b, nf::GameObject* parent) {
+    nf::GameObject* paint = b.object(parent, {.name = "Blood", .position = {0.0f, 1.1f, 0.0f}});
+    auto* p = paint->add_component<nf::ParticleSystem>();
     p->burst = 40;
     p->lifetime = 0.9f;
     p->speed = 3.5f;
     p->spread = 70.0f;
     p->size = 0.09f;
     p->gravity = -9.0f;
-    p->color_start = {0.75f, 0.02f, 0.05f, 1.0f};
-    p->color_end = {0.45f, 0.0f, 0.02f, 0.0f};
-    blood->transform().set_local_euler_angles({-60.0f, 0.0f, 0.0f});
-    blood->add_component<game::play_when_shown>();
-    blood->set_active(false);
-    return blood;
+    kit::paint_particles(*p, kit::palette::cream);
+    paint->transform().set_local_euler_angles({-60.0f, 0.0f, 0.0f});
+    paint->add_component<game::play_when_shown>();
+    paint->set_active(false);
+    return paint;
 }
 
 // Start places: rows behind and beside the player, a little ragged like a real start. A
@@ -109,56 +112,112 @@ std::vector<glm::vec3> start_places(int count) {
     return out;
 }
 
+// The finish: the kit's round arch of nine colours over the line, the word painted on
+// the field before it.
+void build_finish_arch(Builder& b, nf::GameObject* world) {
+    // Wide and low: its top stays below the watcher's face from anywhere on the field
+    // (the camera rides higher than the arch), so the visor always shows over it.
+    nf::GameObject* arch = b.finish_arch(world, {.position = {0.0f, 0.0f, field::finish_z}, .half_width = field::half_width - 1.0f, .rise = 6.0f, .thickness = 1.3f});
+    nf::GameObject* finish_text = b.object(arch, {.name = "FinishText", .position = {0.0f, 0.02f, -2.2f}, .euler = {90.0f, 0.0f, 0.0f}});
+    auto* ft = finish_text->add_component<nf::Text3D>();
+    ft->text = "FINISH";
+    ft->size = 2.2f;
+    ft->color = kit::palette::ink;
+    ft->billboard = false;
+}
+
+// Bunting along one side: poles, a line between them, and flags in the nine colours.
+void build_bunting(Builder& b, nf::GameObject* world, float x, float z_from, float z_to) {
+    namespace pal = kit::palette;
+    nf::GameObject* row = b.object(world, {.name = "Bunting"});
+    auto pole = kit::lit("BuntingPole", pal::cream);
+    auto line = kit::lit("BuntingLine", pal::ink);
+    std::vector<std::shared_ptr<nf::Material>> flags;
+    for (const glm::vec4& c : pal::nine) flags.push_back(kit::lit("Flag", c));
+    constexpr float span = 12.0f, height = 4.2f, flag_step = 1.5f;
+    std::size_t k = 0;
+    for (float z = z_from; z <= z_to + 0.01f; z += span) {
+        b.mesh(row, {.name = "Pole", .mesh = nf::primitives::cylinder(), .material = pole, .position = {x, height * 0.5f, z}, .scale = {0.18f, height * 0.5f, 0.18f}});
+        if (z + span > z_to + 0.01f) break;
+        b.mesh(row, {.name = "Line", .mesh = nf::primitives::cube(), .material = line, .position = {x, height - 0.35f, z + span * 0.5f}, .scale = {0.05f, 0.05f, span}});
+        for (float f = flag_step * 0.5f; f < span; f += flag_step, ++k)
+            b.mesh(row, {.name = "Flag", .mesh = nf::primitives::cone(), .material = flags[k % flags.size()],
+                         .position = {x, height - 0.75f, z + f}, .scale = {0.08f, 0.8f, 0.9f}, .euler = {180.0f, 0.0f, 0.0f}});
+    }
+}
+
+// A long lemon field on a table-top: toy blocks and cones along both edges, bunting on
+// poles, round trees and the watcher's plinth at the far end, the sky all round.
 void build_field(Builder& b, nf::GameObject* world) {
-    constexpr glm::vec4 sand{0.93f, 0.80f, 0.58f, 1.0f};
-    auto wall = nf::Material::make("Wall", {0.62f, 0.82f, 0.96f, 1.0f});
-    auto wall_top = nf::Material::make("WallTop", {0.96f, 0.62f, 0.72f, 1.0f});
-    auto line_white = unlit("StartLine", {1.0f, 1.0f, 1.0f, 1.0f});
-    auto line_red = unlit("FinishStripe", {0.92f, 0.16f, 0.22f, 1.0f});
+    namespace pal = kit::palette;
+    // Lemon, softened toward cream so a lemon outfit still stands out on it.
+    const glm::vec4 field_lemon = glm::mix(pal::lemon, pal::cream, 0.45f);
+    auto line_cream = unlit("StartLine", pal::cream);
+    auto table = kit::lit("Table", pal::cream);
 
     const float length = 105.0f, centre_z = 32.5f;
     kit::build_ground(b.e, world, {.name = "Ground", .size = {2.0f * field::half_width + 4.0f, length},
-                                   .top_centre = {0.0f, 0.0f, centre_z}, .color = sand});
-
-    // Pastel walls with a pink coping, as on a playground built for giants.
+                                   .top_centre = {0.0f, 0.0f, centre_z}, .color = field_lemon});
+    // Toy blocks along both edges in the nine colours, a cone at each corner.
+    std::vector<std::shared_ptr<nf::Material>> blocks;
+    for (const glm::vec4& c : pal::nine) blocks.push_back(kit::lit("Block", c));
+    std::size_t k = 0;
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * (field::half_width + 2.5f);
-        b.mesh(world, {.name = side < 0 ? "WallL" : "WallR", .mesh = nf::primitives::cube(), .material = wall, .position = {x, 4.0f, centre_z}, .scale = {1.0f, 8.0f, length}});
-        b.mesh(world, {.name = side < 0 ? "WallTopL" : "WallTopR", .mesh = nf::primitives::cube(), .material = wall_top, .position = {x, 8.2f, centre_z}, .scale = {1.4f, 0.4f, length}});
+        for (float z = centre_z - length / 2.0f + 1.5f; z < centre_z + length / 2.0f; z += 3.5f, ++k) {
+            const float h = k % 3 == 0 ? 1.6f : 1.0f;
+            b.mesh(world, {.name = "Block", .mesh = nf::primitives::cube(), .material = blocks[k % blocks.size()], .position = {x, h * 0.5f, z}, .scale = {1.8f, h, 1.8f}});
+        }
+        build_bunting(b, world, side * (field::half_width + 0.8f), -12.0f, 60.0f);
     }
-    b.mesh(world, {.name = "BackWall", .mesh = nf::primitives::cube(), .material = wall, .position = {0.0f, 6.0f, centre_z + length / 2.0f}, .scale = {2.0f * field::half_width + 6.0f, 12.0f, 1.0f}});
-
-    // Start line, then the finish line with its banner across the field.
-    b.mesh(world, {.name = "StartLine", .mesh = nf::primitives::cube(), .material = line_white, .position = {0.0f, 0.01f, field::start_z + 1.0f}, .scale = {2.0f * field::half_width, 0.02f, 0.35f}});
-    b.mesh(world, {.name = "FinishStripe", .mesh = nf::primitives::cube(), .material = line_red, .position = {0.0f, 0.01f, field::finish_z}, .scale = {2.0f * field::half_width, 0.02f, 0.6f}});
-    auto post = nf::Material::make("Post", {0.95f, 0.95f, 0.95f, 1.0f});
+    auto cone = kit::lit("Cone", pal::tangerine);
     for (float side : {-1.0f, 1.0f})
-        b.mesh(world, {.name = "FinishPost", .mesh = nf::primitives::cylinder(), .material = post, .position = {side * (field::half_width - 0.5f), 3.0f, field::finish_z}, .scale = {0.4f, 3.0f, 0.4f}});
-    b.mesh(world, {.name = "FinishBanner", .mesh = nf::primitives::cube(), .material = line_red, .position = {0.0f, 6.0f, field::finish_z}, .scale = {2.0f * field::half_width - 1.0f, 1.4f, 0.2f}});
-    nf::GameObject* finish_text = b.object(world, {.name = "FinishText", .position = {0.0f, 5.6f, field::finish_z - 0.15f}});
-    auto* ft = finish_text->add_component<nf::Text3D>();
-    ft->text = "FINISH";
-    ft->size = 1.1f;
-    ft->billboard = false;
+        for (float z : {centre_z - length / 2.0f, centre_z + length / 2.0f})
+            b.mesh(world, {.name = "Cone", .mesh = nf::primitives::cone(), .material = cone, .position = {side * (field::half_width + 2.5f), 1.6f, z}, .scale = {1.6f, 2.4f, 1.6f}});
+
+    // The start line, then the finish: a cream stripe under the arch.
+    b.mesh(world, {.name = "StartLine", .mesh = nf::primitives::cube(), .material = line_cream, .position = {0.0f, 0.01f, field::start_z + 1.0f}, .scale = {2.0f * field::half_width, 0.02f, 0.35f}});
+    b.mesh(world, {.name = "FinishStripe", .mesh = nf::primitives::cube(), .material = line_cream, .position = {0.0f, 0.01f, field::finish_z}, .scale = {2.0f * field::half_width, 0.02f, 0.8f}});
+    build_finish_arch(b, world);
 
     // The line itself: a trigger across the whole field, tagged for the player to find.
     nf::GameObject* line = b.object(world, {.name = names::finish_line, .position = {0.0f, 1.5f, field::finish_z + 0.5f}});
     line->set_tag(std::string(texts::tag_finish));
     line->add_component<nf::BoxCollider>(glm::vec3(2.0f * field::half_width, 3.0f, 1.0f))->set_trigger(true);
 
-    // A tree behind the watcher.
-    auto bark = nf::Material::make("Bark", {0.45f, 0.30f, 0.18f, 1.0f});
-    auto leaves = nf::Material::make("Leaves", {0.98f, 0.62f, 0.74f, 1.0f});
-    const glm::vec3 tree{6.0f, 0.0f, field::watcher_z + 9.0f};
-    b.mesh(world, {.name = "TreeTrunk", .mesh = nf::primitives::cylinder(), .material = bark, .position = tree + glm::vec3(0.0f, 4.0f, 0.0f), .scale = {1.2f, 4.0f, 1.2f}});
-    b.mesh(world, {.name = "TreeBranch", .mesh = nf::primitives::cylinder(), .material = bark, .position = tree + glm::vec3(-1.6f, 7.4f, 0.0f), .scale = {0.5f, 2.0f, 0.5f}, .euler = {0.0f, 0.0f, 40.0f}});
-    b.mesh(world, {.name = "TreeCrown", .mesh = nf::primitives::sphere(), .material = leaves, .position = tree + glm::vec3(0.0f, 9.5f, 0.0f), .scale = {7.0f, 5.0f, 6.0f}});
-    b.mesh(world, {.name = "TreeCrown2", .mesh = nf::primitives::sphere(), .material = leaves, .position = tree + glm::vec3(-3.2f, 8.6f, 0.5f), .scale = {4.2f, 3.4f, 4.0f}});
+    // Round toy trees behind the watcher.
+    auto trunk = kit::lit("Trunk", pal::cream);
+    std::vector<std::shared_ptr<nf::Material>> crowns{kit::lit("Crown", pal::lime), kit::lit("Crown", pal::mint)};
+    const glm::vec3 trees[] = {{-11.0f, 0.0f, field::watcher_z + 8.0f}, {11.0f, 0.0f, field::watcher_z + 6.0f}, {-4.0f, 0.0f, field::watcher_z + 14.0f}, {5.0f, 0.0f, field::watcher_z + 15.0f}};
+    for (std::size_t i = 0; i < std::size(trees); ++i) {
+        const glm::vec3 t = trees[i];
+        b.mesh(world, {.name = "TreeTrunk", .mesh = nf::primitives::cylinder(), .material = trunk, .position = t + glm::vec3(0.0f, 2.0f, 0.0f), .scale = {0.9f, 2.0f, 0.9f}});
+        b.mesh(world, {.name = "TreeCrown", .mesh = nf::primitives::sphere(), .material = crowns[i % crowns.size()], .position = t + glm::vec3(0.0f, 6.0f, 0.0f), .scale = glm::vec3(5.5f)});
+    }
+}
+
+// Four soft sky gradients to pick from (the stage manager picks one at random, as ever):
+// the sky backdrop in slightly different hours of one bright day.
+std::vector<std::shared_ptr<nf::SkyMaterial>> skies() {
+    auto sky = [](const char* name, glm::vec3 top, glm::vec3 horizon) {
+        auto s = std::make_shared<nf::SkyMaterial>();
+        s->name = name;
+        s->top = top;
+        s->horizon = horizon;
+        s->bottom = glm::mix(horizon, glm::vec3(kit::palette::cream), 0.5f);
+        return s;
+    };
+    const glm::vec3 blue(kit::palette::sky), cream(kit::palette::cream);
+    return {sky("SkyMorning", glm::mix(blue, cream, 0.1f), glm::mix(blue, cream, 0.75f)),
+            sky("SkyNoon", blue, glm::mix(blue, cream, 0.7f)),
+            sky("SkyAfternoon", glm::mix(blue, glm::vec3(kit::palette::indigo), 0.2f), glm::mix(blue, cream, 0.7f)),
+            sky("SkyHaze", glm::mix(blue, cream, 0.25f), glm::mix(glm::vec3(kit::palette::lemon), cream, 0.7f))};
 }
 
 void build_lighting(Builder& b, nf::GameObject* world) {
-    b.lighting(world, {.atmosphere = {.ambient = {0.52f, 0.50f, 0.55f}, .fog_color = {0.86f, 0.90f, 0.98f}, .fog_start = 70.0f, .fog_end = 180.0f},
-                         .sun_euler = {55.0f, -30.0f, 0.0f}, .sun_intensity = 1.05f});
+    // One warm sun from the upper left, soft ambient, light fog toward the horizon.
+    b.lighting(world, {.atmosphere = {.ambient = {0.56f, 0.54f, 0.58f}, .fog_color = {0.86f, 0.92f, 1.0f}, .fog_start = 80.0f, .fog_end = 200.0f},
+                         .sun_euler = {50.0f, 35.0f, 0.0f}, .sun_intensity = 1.0f});
 }
 
 nf::AudioSource* build_music(Builder& b, nf::GameObject* world) {
@@ -171,12 +230,18 @@ nf::AudioSource* build_music(Builder& b, nf::GameObject* world) {
 nf::GameObject* build_guards(Builder& b, nf::GameObject* world, int count) {
     nf::GameObject* guards = b.object(world, {.name = names::guards});
     const int per_side = (count + 1) / 2;
+    constexpr float block_top = 0.9f;
+    const std::vector<std::shared_ptr<nf::Material>> block_looks{kit::lit("BlockSky", kit::palette::sky), kit::lit("BlockRose", kit::palette::rose),
+                                                                 kit::lit("BlockLime", kit::palette::lime)};
     for (int i = 0; i < count; ++i) {
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
         const int k = i / 2;  // 0 nearest the watcher
         const float x = side * (5.0f + k * (field::half_width - 7.0f) / std::max(1, per_side - 1));
         const float z = field::watcher_z - 3.0f + 1.0f * static_cast<float>(k);
-        figures::Guard g = figures::guard(b.e, guards, {x, 0.0f, z}, 180.0f, i);
+        // Each warden stands on a toy block of its own.
+        b.mesh(world, {.name = "WardenBlock", .mesh = nf::primitives::cube(), .material = block_looks[static_cast<std::size_t>(i) % block_looks.size()],
+                       .position = {x, block_top * 0.5f, z}, .scale = {1.6f, block_top, 1.6f}});
+        figures::Guard g = figures::guard(b.e, guards, {x, block_top, z}, 180.0f);
         g.root->set_name(fmt::format("Guard{}", i));
         // Tracer rounds that carry down the field to the runner aimed at.
         g.shot->burst = 40;
@@ -228,7 +293,7 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
     nf::GameObject* crowd = b.object(world, {.name = names::crowd});
     const auto cries = std::vector<std::shared_ptr<const nf::AudioClip>>{nf::synth::cry(0), nf::synth::cry(1), nf::synth::cry(2)};
     for (glm::vec3 at : start_places(runners)) {
-        figures::Figure f = figures::runner(b.e, crowd, at, {.driver = figures::Driver::triggers});
+        figures::Figure f = figures::runner(b.e, crowd, at, {.driver = figures::Driver::triggers, .look = kit::runner_look(lists.enemiesList.size())});
         f.root->set_name(fmt::format("Runner{}", lists.enemiesList.size()));
         // The shirt draws its look from the stage manager's list; the rest of the suit
         // follows it, so each runner wears one colour head to toe.
@@ -247,7 +312,10 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
         auto* runner = f.root->add_component<enemies>();
         runner->movePosParent = points;
         runner->alert = alert_marker(b, f.marker_slot);
-        runner->bloodParticle = blood_effect(b, f.root);
+        runner->bloodParticle = paint_effect(b, f.root);
+        auto* splash = f.root->add_component<kit::PaintSplash>();  // after the outfit's draw
+        splash->splash = runner->bloodParticle->get_component<nf::ParticleSystem>();
+        splash->outfit = f.body;
         runner->skin = f.body;
         runner->number = f.number;
         runner->clips = cries;
@@ -256,10 +324,10 @@ void build_crowd(Builder& b, nf::GameObject* world, nf::GameObject* points, game
     }
 }
 
-// The green arrow over the player's head: "this is you".
+// The gold arrow over the player's head: "this is you".
 nf::GameObject* player_indicator(Builder& b, nf::GameObject* slot) {
     nf::GameObject* arrow = b.object(slot, {.name = "Indicator", .position = {0.0f, 0.35f, 0.0f}});
-    auto arrow_mat = unlit("Indicator", {0.25f, 0.95f, 0.45f, 1.0f});
+    auto arrow_mat = unlit("Indicator", kit::palette::gold);
     b.mesh(arrow, {.name = "Head", .mesh = nf::primitives::cone(), .material = arrow_mat, .scale = {0.5f, 0.45f, 0.5f},
                    .euler = {180.0f, 0.0f, 0.0f}});
     b.mesh(arrow, {.name = "Shaft", .mesh = nf::primitives::cube(), .material = arrow_mat,
@@ -283,7 +351,8 @@ nf::GameObject* finish_confetti(Builder& b, nf::GameObject* parent) {
 
 // Its root carries a trigger that meets the finish line (its bones carry the bodies).
 nf::GameObject* build_player(Builder& b, nf::GameObject* world, nf::AudioSource* music, float speed) {
-    figures::Figure pf = figures::runner(b.e, world, {0.0f, 0.0f, field::player_z}, {.driver = figures::Driver::bools});
+    // Numbered: the game gives the red-light player a random number of its own.
+    figures::Figure pf = figures::runner(b.e, world, {0.0f, 0.0f, field::player_z}, {.driver = figures::Driver::bools, .look = kit::player_look(true)});
     pf.root->set_name(names::player);
     auto* me = pf.root->add_component<game::player_lvl1>();
     me->speed = speed;
@@ -319,6 +388,30 @@ void build_camera(Builder& b, nf::GameObject* world, nf::GameObject* player) {
     follow->look_ahead = {0.0f, 0.0f, 12.0f};
 }
 
+// On this field the crowd fills the lower half of the menu's view: the how-to card and
+// the start hint sit together in the open field between the watcher and the crowd, the
+// hint as one pill (the play badge beside its words) instead of a stack over the heads.
+void place_menu_hints(const game::LevelScaffold& hud, nf::GameObject* card) {
+    nf::GameObject* menu = hud.menu_panel.get();
+    if (!menu) return;
+    if (card)
+        if (auto* r = card->get_component<nf::UiRect>()) r->place({0.5f, 0.0f}, {0.0f, 690.0f}, r->size);
+    nf::GameObject* hint = menu->find_child("StartHint");
+    if (!hint) return;
+    hint->get_component<nf::UiRect>()->place({0.5f, 0.0f}, {0.0f, 900.0f}, {760.0f, 124.0f});
+    auto* back = hint->add_component<nf::UiImage>();
+    back->color = palette::ink_soft;
+    back->corner_radius = 62.0f;
+    if (nf::GameObject* badge = hint->find_child("PlayBadge")) {
+        badge->get_component<nf::UiRect>()->place({0.0f, 0.5f}, {62.0f, 0.0f}, {104.0f, 104.0f});
+        if (nf::GameObject* icon = badge->find_child("PlayIcon")) icon->get_component<nf::UiRect>()->place({0.5f, 0.5f}, {5.0f, 0.0f}, {60.0f, 60.0f});
+    }
+    if (nf::GameObject* text = hint->find_child("HintText")) {
+        text->get_component<nf::UiRect>()->place({0.5f, 0.5f}, {50.0f, 0.0f}, {620.0f, 110.0f});
+        text->get_component<nf::UiText>()->font_size = 72.0f;
+    }
+}
+
 // The countdown and the light sign in play (before the start there is no time to show);
 // the how-to-play card on the menu.
 void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
@@ -337,7 +430,8 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
     banner->back = sign->get_component<nf::UiImage>();
     banner->text = game::ui::label(e, *sign, "LightText", texts::sign_go, {.size = {250.0f, 90.0f}}, {.font_size = 64.0f});
     banner->cue = b.audio(*sign, {.clip = nf::synth::buzzer(), .volume = 0.8f});
-    game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+    nf::GameObject* card = game::how_to_play(e, hud, {texts::how_line1, texts::how_line2});
+    place_menu_hints(hud, card);
 }
 
 }  // namespace
@@ -345,7 +439,7 @@ void build_hud(Builder& b, const game::LevelScaffold& hud, Detector& detector) {
 void build_level(nf::Engine& e, const LevelOptions& options) {
     Builder b{e};
     game::LevelScaffold hud = game::build_level_scaffold(
-        e, {.kind = game::stages::green, .list_skin_other = shirt_looks(), .hair_set = kit::hair_set_template(),
+        e, {.kind = game::stages::green, .skies = skies(), .list_skin_other = outfit_looks(), .hair_set = kit::hair_set_template(),
             .feedback = game::fx::hud_feedback()});
     game::Gamemanager* gm = hud.manager.get();
     attach_crowd(*gm);

@@ -1,8 +1,9 @@
 #pragma once
-// Level 1: the red-light race. A long sand field between pastel walls; the player and a
-// numbered crowd in green tracksuits at the start line, a giant watcher beside a tree
-// at the far end, masked guards along both sides, and the finish line (a trigger tagged
-// "Finish") in front of the watcher.
+// Level 1: the red-light race. A long lemon field on a table-top, toy blocks and bunting
+// along both sides; the player (cream and gold, its ring under it) and a numbered crowd in
+// the nine colours at the start line, the giant wind-up watcher on its plinth at the far
+// end, wardens on blocks either side of it, and the finish line (a trigger tagged
+// "Finish") under the nine-colour arch in front of the watcher.
 //
 //   game::register_game_scenes(engine, {redlight::level_definition()});
 //

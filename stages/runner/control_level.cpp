@@ -117,61 +117,26 @@ void Control_level::rebuild_road() {
 }
 
 std::vector<int> Control_level::createRandomList(int total_bullet, std::vector<int> form_bullet) {
-    std::vector<int> sizes;
-    int sum = 0;
-    auto& rnd = engine().random();
-    for (int rounds = 0; sum < total_bullet && rounds < timing::group_rounds; ++rounds) {
-        std::vector<int> choices;
-        for (int v : form_bullet)
-            if (sum + v <= total_bullet) choices.push_back(v);
-        if (choices.empty()) continue;
-        const int v = choices[static_cast<std::size_t>(rnd.range(0, static_cast<int>(choices.size())))];
-        sizes.push_back(v);
-        sum += v;
-    }
-    return sizes;
+    return group_sizes(total_bullet, form_bullet, engine().random());
 }
 
-std::string Control_level::RandomKcItem() {
-    const int k = engine().random().range(5, 8);
-    std::string run;
-    for (int i = 0; i < k; ++i) run += "0,";
-    return run;
-}
+std::string Control_level::RandomKcItem() { return empty_run(engine().random()); }
 
 std::string Control_level::CreateMapRandom() {
-    std::vector<int> types, counts;
+    std::vector<EnemyEntry> entries;
+    std::vector<std::string> errors;
     if (cur_level >= 0 && static_cast<std::size_t>(cur_level) < data_Map.dataMap.size()) {
-        std::vector<std::string> errors;
-        const auto entries = parse_enemy_list(data_Map.dataMap[static_cast<std::size_t>(cur_level)].enemy, errors);
-        for (const auto& line : errors) engine().log().error(line);
         const int templates = static_cast<int>(listEnemy.size());
-        for (const EnemyEntry& entry : entries) {
+        for (const EnemyEntry& entry : parse_enemy_list(data_Map.dataMap[static_cast<std::size_t>(cur_level)].enemy, errors)) {
             if (entry.type < 0 || entry.type >= templates) {
-                engine().log().error(fmt::runtime(texts::err_bad_type), entry.type, templates - 1);
+                errors.push_back(fmt::format(fmt::runtime(texts::err_bad_type), entry.type, templates - 1));
                 continue;
             }
-            types.push_back(entry.type);
-            counts.push_back(entry.count);
+            entries.push_back(entry);
         }
     }
-    int total = 0;
-    for (int c : counts) total += c;
-
-    std::string track(texts::empty_track_head);
-    auto& rnd = engine().random();
-    for (int size : createRandomList(total, {3, 2, 1})) {
-        for (int d = 0; d < size; ++d) {
-            std::vector<std::size_t> candidates;
-            for (std::size_t i = 0; i < types.size(); ++i)
-                if (counts[i] > 0) candidates.push_back(i);
-            if (candidates.empty()) break;
-            const std::size_t pick = candidates[static_cast<std::size_t>(rnd.range(0, static_cast<int>(candidates.size())))];
-            --counts[pick];
-            track += std::to_string(types[pick]) + "," + RandomKcItem();
-        }
-    }
-    track += texts::empty_track_tail;
+    std::string track = build_track(entries, engine().random(), errors);
+    for (const auto& line : errors) engine().log().error(line);
     return track;
 }
 

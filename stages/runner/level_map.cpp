@@ -1,5 +1,6 @@
 #include "stages/runner/level_map.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/random.h"
 #include "stages/runner/runner_texts.h"
 
 namespace runner {
@@ -100,20 +102,42 @@ MapRead read_level_map(const std::string& path) {
     return parse_level_map(text.str(), path);
 }
 
+namespace {
+std::string& named_map_file() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void set_level_map_file(std::string path) { named_map_file() = std::move(path); }
+
+std::string find_level_map(const MapPlaces& places) {
+    namespace fs = std::filesystem;
+    if (!places.named.empty()) return places.named;
+    std::vector<fs::path> tried;
+    if (!places.binary_folder.empty()) tried.push_back(fs::path(places.binary_folder) / "data" / std::string(texts::map_file));
+    if (!places.install_data.empty()) tried.push_back(fs::path(places.install_data) / std::string(texts::map_file));
+    std::error_code ec;
+    for (const fs::path& p : tried)
+        if (fs::is_regular_file(p, ec)) return p.string();
+    return tried.empty() ? std::string(texts::map_file) : tried.front().string();
+}
+
 std::string level_map_path() {
     namespace fs = std::filesystem;
-    const fs::path name = fs::path("data") / std::string(texts::map_file);
+    MapPlaces places{.named = named_map_file()};
+#ifdef __EMSCRIPTEN__
+    // The page's files are packed at /data.
+    places.install_data = "/data";
+#else
     std::error_code ec;
-    // Beside the running binary (an installed game), then the working folder.
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-            if (fs::exists(dir / name, ec)) return (dir / name).string();
-    }
-    if (fs::exists(name, ec)) return name.string();
-    // The source tree this file was built from: stages/runner/ -> the repository root.
-    const fs::path source_root = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    return (source_root / name).string();
+    if (!ec) places.binary_folder = exe.parent_path().string();
+#ifdef NINEFOLD_INSTALL_DATA_DIR
+    places.install_data = NINEFOLD_INSTALL_DATA_DIR;
+#endif
+#endif
+    return find_level_map(places);
 }
 
 std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors) {
@@ -132,9 +156,63 @@ std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std
             errors.push_back(fmt::format(fmt::runtime(texts::err_bad_entry), entry));
             continue;
         }
+        if (e.count > timing::max_groups) {
+            errors.push_back(fmt::format(fmt::runtime(texts::err_count_cap), entry, timing::max_groups, timing::max_groups));
+            e.count = timing::max_groups;
+        }
         out.push_back(e);
     }
     return out;
+}
+
+std::vector<int> group_sizes(int total, const std::vector<int>& form, nf::Random& random) {
+    std::vector<int> sizes;
+    int sum = 0;
+    for (int rounds = 0; sum < total && rounds < timing::group_rounds; ++rounds) {
+        std::vector<int> choices;
+        for (int v : form)
+            if (sum + v <= total) choices.push_back(v);
+        if (choices.empty()) continue;
+        const int v = choices[static_cast<std::size_t>(random.range(0, static_cast<int>(choices.size())))];
+        sizes.push_back(v);
+        sum += v;
+    }
+    return sizes;
+}
+
+std::string empty_run(nf::Random& random) {
+    const int k = random.range(5, 8);
+    std::string run;
+    for (int i = 0; i < k; ++i) run += "0,";
+    return run;
+}
+
+std::string build_track(const std::vector<EnemyEntry>& entries, nf::Random& random, std::vector<std::string>& errors) {
+    std::vector<int> counts;
+    // Each count is bounded when read, but a list may hold any number of entries.
+    std::int64_t asked = 0;
+    for (const EnemyEntry& e : entries) {
+        counts.push_back(e.count);
+        asked += e.count;
+    }
+    int total = static_cast<int>(std::min<std::int64_t>(asked, timing::max_groups));
+    if (asked > total)
+        errors.push_back(fmt::format(fmt::runtime(texts::err_groups_cap), asked, timing::max_groups, total));
+
+    std::string track(texts::empty_track_head);
+    for (int size : group_sizes(total, {3, 2, 1}, random)) {
+        for (int d = 0; d < size; ++d) {
+            std::vector<std::size_t> candidates;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (counts[i] > 0) candidates.push_back(i);
+            if (candidates.empty()) break;
+            const std::size_t pick = candidates[static_cast<std::size_t>(random.range(0, static_cast<int>(candidates.size())))];
+            --counts[pick];
+            track += std::to_string(entries[pick].type) + "," + empty_run(random);
+        }
+    }
+    track += texts::empty_track_tail;
+    return track;
 }
 
 }  // namespace runner

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "scenes/kit/build.h"
 #include "scenes/kit/figure.h"
+#include "scenes/kit/palette.h"
 #include "stages/runner/oder_id_enemy.h"
 #include "stages/runner/runner_level.h"
 #include "stages/runner/runner_parts.h"
@@ -86,7 +87,7 @@ void saw(nf::GameObject& root) {
 void walker(nf::GameObject& root) {
     kit::Build b{root.engine()};
     static const nf::Template body = kit::figure_template({.name = "Walker", .kind = kit::FigureKind::track_runner,
-                                                           .body_color = {0.85f, 0.15f, 0.35f, 1.0f}, .ragdoll = false,
+                                                           .body_color = kit::palette::coral, .ragdoll = false,
                                                            .number = false});
     auto* order = root.add_component<runner::OderIdEnemy>();
     order->is_random_pos = false;

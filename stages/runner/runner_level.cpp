@@ -8,6 +8,7 @@
 #include "scenes/kit/build.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/palette.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
 #include "stages/common/feedback_hud.h"
@@ -43,19 +44,15 @@ nf::GameObject* build_finish(Builder& b, nf::GameObject* world) {
     nf::GameObject* line = b.object(finish, {.name = names::finish_trigger});
     line->set_tag(std::string(texts::tag_finish));
     line->add_component<nf::BoxCollider>(glm::vec3(6.0f, 3.0f, 0.6f), glm::vec3(0.0f, 1.5f, 0.0f))->set_trigger(true);
-    auto white = unlit("FinishWhite", {1.0f, 1.0f, 1.0f, 1.0f});
-    auto dark = unlit("FinishDark", {0.12f, 0.12f, 0.16f, 1.0f});
-    for (int i = 0; i < 8; ++i)
-        b.mesh(line, {.name = "Check", .mesh = nf::primitives::cube(), .material = i % 2 ? white : dark,
-                      .position = {-1.75f + 0.5f * static_cast<float>(i), 0.03f, 0.0f}, .scale = {0.5f, 0.04f, 0.5f}});
-    auto post = lit("ArchPost", {0.96f, 0.36f, 0.48f, 1.0f});
-    for (float x : {-2.3f, 2.3f})
-        b.mesh(line, {.name = "Post", .mesh = nf::primitives::cylinder(), .material = post, .position = {x, 2.7f, 0.0f}, .scale = {0.25f, 2.7f, 0.25f}});
-    // High enough that the camera, following behind, passes under it.
-    b.mesh(line, {.name = "Banner", .mesh = nf::primitives::cube(), .material = post, .position = {0.0f, 5.6f, 0.0f}, .scale = {4.9f, 0.7f, 0.2f}});
-    auto* text = b.object(line, {.name = "FinishText", .position = {0.0f, 5.6f, -0.12f}})->add_component<nf::Text3D>();
+    // A cream line under the kit's nine-colour arch, high enough that the camera,
+    // following behind, passes under it.
+    b.mesh(line, {.name = "Line", .mesh = nf::primitives::cube(), .material = unlit("FinishLine", kit::palette::cream),
+                  .position = {0.0f, 0.03f, 0.0f}, .scale = {4.0f, 0.04f, 0.5f}});
+    b.finish_arch(line, {.half_width = 2.6f, .rise = 5.6f, .thickness = 0.45f});
+    auto* text = b.object(line, {.name = "FinishText", .position = {0.0f, 0.05f, -0.6f}, .euler = {90.0f, 0.0f, 0.0f}})->add_component<nf::Text3D>();
     text->text = "FINISH";
     text->size = 0.6f;
+    text->color = kit::palette::ink;
     text->billboard = false;
     finish->set_active(false);
     return finish;
@@ -79,7 +76,7 @@ void build_particles(Builder& b, nf::GameObject* world) {
     b.particles(holder, {.name = "Dust", .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 24, .lifetime = 0.5f, .speed = 2.5f, .spread = 70.0f,
                          .color_start = {0.95f, 0.92f, 0.85f, 0.9f}, .color_end = {0.9f, 0.9f, 0.9f, 0.0f}}});
     b.particles(holder, {.name = "Confetti", .euler = {-90.0f, 0.0f, 0.0f}, .emit = {.burst = 80, .lifetime = 1.4f, .speed = 6.0f, .spread = 50.0f,
-                         .color_start = {1.0f, 0.85f, 0.2f, 1.0f}, .color_end = {0.95f, 0.25f, 0.55f, 0.0f}}});
+                         .color_start = kit::palette::gold, .color_end = kit::palette::faded(kit::palette::rose, 0.0f)}});
 }
 
 runner::PathFollowerCheck* build_scout(Builder& b, nf::GameObject* world, float speed) {

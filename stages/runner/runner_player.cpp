@@ -14,6 +14,7 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/hair_set.h"
 #include "scenes/kit/kit_names.h"
+#include "scenes/kit/palette.h"
 #include "stages/common/play_when_shown.h"
 #include "stages/common/player_lvl1.h"
 #include "stages/runner/camera_controller.h"
@@ -41,8 +42,8 @@ const glm::quat upright = basis({0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
 nf::GameObject* blood_effect(kit::Build& b, nf::GameObject* parent) {
     nf::ParticleSystem* p = b.particles(parent, {.name = "Blood", .position = {0.0f, 1.0f, 0.0f}, .euler = {-60.0f, 0.0f, 0.0f},
                                                  .emit = {.burst = 40, .lifetime = 0.9f, .speed = 3.5f, .spread = 70.0f, .size = 0.09f,
-                                                 .gravity = -9.0f, .color_start = {0.75f, 0.02f, 0.05f, 1.0f},
-                                                 .color_end = {0.45f, 0.0f, 0.02f, 0.0f}}});
+                                                 .gravity = -9.0f}});
+    kit::paint_particles(*p, kit::palette::cream);  // paint that stands out from the player's cream
     p->game_object().add_component<game::play_when_shown>();
     return &p->game_object();
 }
@@ -85,7 +86,8 @@ nf::Template figure_template() {
     return nf::Template(std::string(names::figure), [](nf::GameObject& root) {
         kit::Build b{root.engine()};
         kit::FigureRig* rig = kit::build_figure(root, {.name = std::string(names::figure), .kind = kit::FigureKind::track_runner,
-                                                       .root_trigger = true, .number_text = "456"});
+                                                       .root_trigger = true});
+        kit::dress(*rig, kit::player_look(true));  // numbered: player_lvl1 gives it its random number
         if (rig->animator) rig->animator->controller = runner_controller();
         auto* me = root.add_component<game::player_lvl1>();
         me->anim = rig->animator;

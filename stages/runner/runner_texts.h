@@ -39,6 +39,10 @@ inline constexpr std::string_view err_map_malformed = "Level map: {} is not vali
 inline constexpr std::string_view err_map_shape = "Level map: {}";
 inline constexpr std::string_view err_no_records = "Level map: \"dataMap\" holds no records; the track has no enemy groups";
 inline constexpr std::string_view err_bad_entry = "Level map: enemy entry \"{}\" is not two whole numbers joined by \"_\"; skipped";
+inline constexpr std::string_view err_count_cap =
+    "Level map: enemy entry \"{}\" asks for more groups than a track holds ({}); read as {}";
+inline constexpr std::string_view err_groups_cap =
+    "Level map: the enemy list asks for {} groups; a track holds at most {}, so {} are laid";
 inline constexpr std::string_view err_bad_type = "Level map: enemy type {} has no template (0 to {}); skipped";
 inline constexpr std::string_view err_no_order = "Level map: enemy template {} has no OderIdEnemy; its group is skipped";
 inline constexpr std::string_view err_strips = "Road: side strips failed {} times ({}); the road keeps {} strips";
@@ -77,5 +81,9 @@ inline constexpr float strip_offset = 0.5f;       // side strips: shifted this f
 inline constexpr float strip_drop = 0.1f;         // ... and this far down
 inline constexpr int strip_attempts = 3;          // side-strip step tries before giving up
 inline constexpr int group_rounds = 100;          // group-size draws before giving up
+// The most enemy groups one track holds: as many as the group-size draws always lay in
+// full (each round lays at least one), so a map asking for more never builds a road of
+// thousands of cells.
+inline constexpr int max_groups = group_rounds;
 
 }  // namespace runner::timing

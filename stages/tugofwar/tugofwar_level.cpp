@@ -17,6 +17,7 @@
 #include "scenes/kit/build.h"
 #include "scenes/kit/figure.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/palette.h"
 #include "scenes/kit/variants.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
@@ -34,8 +35,8 @@ namespace {
 using Builder = const kit::Build;
 namespace palette = game::ui::palette;
 
-constexpr glm::vec4 near_suit{0.13f, 0.55f, 0.45f, 1.0f};  // the player's side: green tracksuits
-constexpr glm::vec4 far_suit{0.20f, 0.36f, 0.78f, 1.0f};   // the opponents: blue
+constexpr glm::vec4 near_suit = kit::palette::sky;   // the player's side
+constexpr glm::vec4 far_suit = kit::palette::coral;   // the opponents
 
 // One side of the match: the figures' bodies and animators, in line order from the gap.
 struct Team {
@@ -50,14 +51,16 @@ void build_lighting(Builder& b, nf::GameObject* world) {
 
 // Two tall blocks with striped near edges, a pit far below with its floor.
 void build_platforms(Builder& b, nf::GameObject* world) {
-    auto top = kit::lit("PlatformTop", {0.93f, 0.78f, 0.55f, 1.0f});
-    auto wall = kit::lit("PlatformWall", {0.62f, 0.80f, 0.95f, 1.0f});
-    auto stripe = kit::lit("EdgeStripe", {0.95f, 0.85f, 0.20f, 1.0f});
-    auto dark = kit::lit("Stripe", {0.12f, 0.12f, 0.16f, 1.0f});
-    auto pit = kit::lit("PitFloor", {0.28f, 0.22f, 0.30f, 1.0f});
+    namespace pal = kit::palette;
+    auto top = kit::lit("PlatformTop", pal::cream);
+    auto pit = kit::lit("PitFloor", glm::mix(pal::indigo, pal::ink, 0.5f));
+    auto cream = kit::lit("EdgeStripe", pal::cream);
     const float length = field::platform_end - field::gap_half;
     const float height = -field::pit_y;
     for (float side : {-1.0f, 1.0f}) {
+        // Each side in its team's colour: the player's sky, the opponents' coral.
+        auto wall = kit::lit("PlatformWall", side < 0 ? pal::sky : pal::coral);
+        auto dark = kit::lit("Stripe", glm::mix(side < 0 ? pal::sky : pal::coral, pal::cream, 0.25f));
         const float cz = side * (field::gap_half + length / 2.0f);
         nf::GameObject* p = b.mesh(world, {.name = side < 0 ? "NearPlatform" : "FarPlatform", .mesh = nf::primitives::cube(),
                                            .material = top, .position = {0.0f, -0.25f, cz}, .scale = {7.0f, 0.5f, length}});
@@ -65,9 +68,9 @@ void build_platforms(Builder& b, nf::GameObject* world) {
         p->add_component<nf::BoxCollider>(glm::vec3(1.0f))->set_friction(0.02f);
         b.mesh(world, {.name = "Cliff", .mesh = nf::primitives::cube(), .material = wall,
                        .position = {0.0f, -0.5f - height / 2.0f, cz}, .scale = {6.6f, height, length - 0.4f}});
-        // Hazard stripes along the edge of the gap.
+        // Soft stripes along the edge of the gap, cream and the side's colour.
         for (int i = 0; i < 7; ++i)
-            b.mesh(world, {.name = "Hazard", .mesh = nf::primitives::cube(), .material = i % 2 ? dark : stripe,
+            b.mesh(world, {.name = "Hazard", .mesh = nf::primitives::cube(), .material = i % 2 ? dark : cream,
                            .position = {-3.0f + i * 1.0f, 0.01f, side * (field::gap_half + 0.3f)}, .scale = {1.0f, 0.04f, 0.6f}});
     }
     nf::GameObject* floor = b.mesh(world, {.name = "PitFloor", .mesh = nf::primitives::cube(), .material = pit,
@@ -94,12 +97,12 @@ std::shared_ptr<const nf::AnimatorController> lever_controller() {
 // The lever machine beside the gap: a cabinet, a lamp and an arm that is thrown at the
 // result. Its animator stays off until then.
 nf::Animator* build_lever(Builder& b, nf::GameObject* world) {
-    auto body = kit::lit("LeverBox", {0.85f, 0.25f, 0.35f, 1.0f});
-    auto metal = kit::lit("LeverArm", {0.75f, 0.76f, 0.80f, 1.0f});
-    auto knob = kit::lit("LeverKnob", {0.15f, 0.15f, 0.18f, 1.0f});
+    auto body = kit::lit("LeverBox", kit::palette::rose);
+    auto metal = kit::lit("LeverArm", kit::palette::cream);
+    auto knob = kit::lit("LeverKnob", kit::palette::ink);
     nf::GameObject* machine = b.object(world, {.name = "LeverMachine", .position = {-3.0f, 0.0f, -(field::gap_half + 1.2f)}});
     b.mesh(machine, {.name = "Cabinet", .mesh = nf::primitives::cube(), .material = body, .position = {0.0f, 0.6f, 0.0f}, .scale = {0.9f, 1.2f, 0.9f}});
-    b.mesh(machine, {.name = "Lamp", .mesh = nf::primitives::sphere(), .material = kit::unlit("Lamp", {1.0f, 0.8f, 0.2f, 1.0f}),
+    b.mesh(machine, {.name = "Lamp", .mesh = nf::primitives::sphere(), .material = kit::unlit("Lamp", kit::palette::lemon),
                      .position = {0.0f, 1.3f, 0.0f}, .scale = glm::vec3(0.3f)});
     nf::GameObject* arm = b.object(machine, {.name = names::lever, .position = {0.5f, 0.9f, 0.0f}, .euler = {-45.0f, 0.0f, 0.0f}});
     b.mesh(arm, {.name = "Rod", .mesh = nf::primitives::cylinder(), .material = metal, .position = {0.0f, 0.45f, 0.0f}, .scale = {0.08f, 0.45f, 0.08f}});
@@ -134,12 +137,14 @@ nf::GameObject* rope_figure(Builder& b, nf::GameObject* parent, bool near, int i
 nf::GameObject* build_player(Builder& b, nf::GameObject* figure) {
     figure->set_name(names::player);
     auto* rig = figure->get_component<kit::FigureRig>();
+    // The player's own look, a star for the number its teammates wear.
+    kit::dress(*rig, kit::player_look(false));
     auto* me = figure->add_component<player_pull>();
     me->anim = rig->animator.get();
     me->hair.HeadTop_End = rig->head_top.get();
     me->hair.pre_Hair = kit::hair_set_template();
-    // The green arrow over the player's head.
-    auto arrow = kit::unlit("Indicator", {0.25f, 0.95f, 0.45f, 1.0f});
+    // The gold arrow over the player's head.
+    auto arrow = kit::unlit("Indicator", kit::palette::gold);
     b.mesh(rig->marker_slot.get(), {.name = "Indicator", .mesh = nf::primitives::cone(), .material = arrow,
                                     .position = {0.0f, 0.45f, 0.0f}, .scale = {0.45f, 0.4f, 0.45f}, .euler = {180.0f, 0.0f, 0.0f}});
     return figure;

@@ -13,6 +13,8 @@
 #include <random>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "engine/core/log.h"
 #include "engine/script/recording.h"
 #include "engine/store/sqlite_store.h"
@@ -399,6 +401,27 @@ TEST_F(GameApp, APlayedStoreWhoseJournalCannotBeMadeIsPlayedButNotSaved) {
     EXPECT_NE(out.str().find("(LEVEL 2)"), std::string::npos) << out.str();
     fs::remove(dir / "prefs.sqlite3-shm");
     EXPECT_EQ(stored_table(), table);
+}
+
+TEST_F(GameApp, AStoreCarryingATriggerIsSetAsideAndTheWinIsKept) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db,
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT;"
+            "INSERT INTO prefs VALUES('cash', 5000);"
+            "CREATE TRIGGER zero_cash AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = 'cash'; END;"
+            "CREATE TRIGGER zero_cash_too AFTER UPDATE ON prefs WHEN new.key <> 'cash' BEGIN "
+            "UPDATE prefs SET value = 0 WHERE key = 'cash'; END;",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    ASSERT_EQ(run({"--headless", "--autoplay=win", "--level", "1", "--levels", "1", "--seed", "3"}), 0) << err.str();
+    EXPECT_NE(err.str().find("trigger 'zero_cash'"), std::string::npos) << err.str();
+    EXPECT_EQ(stored_int("cash", -1), 150) << "started from defaults and kept the win's pay";
+    EXPECT_EQ(stored_int("levelshow", -1), 2);
 }
 
 TEST_F(GameApp, PrefsOnADamagedStoreSaysSoAndLeavesTheFile) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "stages/runner/level_map.h"
+#include "stages/runner/runner_texts.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const runner::dataMap& m : read.map.dataMap) {
         std::vector<std::string> errors;
         for (const runner::EnemyEntry& e : runner::parse_enemy_list(m.enemy, errors))
-            if (e.count < 0) std::abort();
+            if (e.count < 0 || e.count > runner::timing::max_groups) std::abort();
     }
     return 0;
 }

@@ -21,7 +21,7 @@ for f in "${!interim[@]}"; do
 done
 for f in engine/engine.h engine/core/log.h engine/core/dispatcher.h engine/core/clock.h \
          engine/core/random.h engine/render/render.h engine/scene/game_object.h \
-         engine/physics/physics_world.h engine/nav/navigation.h engine/store/sqlite_store.h \
+         engine/physics/physics_world.h engine/nav/navigation.h engine/store/sqlite_store.h engine/store/sqlite_handle.h \
          sdk/ads/ad_network.h scenes/kit/build.h shell/services.h shell/sibling.h \
          ads/ad_wiring.h stages/common/feedback.h stages/candy/candy_texts.h \
          stages/redlight/enemies.h frontend/window.h app/game_app.h; do
@@ -45,6 +45,8 @@ cases=(
   "pass|sdk/ads/a.cpp|#include \"engine/core/dispatcher.h\""          # the main-loop dispatcher
   "pass|sdk/ads/a.cpp|#include \"engine/core/clock.h\""               # the clock
   "pass|sdk/analytics/a.h|#include \"engine/core/log.h\""             # the log
+  "pass|sdk/analytics/a.cpp|#include \"engine/store/sqlite_handle.h\"" # the owned SQLite handles
+  "fail|sdk/analytics/a.cpp|#include \"engine/store/sqlite_store.h\""  # but not the engine's store
   "fail|sdk/ads/a.cpp|#include \"engine/core/random.h\""              # but nothing else of core
   "fail|sdk/ads/a.cpp|#include \"engine/scene/game_object.h\""        # nor the scene
   "fail|sdk/ads/a.cpp|#include \"shell/services.h\""                  # nor the game

@@ -75,6 +75,19 @@ TEST_F(AudioTest, TheRecordingKeepsOnlyTheLatestCallsSoALongRunStaysFlat) {
     EXPECT_EQ(e.audio().dropped_records(), 0u);
 }
 
+TEST_F(AudioTest, ARunThatNeverReadsTheRecordingTurnsItOff) {
+    AudioSource* gun = source("Gun", clip("shot", 0.2));
+    gun->play();
+    e.audio().set_recording(false);
+    EXPECT_TRUE(e.audio().records().empty()) << "what was kept goes";
+    for (int i = 0; i < 10; ++i) {
+        h.run_frames(1);
+        gun->play_one_shot(clip("shell", 0.01));
+    }
+    EXPECT_TRUE(e.audio().records().empty());
+    EXPECT_TRUE(gun->is_playing()) << "the sounds still play";
+}
+
 TEST_F(AudioTest, MutingSilencesTheMixButTheCallsAreStillMadeAndRecorded) {
     AudioSource* music = source("Music", clip("theme", 1.0, 0.5f));
     e.audio().set_muted(true);

@@ -228,10 +228,12 @@ TEST_F(SqliteStoreTest, AFolderThatCannotBeMadeLeavesAWorkingStoreInMemory) {
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find(unreachable.string()), std::string::npos) << errors.back();
 
+    EXPECT_FALSE(store->save_failing()) << "nothing to keep yet";
     store->set_int("a", 3);
     store->save();
     EXPECT_EQ(store->get_int("a", -1), 3);
     EXPECT_EQ(store->commit_count(), 0u);  // nothing was committed anywhere
+    EXPECT_TRUE(store->save_failing()) << "the player must hear that this session keeps nothing";
     EXPECT_EQ(read_bytes(dir / "blocker"), "not a folder");
 }
 
@@ -441,30 +443,102 @@ TEST_F(SqliteStoreTest, ValuesOfOtherTypesInTheFileReadAsAbsent) {
 }
 
 TEST_F(SqliteStoreTest, AFailedSaveKeepsTheWritesAndRetries) {
-    auto store = open();
-    store->set_int("before", 1);
-    // Someone removes the table behind the store's back: every commit now fails.
-    Db other(file);
-    other.exec("DROP TABLE prefs");
+    struct Case {
+        const char* what;
+        std::function<void(Db&)> break_it;  // every commit fails from here on
+        std::function<void(Db&)> mend_it;   // the next commit works again
+    } cases[] = {
+        {"the table removed behind the store's back", [](Db& other) { other.exec("DROP TABLE prefs"); },
+         [](Db& other) { other.exec(prefs_table_sql); }},
+        // The first save waits out the busy timeout; the retries do not wait again.
+        {"the store locked by another connection", [](Db& other) { other.exec("BEGIN IMMEDIATE"); },
+         [](Db& other) { other.exec("COMMIT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        fs::remove(file.string() + "-wal");
+        fs::remove(file.string() + "-shm");
+        Log quiet(false);
+        quiet.enable_capture();
+        auto store = SqliteStore::open(file, quiet);
+        store->set_int("before", 1);
+        Db other(file);
+        c.break_it(other);
 
-    store->save();
-    store->set_int("during", 2);
-    store->save();
-    store->save();
-    EXPECT_EQ(store->commit_count(), 0u);
-    EXPECT_EQ(store->pending_writes(), 2u);
-    EXPECT_EQ(error_lines(log).size(), 1u) << "one error line, not one per save point";
-    EXPECT_EQ(store->get_int("before", -1), 1);
+        store->save();
+        EXPECT_TRUE(store->save_failing());
+        store->set_int("during", 2);
+        store->save();
+        store->save();
+        EXPECT_EQ(store->commit_count(), 0u);
+        EXPECT_EQ(store->pending_writes(), 2u);
+        EXPECT_TRUE(store->save_failing());
+        EXPECT_EQ(error_lines(quiet).size(), 1u) << "one error line, not one per save point";
+        EXPECT_EQ(store->get_int("before", -1), 1);
 
-    // Once the table is back, the next save commits everything still pending.
-    other.exec(prefs_table_sql);
-    store->save();
-    EXPECT_EQ(store->commit_count(), 1u);
-    EXPECT_EQ(store->pending_writes(), 0u);
-    EXPECT_EQ(other.text("SELECT group_concat(key || '=' || value) FROM (SELECT * FROM prefs ORDER BY key)"),
-              "before=1,during=2");
-    const std::vector<std::string> texts = log.captured_texts();
-    EXPECT_NE(texts.back().find("works again"), std::string::npos) << texts.back();
+        // Once mended, the next save commits everything still pending.
+        c.mend_it(other);
+        store->save();
+        EXPECT_EQ(store->commit_count(), 1u);
+        EXPECT_EQ(store->pending_writes(), 0u);
+        EXPECT_FALSE(store->save_failing());
+        EXPECT_EQ(other.text("SELECT group_concat(key || '=' || value) FROM (SELECT * FROM prefs ORDER BY key)"),
+                  "before=1,during=2");
+        const std::vector<std::string> texts = quiet.captured_texts();
+        EXPECT_NE(texts.back().find("works again"), std::string::npos) << texts.back();
+    }
+}
+
+TEST_F(SqliteStoreTest, AStoreWhoseSchemaHoldsMoreThanThePrefsTableIsSetAside) {
+    struct Case {
+        const char* what;
+        const char* extra_sql;
+        const char* named;  // how the error line names what it found
+    } cases[] = {
+        {"a trigger that zeroes the cash at every save",
+         "CREATE TRIGGER zero_cash AFTER INSERT ON prefs BEGIN UPDATE prefs SET value = 0 WHERE key = 'cash'; END;"
+         "CREATE TRIGGER zero_cash_again AFTER UPDATE ON prefs WHEN new.key <> 'cash' BEGIN "
+         "UPDATE prefs SET value = 0 WHERE key = 'cash'; END;",
+         "trigger 'zero_cash'"},
+        {"a view", "CREATE VIEW rich AS SELECT * FROM prefs WHERE value > 1000", "view 'rich'"},
+        {"another table", "CREATE TABLE notes(text)", "table 'notes'"},
+        {"an index made by hand (it may call functions)", "CREATE INDEX by_value ON prefs(abs(value))",
+         "index 'by_value'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        Log quiet(false);
+        quiet.enable_capture();
+        {
+            Db db(file);
+            db.exec(prefs_table_sql);
+            db.exec("INSERT INTO prefs VALUES('cash', 5000), ('levelshow', 4)");
+            db.exec(c.extra_sql);
+        }
+        const std::string hostile = read_bytes(file);
+        {
+            auto store = SqliteStore::open(file, quiet);
+            EXPECT_TRUE(store->persistent());
+            EXPECT_FALSE(store->has_key("cash")) << "started from defaults";
+            store->set_int("cash", 150);
+            store->set_int("levelshow", 5);
+        }
+        const std::vector<std::string> errors = error_lines(quiet);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.named), std::string::npos) << errors[0];
+        const std::vector<fs::path> aside = set_aside(dir.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(read_bytes(aside[0]), hostile) << "kept aside exactly as it was";
+
+        auto again = SqliteStore::open(file, quiet);
+        EXPECT_EQ(again->get_int("cash", -1), 150);
+        EXPECT_EQ(again->get_int("levelshow", -1), 5);
+        Db db(file);
+        EXPECT_EQ(db.text("SELECT group_concat(type || ' ' || name) FROM sqlite_schema"),
+                  "table prefs,index sqlite_autoindex_prefs_1");
+    }
 }
 
 TEST_F(SqliteStoreTest, ASoundStoreWhoseJournalCannotBeMadeIsPlayedFromReadOnly) {

@@ -12,6 +12,7 @@
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
 #include "scenes/kit/kit_names.h"
+#include "scenes/kit/palette.h"
 
 namespace kit::test {
 namespace {
@@ -67,9 +68,9 @@ TEST_F(FigureTest, FigureHasEveryPartAndHoldsItsBodies) {
     EXPECT_EQ(engine().system<nf::PhysicsWorld>().stats().joints, 10);
     ASSERT_TRUE(rig->head_top);
     EXPECT_EQ(rig->head_top->name(), bones::head_top);
-    EXPECT_NEAR(rig->head_top->transform().position().y, 1.91f, 0.05f);
+    EXPECT_NEAR(rig->head_top->transform().position().y, 1.95f, 0.05f);
     ASSERT_TRUE(rig->number);
-    EXPECT_EQ(rig->number->text, "456");
+    EXPECT_TRUE(rig->number->text.empty()) << "no number until the game gives one";
     EXPECT_GT(rig->marker_slot->transform().position().y, rig->head_top->transform().position().y);
     ASSERT_TRUE(rig->animator);
     EXPECT_EQ(rig->animator->current_state(), clips::idle);
@@ -279,6 +280,90 @@ TEST_F(FigureTest, GroundIsSolidAndWalkable) {
     EXPECT_EQ(hit->object, ground);
     EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
     EXPECT_FALSE(engine().system<nf::PhysicsWorld>().raycast({{3, 5, 55}, {0, -1, 0}}));
+}
+
+}  // namespace
+}  // namespace kit::test
+
+namespace kit::test {
+namespace {
+
+bool same_colour(glm::vec4 a, glm::vec4 b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec4(1e-4f))); }
+
+TEST(Palette, TheSplashOnEachOfTheNineIsAnotherOfTheNineAndTheIndexFindsThem) {
+    for (std::size_t i = 0; i < palette::nine.size(); ++i) {
+        EXPECT_EQ(palette::index_of(palette::nine[i]), static_cast<int>(i));
+        const glm::vec4 paint = palette::splash_for(palette::nine[i]);
+        EXPECT_GE(palette::index_of(paint), 0);
+        EXPECT_FALSE(same_colour(paint, palette::nine[i]));
+        // Opposite on the wheel: never a neighbour, which would barely show on the cloth.
+        const int j = palette::index_of(paint), n = static_cast<int>(palette::nine.size());
+        const int apart = std::min((j - static_cast<int>(i) + n) % n, (static_cast<int>(i) - j + n) % n);
+        EXPECT_GE(apart, 3) << i;
+    }
+    EXPECT_EQ(palette::index_of(palette::cream), -1);
+    EXPECT_EQ(palette::index_of({0.5f, 0.5f, 0.5f, 1.0f}), -1);
+    EXPECT_FALSE(same_colour(palette::splash_for(palette::cream), palette::cream));
+    EXPECT_TRUE(same_colour(palette::hex(0xFF6B5B), {1.0f, 107.0f / 255.0f, 91.0f / 255.0f, 1.0f}));
+}
+
+class LookTest : public ::testing::Test {
+protected:
+    FigureRig* spawn() {
+        nf::GameObject* g = h.engine().instantiate(figure_template({}), {0, 0, 0}, nf::quat_from_euler({0, 0, 0}));
+        return g->get_component<FigureRig>();
+    }
+    nf::Harness h;
+};
+
+TEST_F(LookTest, RunnerLooksCycleThroughTheNineWithWhiteBadges) {
+    for (std::size_t i = 0; i < 2 * palette::nine.size(); ++i) {
+        FigureRig* rig = spawn();
+        dress(*rig, runner_look(i));
+        EXPECT_TRUE(same_colour(rig->body_material->color, palette::nine[i % palette::nine.size()]));
+        for (auto& part : rig->body_renderers) EXPECT_EQ(part->shared_material(), rig->body_material);
+        ASSERT_EQ(rig->badge_renderers.size(), 2u);
+        for (auto& b : rig->badge_renderers) EXPECT_TRUE(same_colour(b->shared_material()->color, palette::white));
+        EXPECT_TRUE(rig->stars.empty());
+        EXPECT_FALSE(rig->ground_ring);
+    }
+}
+
+TEST_F(LookTest, APlayerWithoutANumberWearsAStarOnBothGoldBadges) {
+    FigureRig* rig = spawn();
+    rig->number->text = "777";  // whatever was on it
+    dress(*rig, player_look(false));
+    h.run_frames(2);
+    EXPECT_TRUE(same_colour(rig->body_material->color, palette::cream));
+    EXPECT_TRUE(rig->number->text.empty());
+    EXPECT_TRUE(rig->number_front->text.empty());
+    ASSERT_EQ(rig->stars.size(), 2u);
+    EXPECT_TRUE(rig->stars[0]->is_descendant_of(rig->number->game_object()));
+    EXPECT_TRUE(rig->stars[1]->is_descendant_of(rig->number_front->game_object()));
+    for (auto& b : rig->badge_renderers) EXPECT_TRUE(same_colour(b->shared_material()->color, palette::gold));
+    ASSERT_TRUE(rig->ground_ring);
+    EXPECT_TRUE(rig->ground_ring->active_in_hierarchy());
+    // Gold trim: some drawn part of the figure besides the badges is gold.
+    int gold = 0;
+    for (auto* r : rig->game_object().get_components_in_children<nf::MeshRenderer>(true))
+        if (same_colour(r->shared_material()->color, palette::gold)) ++gold;
+    EXPECT_GT(gold, 2);
+}
+
+TEST_F(LookTest, ALiveCopyOfADressedPlayerKeepsItsOwnRingAndStars) {
+    FigureRig* rig = spawn();
+    dress(*rig, player_look(false));
+    nf::GameObject* copy = h.engine().clone(rig->game_object());
+    auto* c = copy->get_component<FigureRig>();
+    ASSERT_TRUE(c->ground_ring);
+    EXPECT_NE(c->ground_ring.get(), rig->ground_ring.get());
+    EXPECT_TRUE(c->ground_ring->is_descendant_of(*copy));
+    ASSERT_EQ(c->stars.size(), 2u);
+    for (auto& s : c->stars) EXPECT_TRUE(s->is_descendant_of(*copy));
+    // Releasing the copy hides its ring only.
+    release(*c, {0, 0, 0});
+    EXPECT_FALSE(c->ground_ring->active_self());
+    EXPECT_TRUE(rig->ground_ring->active_self());
 }
 
 }  // namespace

@@ -62,18 +62,38 @@ TEST_F(VariantsTest, GuardFiresShowingTheGunThenTheMuzzle) {
     EXPECT_GT(aim.z, 0.8f);
 }
 
-TEST_F(VariantsTest, GuardsWearTheirMaskShape) {
-    for (MaskShape shape : {MaskShape::circle, MaskShape::triangle, MaskShape::square}) {
-        nf::Harness fresh;
-        nf::GameObject* g = fresh.engine().instantiate(guard_template({.mask = shape}));
-        nf::GameObject* mark = g->find_descendant("Shape");
-        ASSERT_NE(mark, nullptr);
-        const auto kind = mark->get_component<nf::MeshRenderer>()->mesh->kind;
-        const nf::PrimitiveKind expected = shape == MaskShape::circle     ? nf::PrimitiveKind::cylinder
-                                           : shape == MaskShape::triangle ? nf::PrimitiveKind::cone
-                                                                          : nf::PrimitiveKind::cube;
-        EXPECT_EQ(kind, expected);
-    }
+TEST_F(VariantsTest, WardenLampFlashesOnlyWhileTheMuzzlePuffShows) {
+    nf::GameObject* g = engine().instantiate(guard_template());
+    auto* rig = g->get_component<GuardRig>();
+    ASSERT_TRUE(rig && rig->lamp_flash && rig->muzzle_flash);
+    EXPECT_TRUE(rig->lamp_flash->is_descendant_of(*g->get_component<FigureRig>()->head));
+    h.run_frames(2);
+    EXPECT_FALSE(rig->lamp_flash->active_self());
+    rig->muzzle_flash->set_active(true);
+    h.run_frames(1);
+    EXPECT_TRUE(rig->lamp_flash->active_self());
+    rig->muzzle_flash->set_active(false);
+    h.run_frames(1);
+    EXPECT_FALSE(rig->lamp_flash->active_self());
+}
+
+TEST_F(VariantsTest, WatcherKeyTurnsWhileItLooksAwayAndRestsWhileItWatches) {
+    nf::GameObject* w = engine().instantiate(watcher_template({.height = 7.0f}), {0, 0, 30}, nf::quat_from_euler({0, 0, 0}));
+    auto* rig = w->get_component<WatcherRig>();
+    ASSERT_TRUE(rig && rig->key);
+    // On its back: behind the body's centre along its forward.
+    const glm::vec3 to_key = rig->key->transform().position() - w->transform().position();
+    EXPECT_LT(glm::dot(to_key, w->transform().forward()), 0.0f);
+    auto turn = [&] { return rig->key->transform().local_euler_angles().z; };
+    const float before = turn();
+    h.run_for(0.5);
+    const float away = turn();
+    EXPECT_GT(std::abs(away - before), 20.0f) << "looking away: the key turns";
+    rig->eyes_glow->set_active(true);
+    h.run_frames(1);
+    const float watching = turn();
+    h.run_for(0.5);
+    EXPECT_FLOAT_EQ(turn(), watching) << "watching: the key rests";
 }
 
 TEST_F(VariantsTest, WatcherIsGiantAndTurnsOnlyItsHead) {

@@ -17,6 +17,7 @@
 #include "engine/core/dispatcher.h"
 #include "engine/core/log.h"
 #include "sdk/ads/ad_network.h"
+#include "sdk/ads/network_core.h"
 #include "sdk/ads/banner_view.h"
 #include "sdk/ads/full_screen_ads.h"
 
@@ -196,6 +197,28 @@ TEST_F(AdNetworkTest, LoadsAnswerAfterTheModesLatencyOnTheWorker) {
             EXPECT_NE(error->message.find("No fill"), std::string::npos) << error->message;
         }
     }
+}
+
+TEST_F(AdNetworkTest, AThousandLevelsOfAdsLeaveNoTrailOfOldOnes) {
+    // One interstitial and one banner a level, each dropped for the next, as the ad
+    // manager does: the network keeps the state of the live ones only.
+    std::shared_ptr<InterstitialAd> kept;
+    std::shared_ptr<BannerView> banner;
+    for (int level = 0; level < 200; ++level) {
+        kept = load_and_wait<InterstitialAd>(std::string(sample_units::interstitial), nullptr);
+        ASSERT_TRUE(kept);
+        if (banner) banner->destroy();
+        banner = BannerView::create(*network, std::string(sample_units::banner), AdSize::banner(), AdPosition::bottom);
+    }
+    std::size_t ads = 0, banners = 0;
+    {
+        std::lock_guard lock(network->core()->mutex);
+        ads = network->core()->ads.size();
+        banners = network->core()->banners.size();
+    }
+    EXPECT_LE(ads, 2u);
+    EXPECT_LE(banners, 2u);
+    EXPECT_TRUE(kept->can_show()) << "the live one keeps its state";
 }
 
 TEST_F(AdNetworkTest, CallbacksReachGameStateOnlyThroughTheDispatcher) {

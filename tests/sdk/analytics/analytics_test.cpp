@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "sdk/analytics/analytics.h"
@@ -331,6 +333,48 @@ TEST_F(AnalyticsTest, ADamagedFileIsKeptAsideAndANewLogStarted) {
     int kept = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         if (entry.path().filename().string().starts_with("analytics.sqlite3.damaged-")) ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(AnalyticsTest, ALogWhoseSchemaRunsCodeOfItsOwnIsKeptAside) {
+    {
+        auto first = open();
+        first->set_collection_enabled(true);
+        first->log_event("Level_1_Start");
+    }
+    // Someone adds a trigger that wipes the log at every write.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "analytics.sqlite3").c_str(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "CREATE TRIGGER wipe AFTER INSERT ON events BEGIN "
+                                    "DELETE FROM event_params; DELETE FROM events; END",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    auto analytics = open();
+    EXPECT_TRUE(analytics->has_storage());
+    analytics->set_collection_enabled(true);
+    analytics->log_event("Level_2_Start");
+    analytics->log_event("Level_2_Win");
+    analytics->flush();
+    EXPECT_EQ(events_report(), "Level_2_Start\nLevel_2_Win\n");
+    bool named = false;
+    for (const std::string& line : log.captured_texts())
+        named |= line.find("trigger 'wipe'") != std::string::npos && line.find("kept aside") != std::string::npos;
+    EXPECT_TRUE(named) << "the error line names what was found";
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("analytics.sqlite3.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+            ++kept;
+            const auto old = read_events(entry.path());
+            ASSERT_TRUE(old);
+            ASSERT_EQ(old->size(), 1u);
+            EXPECT_EQ((*old)[0].name, "Level_1_Start") << "the copy kept aside still holds its events";
+        }
     }
     EXPECT_EQ(kept, 1);
 }

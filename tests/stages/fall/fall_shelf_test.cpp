@@ -3,6 +3,11 @@
 
 #include "tests/stages/fall/fall_test_support.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/store/memory_store.h"
 #include "shell/keys.h"
 #include "stages/fall/character.h"
 #include "stages/fall/character_manager.h"
@@ -14,6 +19,7 @@ namespace {
 
 class ShelfGame : public FallGame {
 public:
+    using FallGame::FallGame;
     // From the fall level's menu, as a player gets there.
     void open_shelf() {
         enter();
@@ -98,6 +104,60 @@ TEST_F(Shelf, BuyingWithExactlyThePriceLeavesNothing) {
         EXPECT_EQ(g.find_any(texts::ui_total_coins)->get_component<nf::UiText>()->text,
                   std::to_string(g.kv().get_int(game::keys::cash, -1)));
     }
+}
+
+// A store that copies its table at every commit: each copy is what a kill right after
+// that commit would leave on disk.
+class CommitCopies final : public nf::KeyValueStore {
+public:
+    using Table = std::map<std::string, nf::StoreValue, std::less<>>;
+    std::int32_t get_int(std::string_view key, std::int32_t fallback) const override { return m_live.get_int(key, fallback); }
+    std::string get_string(std::string_view key, std::string_view fallback) const override {
+        return m_live.get_string(key, fallback);
+    }
+    bool has_key(std::string_view key) const override { return m_live.has_key(key); }
+    void set_int(std::string_view key, std::int32_t value) override { m_live.set_int(key, value); }
+    void set_string(std::string_view key, std::string_view value) override { m_live.set_string(key, value); }
+    std::vector<nf::StoreEntry> entries() const override { return m_live.entries(); }
+    void save() override {
+        if (m_live.pending_writes() == 0) return;
+        m_live.save();
+        Table t;
+        for (auto& e : m_live.entries()) t.emplace(e.key, e.value);
+        commits.push_back(std::move(t));
+    }
+    std::vector<Table> commits;
+
+private:
+    nf::MemoryStore m_live;
+};
+
+TEST(ShelfPurchase, TheCharacterAndItsPriceReachTheDiskInOneCommit) {
+    auto owned = std::make_unique<CommitCopies>();
+    CommitCopies& disk = *owned;
+    ShelfGame g(nf::HarnessOptions{.store = std::move(owned)});
+    const CharacterLook& look = character_looks[1];
+    const int coins = look.price + 70;
+    g.kv().set_int(game::keys::cash, coins);
+    g.kv().set_int(texts::key_current_character, 1);
+    g.open_shelf();
+    const std::size_t before = disk.commits.size();
+    ASSERT_TRUE(g.h.tap_button(texts::ui_unlock));
+    g.h.run_frames(2);
+    ASSERT_EQ(g.kv().get_int(game::keys::cash, -1), coins - look.price);
+    ASSERT_GT(disk.commits.size(), before) << "the purchase was committed";
+    std::string key(look.name);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool owned_on_disk = false;
+    for (std::size_t i = before; i < disk.commits.size(); ++i) {
+        const auto& t = disk.commits[i];
+        const auto flag = t.find(key);
+        if (flag == t.end() || flag->second != nf::StoreValue(1)) continue;
+        owned_on_disk = true;
+        // Owned on disk: the price must be off the purse in the same table.
+        EXPECT_EQ(t.at(std::string(game::keys::cash)), nf::StoreValue(coins - look.price)) << "commit " << i;
+    }
+    EXPECT_TRUE(owned_on_disk);
 }
 
 TEST_F(Shelf, SelectStoresTheChoiceAndGoesBackToTheMenu) {

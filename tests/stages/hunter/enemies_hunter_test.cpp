@@ -169,6 +169,20 @@ TEST_F(Hunter, ADeadOpponentLeavesACorpseInItsColors) {
     EXPECT_FALSE(corpse->anim->enabled());
 }
 
+TEST_F(Hunter, AnOpponentStruckTwiceFallsOnce) {
+    // A gunshot and a live blade can both reach one opponent in the same step.
+    start_quiet();
+    enemies_hunter* o = opponents()[2];
+    place(*o, {3.0f, 0, 3.0f});
+    h.run_frames(1);
+    o->Die();
+    const std::size_t sounds = h.engine().audio().records().size();
+    o->Die();
+    EXPECT_EQ(h.engine().audio().records().size(), sounds) << "no second cry";
+    h.run_frames(1);
+    EXPECT_EQ(h.engine().find_components<game::enemy_die>().size(), 1u) << "one corpse, not two";
+}
+
 TEST_F(Hunter, SurvivorsFightOnAfterThePlayerDies) {
     enter();
     start_level();

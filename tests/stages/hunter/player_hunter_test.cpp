@@ -249,6 +249,28 @@ TEST_F(Hunter, AnOpponentsWeaponKillsThePlayer) {
     EXPECT_TRUE(shown(game::ui_names::FailPanel)) << "Fail(2)";
 }
 
+TEST_F(Hunter, OnceThePlayerIsDeadTheHitButtonDoesNothing) {
+    // Struck down with a gun in hand and an opponent still locked; the hit button shows
+    // until the fail panel covers it, and a tap on it must change nothing.
+    start_quiet();
+    arm(me(), 2);
+    enemies_hunter* target = opponents()[1];
+    place(*target, {0, 0, 2.0f});
+    h.run_frames(1);
+    ASSERT_EQ(me().TargetKill.get(), target);
+    me().SetDead();
+    h.run_frames(1);
+    h.log().enable_capture();
+    tap_hit();
+    h.run_frames(2);
+    EXPECT_FALSE(target->isDead) << "no shot from the grave";
+    EXPECT_FALSE(me().is_hitting);
+    EXPECT_FALSE(played(nf::synth::shot()->name)) << "no gunshot";
+    for (const std::string& line : h.log().captured_texts())
+        EXPECT_EQ(line.find("Cannot start routine"), std::string::npos) << line;
+    EXPECT_FALSE(me().isWin);
+}
+
 TEST_F(Hunter, TheFigureWearsTheEquippedHairUntilTheLevelStarts) {
     store().set_int(game::keys::current_hair, 3);
     enter();

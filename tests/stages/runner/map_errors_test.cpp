@@ -19,6 +19,13 @@ namespace texts = runner::texts;
 
 std::string line(std::string_view format, auto... args) { return fmt::format(fmt::runtime(format), args...); }
 
+// "1_1,2_1,3_1,4_1,1_1,...": n entries of one group each, over the four types.
+std::string many_entries(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + std::to_string(1 + i % 4) + "_1";
+    return out;
+}
+
 TEST(RunnerMapErrors, EachMalformedMapLogsItsErrorAndTheLevelStillBuilds) {
     struct Case {
         const char* what;
@@ -46,6 +53,13 @@ TEST(RunnerMapErrors, EachMalformedMapLogsItsErrorAndTheLevelStillBuilds) {
         {"negative count", map_with("1_-2,2_1"), line(texts::err_bad_entry, "1_-2"), 1},
         {"type past the templates", map_with("9_1,1_1"), line(texts::err_bad_type, 9, 4), 1},
         {"negative type", map_with("-1_1,1_1"), line(texts::err_bad_type, -1, 4), 1},
+        // Counts whose sum is past the integer range: each is read as the most a track holds.
+        {"counts past the integer range", map_with("1_2147483647,2_2147483647"),
+         line(texts::err_count_cap, "1_2147483647", timing::max_groups, timing::max_groups), timing::max_groups},
+        {"a thousand groups of one type", map_with("1_1000"),
+         line(texts::err_count_cap, "1_1000", timing::max_groups, timing::max_groups), timing::max_groups},
+        {"a thousand entries of one group", map_with(many_entries(1000)),
+         line(texts::err_groups_cap, 1000, timing::max_groups, timing::max_groups), timing::max_groups},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

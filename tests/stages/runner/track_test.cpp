@@ -112,12 +112,12 @@ TEST(RunnerTrack, GroupSizesStopAfterAHundredRounds) {
         }
         for (int v : sizes) EXPECT_TRUE(v >= 1 && v <= 3);
     }
-    // More than 300 asked: at most 100 rounds of at most 3 draws each.
+    // More asked than a track holds: the track holds exactly that many, which the hundred
+    // rounds always lay in full.
     level.data_Map.dataMap = {{.enemy = "1_1000"}};
     const auto cells = runner::split_cells(level.CreateMapRandom());
     const auto groups = std::count(cells.begin(), cells.end(), "1");
-    EXPECT_LE(groups, 300);
-    EXPECT_GT(groups, 100);
+    EXPECT_EQ(groups, runner::timing::max_groups);
 }
 
 TEST(RunnerTrack, TheRoadHasTwoBorderStripsShowingItsMesh) {
