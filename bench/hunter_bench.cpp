@@ -45,7 +45,7 @@ void BM_HunterFrame(benchmark::State& state) {
 
     std::vector<double> frame_ms;
     int frames = 0;
-    double awake_sum = 0.0, dynamic_sum = 0.0;
+    double awake_sum = 0.0, dynamic_sum = 0.0, touching_sum = 0.0, ragdoll_sum = 0.0, near_sum = 0.0;
     std::uint64_t samples = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -55,6 +55,9 @@ void BM_HunterFrame(benchmark::State& state) {
             const nf::PhysicsStats p = h.engine().system<nf::PhysicsWorld>().stats();
             awake_sum += p.awake_bodies;
             dynamic_sum += p.dynamic_bodies;
+            touching_sum += p.touching_pairs;
+            ragdoll_sum += p.ragdoll_pairs;
+            near_sum += p.near_pairs;
             ++samples;
         }
         if (++frames == frames_per_level) {
@@ -71,6 +74,11 @@ void BM_HunterFrame(benchmark::State& state) {
     // Corpses are the dynamic bodies: how many there are, and how many of them are awake.
     state.counters["dynamic_bodies"] = samples ? dynamic_sum / static_cast<double>(samples) : 0.0;
     state.counters["awake_bodies"] = samples ? awake_sum / static_cast<double>(samples) : 0.0;
+    // Contact pairs with points (the solver's contact rows come from these), and of them
+    // the corpse-on-corpse ones: per corpse they grow with the count in the fixed arena.
+    state.counters["touching_pairs"] = samples ? touching_sum / static_cast<double>(samples) : 0.0;
+    state.counters["near_pairs"] = samples ? near_sum / static_cast<double>(samples) : 0.0;
+    state.counters["corpse_pairs"] = samples ? ragdoll_sum / static_cast<double>(samples) : 0.0;
 }
 BENCHMARK(BM_HunterFrame)
     ->Arg(9)     // the scene's opponents

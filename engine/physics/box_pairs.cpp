@@ -14,6 +14,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
 namespace nf::physics_detail {
 
@@ -91,11 +92,68 @@ struct QuickBoxBoxCreate final : btCollisionAlgorithmCreateFunc {
     }
 };
 
+// Any other pair of convex shapes: a figure's capsule bones against each other and
+// against its box bones, where a corpse lies among other corpses and a live figure's
+// bones pass by. Bullet's convex pair runs its distance test (GJK) on every pair the
+// broadphase keeps, and in a pile most are apart. A point is only ever added within
+// the manifold's contact threshold, and GJK's distance is never below the true one, so
+// two shapes whose world bounds (margins included) are apart by more than the threshold
+// get none; with no points from before there is nothing to refresh either. Only once
+// the pair has its manifold: Bullet makes it at the pair's first test, and the order of
+// the dispatcher's manifolds is the order the solver takes their contacts in.
+bool shapes_apart(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, btScalar threshold) {
+    if (proxies_apart(a, b)) return true;
+    btVector3 a_lo, a_hi, b_lo, b_hi;
+    a.getCollisionShape()->getAabb(a.getWorldTransform(), a_lo, a_hi);
+    b.getCollisionShape()->getAabb(b.getWorldTransform(), b_lo, b_hi);
+    const btScalar gap = threshold + apart_by;
+    for (int axis = 0; axis < 3; ++axis)
+        if (a_lo[axis] > b_hi[axis] + gap || b_lo[axis] > a_hi[axis] + gap) return true;
+    return false;
+}
+
+class QuickConvexPair final : public btConvexConvexAlgorithm {
+public:
+    using btConvexConvexAlgorithm::btConvexConvexAlgorithm;
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* result) override {
+        const btPersistentManifold* m = getManifold();
+        if (m && m->getNumContacts() == 0 && shapes_apart(*a, *b, m->getContactBreakingThreshold())) return;
+        btConvexConvexAlgorithm::processCollision(a, b, info, result);
+    }
+};
+
+static_assert(sizeof(QuickConvexPair) == sizeof(btConvexConvexAlgorithm));
+
+// As Bullet's default configuration makes its convex pairs: its GJK-EPA depth solver
+// (stateless), no perturbation.
+struct QuickConvexPairCreate final : btCollisionAlgorithmCreateFunc {
+    btGjkEpaPenetrationDepthSolver depth;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+        void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(QuickConvexPair));
+        return new (mem) QuickConvexPair(ci.m_manifold, ci, a, b, &depth, 0, 3);
+    }
+};
+
 }  // namespace
 
 void use_quick_box_pairs(btCollisionDispatcher& dispatcher) {
     static QuickBoxBoxCreate create;  // stateless, and outlives every world
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &create);
+}
+
+void use_quick_convex_pairs(btCollisionDispatcher& dispatcher) {
+    static QuickConvexPairCreate create;  // outlives every world
+    const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                         CONVEX_HULL_SHAPE_PROXYTYPE};
+    for (int a : kinds)
+        for (int b : kinds) {
+            if (a == b && (a == BOX_SHAPE_PROXYTYPE || a == SPHERE_SHAPE_PROXYTYPE)) continue;  // their own tests
+            dispatcher.registerCollisionCreateFunc(a, b, &create);
+        }
 }
 
 }  // namespace nf::physics_detail

@@ -39,6 +39,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     broadphase.m_prediction = 1.0f;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     use_quick_box_pairs(dispatcher);
+    use_quick_convex_pairs(dispatcher);
     // Twice Bullet's default: jointed ragdolls of light limbs need it to come to rest
     // instead of trembling (see bench/physics_bench.cpp for the cost).
     world.getSolverInfo().m_numIterations = 20;
@@ -189,6 +190,17 @@ PhysicsStats PhysicsWorld::stats() const {
     }
     for (auto& j : m->joints)
         if (j->constraint) ++s.joints;
+    const int manifolds = m->dispatcher.getNumManifolds();
+    s.near_pairs = manifolds;
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* mf = m->dispatcher.getManifoldByIndexInternal(i);
+        if (mf->getNumContacts() == 0) continue;
+        ++s.touching_pairs;
+        const auto* a = static_cast<const Impl::BtUser*>(mf->getBody0()->getUserPointer());
+        const auto* b = static_cast<const Impl::BtUser*>(mf->getBody1()->getUserPointer());
+        const bool dynamic = !mf->getBody0()->isStaticOrKinematicObject() && !mf->getBody1()->isStaticOrKinematicObject();
+        if (dynamic && a && b && a->entry && b->entry && a->entry->owner != b->entry->owner) ++s.ragdoll_pairs;
+    }
     s.steps = m->steps;
     return s;
 }

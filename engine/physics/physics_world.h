@@ -72,6 +72,12 @@ struct PhysicsStats {
     int awake_bodies = 0;     // dynamic and not asleep
     int fixed_colliders = 0;  // colliders that are not part of a body
     int joints = 0;           // built joints
+    // Contact manifolds after the last step that hold contact points (the solver's work
+    // besides the joints), and of those the ones between dynamic bodies of two different
+    // ragdolls (corpse on corpse).
+    int touching_pairs = 0;
+    int ragdoll_pairs = 0;
+    int near_pairs = 0;  // every contact manifold: the pairs the broadphase keeps and tests
     std::uint64_t steps = 0;
 };
 

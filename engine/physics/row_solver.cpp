@@ -60,9 +60,7 @@ inline btScalar finish(btSolverBody& a, btSolverBody& b, const btSolverConstrain
     return static_cast<btScalar>(d * (1. / c.m_jacDiagABInv));
 }
 
-}  // namespace
-
-btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline btScalar row_generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float d = unclamped(a, b, c);
     const float sum = static_cast<float>(c.m_appliedImpulse) + d;
     if (sum < c.m_lowerLimit) {
@@ -77,7 +75,7 @@ btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c
     return finish(a, b, c, d);
 }
 
-btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline btScalar row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float d = unclamped(a, b, c);
     const float sum = static_cast<float>(c.m_appliedImpulse) + d;
     if (sum < c.m_lowerLimit) {
@@ -87,6 +85,80 @@ btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverC
         c.m_appliedImpulse = sum;
     }
     return finish(a, b, c, d);
+}
+
+// Bullet calls each enabled joint's solveConstraintObsolete every iteration; a hinge's
+// and a cone twist's do nothing unless built for the old solver, and one built so has no
+// rows. Any other kind of joint takes Bullet's own pass.
+bool only_row_joints(btTypedConstraint** constraints, int n) {
+    for (int i = 0; i < n; ++i) {
+        const btTypedConstraintType t = constraints[i]->getConstraintType();
+        if (t != HINGE_CONSTRAINT_TYPE && t != CONETWIST_CONSTRAINT_TYPE) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return row_generic(a, b, c); }
+
+btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return row_lower_limit(a, b, c);
+}
+
+// Bullet's pass in Bullet's order: the joint rows, then the contacts, then their friction
+// (limited by the contact's impulse so far), then rolling friction; the largest squared
+// change is what Bullet's early stop compares.
+btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
+                                         btPersistentManifold** manifolds, int num_manifolds,
+                                         btTypedConstraint** constraints, int num_constraints,
+                                         const btContactSolverInfo& info, btIDebugDraw* draw) {
+    if ((info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) ||
+        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0)
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
+    btSolverBody* const pool = &m_tmpSolverBodyPool[0];
+    btScalar worst = 0.0f;
+    const int joint_rows = m_tmpSolverNonContactConstraintPool.size();
+    for (int j = 0; j < joint_rows; ++j) {
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration < c.m_overrideNumSolverIterations) {
+            const btScalar r = row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            worst = btMax(worst, r * r);
+        }
+    }
+    if (iteration >= info.m_numIterations) return worst;
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    for (int j = 0; j < contacts; ++j) {
+        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+        const btScalar r = row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+        worst = btMax(worst, r * r);
+    }
+    const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    for (int j = 0; j < frictions; ++j) {
+        btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            c.m_lowerLimit = -(c.m_friction * total);
+            c.m_upperLimit = c.m_friction * total;
+            const btScalar r = row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            worst = btMax(worst, r * r);
+        }
+    }
+    const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
+    for (int j = 0; j < rolling; ++j) {
+        btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
+        const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        if (total > btScalar(0)) {
+            btScalar most = c.m_friction * total;
+            if (most > c.m_friction) most = c.m_friction;
+            c.m_lowerLimit = -most;
+            c.m_upperLimit = most;
+            const btScalar r = row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
+            worst = btMax(worst, r * r);
+        }
+    }
+    return worst;
 }
 
 void RowSolver::use_rows() {
@@ -114,6 +186,14 @@ btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverC
 }
 
 void RowSolver::use_rows() {}
+
+btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
+                                         btPersistentManifold** manifolds, int num_manifolds,
+                                         btTypedConstraint** constraints, int num_constraints,
+                                         const btContactSolverInfo& info, btIDebugDraw* draw) {
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
+}
 
 #endif
 

@@ -31,6 +31,11 @@ protected:
         for (int i = 0; i < num_manifolds; ++i)
             if (manifolds[i]->getNumContacts() > 0) convertContact(manifolds[i], info);
     }
+    // One pass over every row (row_solver.cpp): Bullet's order, Bullet's floats, with the
+    // row updates inlined instead of two calls through pointers per row.
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
+                                  btPersistentManifold** manifolds, int num_manifolds, btTypedConstraint** constraints,
+                                  int num_constraints, const btContactSolverInfo& info, btIDebugDraw* draw) override;
 
 private:
     void use_rows();

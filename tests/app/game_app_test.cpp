@@ -216,6 +216,26 @@ std::string file_text(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A trace's lines ("T fN …") with each frame's run of lines sorted: the frames keep
+// their order, the lines within one frame lose theirs.
+std::string lines_by_frame(const std::string& trace) {
+    std::istringstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto frame_of = [](const std::string& line) {
+        const auto f = line.find(" f");
+        return f == std::string::npos ? std::string() : line.substr(0, line.find(' ', f + 1));
+    };
+    std::string kept;
+    for (auto first = lines.begin(); first != lines.end();) {
+        auto last = std::find_if(first, lines.end(), [&](const std::string& l) { return frame_of(l) != frame_of(*first); });
+        std::sort(first, last);
+        for (auto i = first; i != last; ++i) kept += *i + "\n";
+        first = last;
+    }
+    return kept;
+}
+
 std::string without_lines_holding(const std::string& text, const std::string& part) {
     std::istringstream in(text);
     std::string line, kept;
@@ -250,8 +270,13 @@ TEST_F(GameApp, AReplayFeedsTheRecordedRemoteValuesAndOpensNoSource) {
     // bot's result lines (no bot plays a replay).
     const std::string started = "[remoteconfig] fetch from ";
     EXPECT_EQ(out.str().find(started), std::string::npos);
-    EXPECT_EQ(without_lines_holding(without_worker_lines(out.str()), started),
-              without_lines_holding(without_lines_holding(without_worker_lines(recorded), started), " (LEVEL "));
+    // Within one frame the recorded run's fetch result and the other services' answers
+    // are taken in the order their workers posted them, which no replay can repeat: the
+    // replay feeds the result first. Lines are compared frame by frame, in any order
+    // within a frame.
+    EXPECT_EQ(lines_by_frame(without_lines_holding(without_worker_lines(out.str()), started)),
+              lines_by_frame(without_lines_holding(without_lines_holding(without_worker_lines(recorded), started),
+                                                   " (LEVEL ")));
 }
 
 TEST_F(GameApp, ARecordingThatNamesARemoteSourceIsRefused) {

@@ -27,7 +27,7 @@ for level in 1 2 3 4 5 6 7 8 9; do
         case $moment in
             start) at=$(awk -v s="$start" 'BEGIN {print s + 0.4}') ;;
             middle) at=$(awk -v s="$start" -v e="$end" 'BEGIN {print (s + e) / 2}') ;;
-            end) at=$(awk -v e="$end" 'BEGIN {print e + 1.2}') ;;
+            end) at=$(awk -v e="$end" 'BEGIN {print e + 0.3}') ;;
         esac
         LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 540x960x24" "$bin" --level "$level" --autoplay="$mode" \
             --seed "$seed" --data-dir "$tmp/w$level$moment" --screenshot "$out/l${level}_${mode}_$moment.png" \

@@ -1,10 +1,14 @@
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/box_pairs.h"
 #include "engine/physics/row_solver.h"
 
 namespace nf::test {
@@ -77,6 +81,148 @@ TEST(SolverRows, GiveBulletsOwnResultsBitForBit) {
     EXPECT_GT(clamped_low, 1000);
     EXPECT_GT(clamped_high, 1000);
     EXPECT_GT(inside, 1000);
+}
+
+
+bool same_bits(const btTransform& a, const btTransform& b) {
+    btTransformFloatData fa, fb;
+    a.serializeFloat(fa);
+    b.serializeFloat(fb);
+    return std::memcmp(&fa, &fb, sizeof(fa)) == 0;
+}
+
+// A plain Bullet world of ragdoll-like chains: capsules joined by cone twists and
+// hinges, both with limits, dropped in a heap onto a floor and onto each other with
+// loose balls and hulls among them, and a kinematic bar sweeping through the heap, as a
+// figure's bones walk through corpses.
+struct Heap {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver bullet_solver;
+    physics_detail::RowSolver engine_solver;
+    btDiscreteDynamicsWorld world;
+    btBoxShape floor_shape{btVector3(4.0f, 0.1f, 4.0f)};
+    btCapsuleShape bone_shape{0.08f, 0.3f};
+    btBoxShape bar_shape{btVector3(0.1f, 0.3f, 1.2f)};
+    btSphereShape ball_shape{0.12f};
+    btConvexHullShape hull_shape;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    btRigidBody* bar = nullptr;
+
+    explicit Heap(bool engines)
+        : world(&dispatcher, &broadphase, engines ? static_cast<btConstraintSolver*>(&engine_solver) : &bullet_solver,
+                &config) {
+        if (engines) {
+            physics_detail::use_quick_box_pairs(dispatcher);
+            physics_detail::use_quick_convex_pairs(dispatcher);
+        }
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 20;
+        broadphase.m_prediction = 1.0f;  // as the engine's world stretches its boxes
+        for (const btVector3& p : {btVector3(0.1f, 0, 0.1f), btVector3(-0.1f, 0, 0.1f), btVector3(0, 0.15f, -0.1f),
+                                   btVector3(0, -0.05f, 0)})
+            hull_shape.addPoint(p);
+        add(0.0f, &floor_shape, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
+        bar = add(0.0f, &bar_shape, btTransform(btQuaternion::getIdentity(), btVector3(-1.5f, 0.3f, 0)));
+        bar->setCollisionFlags(bar->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        bar->setActivationState(DISABLE_DEACTIVATION);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        for (int chain = 0; chain < 8; ++chain) {
+            const btVector3 base(0.4f * u(rng), 0.5f + 0.45f * static_cast<float>(chain), 0.4f * u(rng));
+            const btQuaternion lie(btVector3(u(rng), 0.2f * u(rng), u(rng)).normalized(), 1.5f + 0.3f * u(rng));
+            btRigidBody* previous = nullptr;
+            for (int bone = 0; bone < 5; ++bone) {
+                const btVector3 at = base + quatRotate(lie, btVector3(0, 0.46f * static_cast<float>(bone), 0));
+                btRigidBody* b = add(1.0f, &bone_shape, btTransform(lie, at));
+                b->setAngularVelocity(btVector3(2.0f * u(rng), u(rng), 2.0f * u(rng)));
+                if (previous) {
+                    const btTransform in_previous(btQuaternion::getIdentity(), btVector3(0, 0.23f, 0));
+                    const btTransform in_own(btQuaternion::getIdentity(), btVector3(0, -0.23f, 0));
+                    if (bone % 2) {
+                        auto c = std::make_unique<btConeTwistConstraint>(*previous, *b, in_previous, in_own);
+                        c->setLimit(0.5f, 0.4f, 0.3f);
+                        joints.push_back(std::move(c));
+                    } else {
+                        auto h = std::make_unique<btHingeConstraint>(*previous, *b, in_previous, in_own, false);
+                        h->setLimit(-0.2f, 1.2f);
+                        joints.push_back(std::move(h));
+                    }
+                    world.addConstraint(joints.back().get(), true);
+                }
+                previous = b;
+            }
+            add(0.5f, chain % 2 ? static_cast<btCollisionShape*>(&ball_shape) : &hull_shape,
+                btTransform(lie, base + btVector3(0.3f * u(rng), 0.3f, 0.3f * u(rng))));
+        }
+    }
+    btRigidBody* add(float mass, btCollisionShape* shape, const btTransform& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        ci.m_startWorldTransform = at;
+        ci.m_friction = 0.8f;
+        bodies.push_back(std::make_unique<btRigidBody>(ci));
+        world.addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+    void step(int n) {
+        btTransform t = bar->getWorldTransform();
+        t.setOrigin(btVector3(-1.5f + 0.01f * static_cast<float>(n % 300), 0.3f, 0));
+        bar->setWorldTransform(t);
+        world.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    }
+    ~Heap() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+};
+
+// The engine's solver pass (its own loop over the rows) and its pairs that skip the
+// distance test for shapes apart must leave every step of a heap of jointed chains as
+// Bullet's own leave it, bit for bit: joint rows at and inside their limits, contacts,
+// friction, a kinematic body pushing through, pairs coming near and going apart.
+TEST(SolverRows, AJointedHeapStepsAsBulletsOwnStepsIt) {
+    // The quick convex pairs stand in for Bullet's convex pair test, nothing else.
+    {
+        btDefaultCollisionConfiguration config;
+        const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                             CONVEX_HULL_SHAPE_PROXYTYPE};
+        for (int a : kinds)
+            for (int b : kinds)
+                if (a != b || (a != BOX_SHAPE_PROXYTYPE && a != SPHERE_SHAPE_PROXYTYPE))
+                    EXPECT_EQ(config.getCollisionAlgorithmCreateFunc(a, b),
+                              config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE))
+                        << a << " " << b;
+    }
+    auto bullet = std::make_unique<Heap>(false);
+    auto engine = std::make_unique<Heap>(true);
+    long touching = 0, bar_touches = 0, empty = 0;
+    for (int step = 0; step < 400; ++step) {
+        bullet->step(step);
+        engine->step(step);
+        for (std::size_t i = 0; i < bullet->bodies.size(); ++i)
+            ASSERT_TRUE(same_bits(bullet->bodies[i]->getWorldTransform(), engine->bodies[i]->getWorldTransform()))
+                << "body " << i << " at step " << step;
+        ASSERT_EQ(bullet->dispatcher.getNumManifolds(), engine->dispatcher.getNumManifolds()) << "step " << step;
+        for (int m = 0; m < engine->dispatcher.getNumManifolds(); ++m) {
+            const btPersistentManifold* mf = engine->dispatcher.getManifoldByIndexInternal(m);
+            ASSERT_EQ(mf->getNumContacts(), bullet->dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
+            if (mf->getNumContacts() == 0) {
+                ++empty;
+                continue;
+            }
+            ++touching;
+            bar_touches += mf->getBody0() == engine->bar || mf->getBody1() == engine->bar;
+        }
+    }
+    // The heap was a heap: chains lay on the floor and on each other, the bar met them,
+    // and many pairs the broadphase kept had no contact (the ones the quick pairs skip).
+    EXPECT_GT(touching, 4000);
+    EXPECT_GT(bar_touches, 50);
+    EXPECT_GT(empty, 4000);
 }
 
 }  // namespace
