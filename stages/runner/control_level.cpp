@@ -19,17 +19,6 @@ namespace runner {
 
 nf::Handle<Control_level> Control_level::Instance;
 
-std::vector<std::string> split_cells(const std::string& track) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = track.find(',', start);
-        out.push_back(track.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return out;
-        start = comma + 1;
-    }
-}
-
 namespace {
 
 void destroy_children(nf::Engine& e, nf::GameObject* parent) {

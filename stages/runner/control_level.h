@@ -83,7 +83,4 @@ private:
     std::vector<float> m_strips;  // offsets of the strips added
 };
 
-// Splits a track string at ",".
-std::vector<std::string> split_cells(const std::string& track);
-
 }  // namespace runner

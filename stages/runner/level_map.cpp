@@ -215,4 +215,15 @@ std::string build_track(const std::vector<EnemyEntry>& entries, nf::Random& rand
     return track;
 }
 
+std::vector<std::string> split_cells(const std::string& track) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = track.find(',', start);
+        out.push_back(track.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return out;
+        start = comma + 1;
+    }
+}
+
 }  // namespace runner

@@ -63,6 +63,9 @@ struct EnemyEntry {
 // A count above timing::max_groups is reported and read as that many.
 std::vector<EnemyEntry> parse_enemy_list(std::string_view enemy, std::vector<std::string>& errors);
 
+// Splits a track string at ",".
+std::vector<std::string> split_cells(const std::string& track);
+
 // The track string's parts (Control_level's createRandomList, RandomKcItem and
 // CreateMapRandom draw through these, in this order, from the one generator).
 // Group sizes from `form` summing to `total` (less if the rounds run out).

@@ -14,21 +14,6 @@
 #include "stages/runner/level_map.h"
 #include "stages/runner/runner_texts.h"
 
-namespace {
-
-std::vector<std::string> cells_of(const std::string& track) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = track.find(',', start);
-        out.push_back(track.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return out;
-        start = comma + 1;
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::uint64_t seed = 1;
@@ -51,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string track = runner::build_track(entries, random, errors);
 
     // Five empty cells, then each group's cell with 5 to 7 empty cells after it, then five.
-    const std::vector<std::string> cells = cells_of(track);
+    const std::vector<std::string> cells = runner::split_cells(track);
     if (cells.size() < 10) std::abort();
     for (std::size_t i = 0; i < 5; ++i)
         if (cells[i] != "0" || cells[cells.size() - 1 - i] != "0") std::abort();

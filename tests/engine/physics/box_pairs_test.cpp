@@ -10,16 +10,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/box_pairs.h"
 #include "engine/physics/row_solver.h"
+#include "tests/engine/physics/same_bits.h"
 
 namespace nf::test {
 namespace {
 
-bool same_bits(const btTransform& a, const btTransform& b) {
-    btTransformFloatData fa, fb;
-    a.serializeFloat(fa);
-    b.serializeFloat(fb);
-    return std::memcmp(&fa, &fb, sizeof(fa)) == 0;
-}
 
 // A plain Bullet world: a floor, a ring of still boxes, and a shower of thin spinning
 // boxes dropped in a narrow column, so they pass close by each other and pile up.

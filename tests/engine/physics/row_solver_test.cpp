@@ -10,12 +10,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/box_pairs.h"
 #include "engine/physics/row_solver.h"
+#include "tests/engine/physics/same_bits.h"
 
 namespace nf::test {
 namespace {
 
-bool same_bits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(float)) == 0; }
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
 // The world's row updates must give Bullet's own floats bit for bit: the same step,
 // the same ragdoll. Rows drawn at random, with impulses that land below, inside and
@@ -84,12 +83,6 @@ TEST(SolverRows, GiveBulletsOwnResultsBitForBit) {
 }
 
 
-bool same_bits(const btTransform& a, const btTransform& b) {
-    btTransformFloatData fa, fb;
-    a.serializeFloat(fa);
-    b.serializeFloat(fb);
-    return std::memcmp(&fa, &fb, sizeof(fa)) == 0;
-}
 
 // A plain Bullet world of ragdoll-like chains: capsules joined by cone twists and
 // hinges, both with limits, dropped in a heap onto a floor and onto each other with
