@@ -17,6 +17,7 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/ground.h"
 #include "scenes/kit/hair_set.h"
+#include "scenes/kit/kit_names.h"
 #include "scenes/kit/palette.h"
 #include "shell/gamemanager.h"
 #include "shell/level_scaffold.h"
@@ -25,6 +26,7 @@
 #include "stages/common/hide_when.h"
 #include "stages/common/marker_bob.h"
 #include "stages/common/play_when_shown.h"
+#include "stages/glassbridge/fall_watch.h"
 #include "stages/glassbridge/glass_cntrl.h"
 #include "stages/glassbridge/glass_player.h"
 #include "stages/glassbridge/glassbridge_texts.h"
@@ -191,8 +193,8 @@ nf::GameObject* build_rig(Builder& b, nf::GameObject* world) {
     auto* main = cam->add_component<nf::Camera>();
     main->fov_y = 40.0f;
     main->far_plane = 220.0f;
-    // Out beside the bridge and below its deck, looking down at the yard: the beams stay
-    // above the view, and a figure through a pane drops into it and lands in full sight.
+    // Out beside the bridge and below its deck: the beams stay above the view, and the
+    // camera turns after a figure through a pane (fall_watch) until it lands in the yard.
     nf::GameObject* fall = b.object(rig, {.name = names::fall_camera, .position = {6.5f, -7.0f, -3.0f}});
     fall->transform().look_at(rig->transform().position() + glm::vec3(0.0f, -11.0f, 0.5f));
     auto* fall_cam = fall->add_component<nf::Camera>();
@@ -229,6 +231,8 @@ glassPlayer* build_player(Builder& b, nf::GameObject* world, glassCntrl* bridge,
     me->anim = rig_parts->animator.get();
     me->camObj = rig;
     me->finalCam = rig->find_child(names::fall_camera);
+    if (nf::GameObject* fall = me->finalCam.get())
+        fall->add_component<fall_watch>()->target = f->find_descendant(kit::bones::hips);
     me->indicator = indicator(b, rig_parts->marker_slot.get());
     me->audio = b.audio(*f, {.clip = nf::synth::glass_break(), .volume = 0.9f});
     me->Jumpaudio = b.audio(*rig, {.clip = nf::synth::pop(), .volume = 0.6f});

@@ -44,6 +44,32 @@ TEST_F(Glass, CrossingThePathWinsOnTheFarPlatform) {
     EXPECT_FALSE(shown(ui_names::FailPanel));
 }
 
+TEST_F(Glass, TheFallCameraKeepsTheFigureInSightFromThePaneToTheYard) {
+    // From the frame the pane breaks until the figure lies in the yard, its hips project
+    // inside the picture every frame, away from its edges: a new player sees the fall,
+    // not an empty floor while the figure is still above the view.
+    enter();
+    start_and_watch();
+    const int wrong = 1 - safe_pane(0);
+    ASSERT_TRUE(jump(wrong == 1));
+    ASSERT_TRUE(h.run_until([&] { return me().isDead; }, 1.5));
+    const glm::vec2 screen{1080.0f, 1920.0f};
+    const nf::GameObject* hips = me().rbs.front().get() ? &me().rbs.front()->game_object() : nullptr;
+    ASSERT_NE(hips, nullptr);
+    int frames = 0;
+    for (; frames < 150; ++frames) {  // 2.5 s: the drop and the landing
+        h.run_frames(1);
+        const nf::Camera* cam = nf::Camera::main(h.engine());
+        ASSERT_EQ(cam, me().finalCam->get_component<nf::Camera>());
+        const auto p = cam->world_to_screen(hips->transform().position(), screen);
+        ASSERT_TRUE(p.has_value()) << "frame " << frames << ": the figure is behind the camera";
+        EXPECT_GT(p->x, screen.x * 0.1f) << "frame " << frames;
+        EXPECT_LT(p->x, screen.x * 0.9f) << "frame " << frames;
+        EXPECT_GT(p->y, screen.y * 0.1f) << "frame " << frames << ": above the picture";
+        EXPECT_LT(p->y, screen.y * 0.9f) << "frame " << frames << ": below the picture";
+    }
+}
+
 TEST_F(Glass, ABreakingPaneShattersAndTheFigureDropsStraightThrough) {
     enter();
     start_and_watch();
