@@ -1,36 +1,25 @@
 #include "frontend/shader_warmup.h"
 
-#include <vector>
+#include <iterator>
 
 #include "engine/engine.h"
 #include "engine/render/render.h"
 #include "frontend/scene_renderer.h"
-#include "frontend/scene_renderer_internal.h"
 #include "frontend/ui_renderer.h"
 
 namespace nf::frontend {
 
 namespace {
 
-// What one piece of the scene draws: the sky always (a camera is there), plus one kind.
+// What one piece of the scene draws: the sky always (a camera is there), plus one kind,
+// so each piece builds, at most, one program's code for one state and no single frame
+// carries more than one build. Every scene of the game is lit by one sun, so only the
+// one-light mesh program is warmed: each further light count is a program of its own,
+// and its driver code costs memory (several megabytes on the software rasteriser) for a
+// scene that never comes.
 enum class Kind { sky, opaque, glass, shadow, text, particles };
-
-// Each piece builds, at most, one program's code for one state, so no single frame
-// carries more than one build.
-struct Piece {
-    Kind kind;
-    int lights;
-};
-
-// Every scene of the game is lit by one sun, so only the one-light mesh program is
-// warmed: each further light count is a program of its own, and its driver code costs
-// memory (several megabytes on the software rasteriser) for a scene that never comes.
-constexpr int warmed_lights = 1;
-
-std::vector<Piece> scene_pieces() {
-    return {{Kind::sky, warmed_lights},    {Kind::opaque, warmed_lights}, {Kind::glass, warmed_lights},
-            {Kind::shadow, warmed_lights}, {Kind::text, warmed_lights},   {Kind::particles, warmed_lights}};
-}
+constexpr Kind scene_pieces[] = {Kind::sky, Kind::opaque, Kind::glass, Kind::shadow, Kind::text, Kind::particles};
+constexpr int scene_piece_count = static_cast<int>(std::size(scene_pieces));
 
 // The interface: box, shadow, glyph and flat, opaque and blended where both occur, then
 // one piece an icon.
@@ -52,19 +41,15 @@ GameObject* mesh(Engine& engine, const char* name, std::shared_ptr<const Mesh> m
 
 struct ShaderWarmup::Scene {
     Engine engine;
-    std::vector<GameObject*> lights;
     GameObject *opaque = nullptr, *glass = nullptr, *shadow = nullptr, *text = nullptr, *particles = nullptr;
 
     Scene() {
         GameObject* cam = engine.create_object("Warmup Camera");
         cam->transform().set_local_position({0.0f, 2.0f, -6.0f});
         cam->add_component<Camera>();
-        for (int i = 0; i < warmed_lights; ++i) {
-            GameObject* light = engine.create_object("Warmup Light");
-            light->transform().set_local_euler_angles({50.0f, 30.0f * static_cast<float>(i), 0.0f});
-            light->add_component<Light>();
-            lights.push_back(light);
-        }
+        GameObject* sun = engine.create_object("Warmup Sun");
+        sun->transform().set_local_euler_angles({50.0f, 0.0f, 0.0f});
+        sun->add_component<Light>();
         // Culled, mirrored and two-sided meshes share one program and state: one object
         // of each shows the pass everything it meets.
         opaque = engine.create_object("Warmup Opaque");
@@ -86,13 +71,12 @@ struct ShaderWarmup::Scene {
         p->simulate(0.05);
     }
 
-    void show(const Piece& piece) {
-        for (std::size_t i = 0; i < lights.size(); ++i) lights[i]->set_active(static_cast<int>(i) < piece.lights);
-        opaque->set_active(piece.kind == Kind::opaque);
-        glass->set_active(piece.kind == Kind::glass);
-        shadow->set_active(piece.kind == Kind::shadow);
-        text->set_active(piece.kind == Kind::text);
-        particles->set_active(piece.kind == Kind::particles);
+    void show(Kind kind) {
+        opaque->set_active(kind == Kind::opaque);
+        glass->set_active(kind == Kind::glass);
+        shadow->set_active(kind == Kind::shadow);
+        text->set_active(kind == Kind::text);
+        particles->set_active(kind == Kind::particles);
     }
 };
 
@@ -100,21 +84,20 @@ ShaderWarmup::ShaderWarmup() = default;
 ShaderWarmup::~ShaderWarmup() = default;
 
 int ShaderWarmup::pieces() {
-    return static_cast<int>(scene_pieces().size()) + ui_base_pieces + UiRenderer::icon_count();
+    return scene_piece_count + ui_base_pieces + UiRenderer::icon_count();
 }
 
 bool ShaderWarmup::step(SceneRenderer& scene, UiRenderer& ui, glm::vec2 screen, glm::ivec2 drawable) {
     if (done()) return false;
     const int piece = m_next++;
-    const std::vector<Piece> scenes = scene_pieces();
-    if (piece < static_cast<int>(scenes.size())) {
+    if (piece < scene_piece_count) {
         if (!m_scene) m_scene = std::make_unique<Scene>();
-        m_scene->show(scenes[static_cast<std::size_t>(piece)]);
+        m_scene->show(scene_pieces[piece]);
         scene.draw(m_scene->engine, drawable, false);
         return true;
     }
     m_scene.reset();  // the scene passes are warm; its meshes go with the renderer's next sweep
-    const int ui_piece = piece - static_cast<int>(scenes.size());
+    const int ui_piece = piece - scene_piece_count;
     const Rect r{{0.0f, 0.0f}, {48.0f, 48.0f}};
     const glm::vec4 white{1.0f}, half{1.0f, 1.0f, 1.0f, 0.5f};
     ui.begin(screen, drawable);

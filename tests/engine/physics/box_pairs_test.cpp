@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/box_pairs.h"
 #include "engine/physics/row_solver.h"
+#include "tests/engine/physics/plain_world.h"
 #include "tests/engine/physics/same_bits.h"
 
 namespace nf::test {
@@ -18,24 +19,14 @@ namespace {
 
 // A plain Bullet world: a floor, a ring of still boxes, and a shower of thin spinning
 // boxes dropped in a narrow column, so they pass close by each other and pile up.
-struct Shower {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver bullet_solver;
-    physics_detail::RowSolver engine_solver;
-    btDiscreteDynamicsWorld world;
+struct Shower : PlainWorld {
     btBoxShape floor_shape{btVector3(2.0f, 0.1f, 2.0f)};
     btBoxShape piece_shape{btVector3(0.03f, 0.009f, 0.03f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
     // Bullet's own pieces, or the engine's: its box pairs and its solver.
-    explicit Shower(bool engines)
-        : world(&dispatcher, &broadphase, engines ? static_cast<btConstraintSolver*>(&engine_solver) : &bullet_solver,
-                &config) {
+    explicit Shower(bool engines) : PlainWorld(engines) {
         if (engines) physics_detail::use_quick_box_pairs(dispatcher);
-        world.setGravity(btVector3(0, -9.81f, 0));
-        broadphase.m_prediction = 1.0f;  // as the engine's world stretches its boxes
         add(0.0f, &floor_shape, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)), {});
         // Still pieces the shower passes and hits on its way down, as on a candy's rim.
         for (int i = 0; i < 12; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/box_pairs.h"
 #include "engine/physics/row_solver.h"
+#include "tests/engine/physics/plain_world.h"
 #include "tests/engine/physics/same_bits.h"
 
 namespace nf::test {
@@ -88,13 +89,7 @@ TEST(SolverRows, GiveBulletsOwnResultsBitForBit) {
 // hinges, both with limits, dropped in a heap onto a floor and onto each other with
 // loose balls and hulls among them, and a kinematic bar sweeping through the heap, as a
 // figure's bones walk through corpses.
-struct Heap {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver bullet_solver;
-    physics_detail::RowSolver engine_solver;
-    btDiscreteDynamicsWorld world;
+struct Heap : PlainWorld {
     btBoxShape floor_shape{btVector3(4.0f, 0.1f, 4.0f)};
     btCapsuleShape bone_shape{0.08f, 0.3f};
     btBoxShape bar_shape{btVector3(0.1f, 0.3f, 1.2f)};
@@ -104,16 +99,12 @@ struct Heap {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody* bar = nullptr;
 
-    explicit Heap(bool engines)
-        : world(&dispatcher, &broadphase, engines ? static_cast<btConstraintSolver*>(&engine_solver) : &bullet_solver,
-                &config) {
+    explicit Heap(bool engines) : PlainWorld(engines) {
         if (engines) {
             physics_detail::use_quick_box_pairs(dispatcher);
             physics_detail::use_quick_convex_pairs(dispatcher);
         }
-        world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = 20;
-        broadphase.m_prediction = 1.0f;  // as the engine's world stretches its boxes
         for (const btVector3& p : {btVector3(0.1f, 0, 0.1f), btVector3(-0.1f, 0, 0.1f), btVector3(0, 0.15f, -0.1f),
                                    btVector3(0, -0.05f, 0)})
             hull_shape.addPoint(p);
