@@ -200,14 +200,25 @@ try {
   // ---- the scene's scale follows the frames' pace; the interface stays at the canvas's ----
   {
     const { page, context } = await phonePage(null);
-    const cdp = await page.createCDPSession();
     await page.goto(base + "?ads=nofill&seed=11&level=1");
     const up = await until(page, (s) => s.frames > 0 && s.status.scene === 1);
-    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 8 });
+    // Frames made late by a fixed 30 ms of work on the page's own thread each frame: a CPU
+    // throttle would leave a fast machine's frames on time, and a very slow one's past the
+    // stall cut-off, where pace is not judged.
+    await page.evaluate(() => {
+      window.__spin = true;
+      const spin = () => {
+        if (!window.__spin) return;
+        const t = performance.now();
+        while (performance.now() - t < 30) {}
+        requestAnimationFrame(spin);
+      };
+      requestAnimationFrame(spin);
+    });
     const slowed = await until(page, (s) => s.status.scene_pixels[0] < s.status.canvas[0], 30000);
-    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    await page.evaluate(() => { window.__spin = false; });
     check(up.ok && slowed.ok && slowed.s.status.scene_pixels[0] >= slowed.s.status.canvas[0] / 2,
-          "frames behind (CPU slowed 8x): the scene drops below the canvas's pixels, not under 1 a CSS pixel",
+          "frames behind (30 ms of other work a frame): the scene drops below the canvas's pixels, not under 1 a CSS pixel",
           `scene ${slowed.s?.status.scene_pixels}, canvas ${slowed.s?.status.canvas}`);
     // A fixed scale, smaller than the canvas: still drawn, stretched over it.
     await page.goto(base + "?ads=nofill&seed=11&level=1&scene_ratio=1&keep=1");
