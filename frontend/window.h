@@ -66,6 +66,7 @@ struct WindowOptions {
     bool paced = true;              // sleep to the frame-rate target (tests turn it off)
     bool audio = true;              // open an audio device (silent fallback when none)
     bool warm_shaders = true;       // build every program's driver code in the frames after the first
+    bool separate_stages = true;    // the UI's programs share one vertex stage where the context can
     // glFinish before each swap, so a frame's measured time includes the GPU's work
     // (benchmarks; bench_frames implies it).
     bool finish_frames = false;
@@ -117,8 +118,10 @@ public:
     const std::string& gl_renderer() const { return m_gl_renderer; }
     bool gles() const { return m_gles; }
     bool audio_open() const;
-    const SceneStats& scene_stats() const { return m_scene->stats(); }
-    const UiStats& ui_stats() const { return m_ui->stats(); }
+    // What the last frame shown drew (not the warm-up's draws after it).
+    const SceneStats& scene_stats() const { return m_scene_stats; }
+    const UiStats& ui_stats() const { return m_ui_stats; }
+    bool ui_separate_stages() const { return m_ui->separate_stages(); }
     const std::vector<double>& frame_times() const { return m_frame_times; }  // seconds, bench runs
     bool screenshot_taken() const { return m_shot_done; }
     bool screenshot_ok() const { return m_shot_done && m_shot_ok; }  // taken and written
@@ -155,6 +158,8 @@ private:
     bool m_capture_requested = false;
     bool m_first_frame_shown = false;
     Image m_capture;
+    SceneStats m_scene_stats;
+    UiStats m_ui_stats;
     std::vector<double> m_frame_times;
     std::vector<int> m_frame_scenes;  // active scene after each bench frame
     SwapIntervals m_swaps;                                  // every frame the player saw, loads included
