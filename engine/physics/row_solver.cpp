@@ -7,6 +7,8 @@
 
 #include "engine/physics/row_solver.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -54,13 +56,19 @@ inline void apply(btSolverBody& body, const btVector3& normal, const btVector3& 
     add3(body.m_deltaAngularVelocity, _mm_mul_ps(load(angular), _mm_mul_ps(m, load(body.m_angularFactor))));
 }
 
-inline btScalar finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float d) {
-    apply(a, c.m_contactNormal1, c.m_angularComponentA, d);
-    apply(b, c.m_contactNormal2, c.m_angularComponentB, d);
+// The row's change of impulse as Bullet reports it for its early stop.
+inline btScalar residual(const btSolverConstraint& c, float d) {
     return static_cast<btScalar>(d * (1. / c.m_jacDiagABInv));
 }
 
-inline btScalar row_generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// Applies the clamped change d to both bodies and gives it back.
+inline float finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float d) {
+    apply(a, c.m_contactNormal1, c.m_angularComponentA, d);
+    apply(b, c.m_contactNormal2, c.m_angularComponentB, d);
+    return d;
+}
+
+inline float row_generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float d = unclamped(a, b, c);
     const float sum = static_cast<float>(c.m_appliedImpulse) + d;
     if (sum < c.m_lowerLimit) {
@@ -75,7 +83,7 @@ inline btScalar row_generic(btSolverBody& a, btSolverBody& b, const btSolverCons
     return finish(a, b, c, d);
 }
 
-inline btScalar row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline float row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float d = unclamped(a, b, c);
     const float sum = static_cast<float>(c.m_appliedImpulse) + d;
     if (sum < c.m_lowerLimit) {
@@ -100,49 +108,62 @@ bool only_row_joints(btTypedConstraint** constraints, int n) {
 
 }  // namespace
 
-btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) { return row_generic(a, b, c); }
-
-btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    return row_lower_limit(a, b, c);
+btScalar solve_row(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return residual(c, row_generic(a, b, c));
 }
 
-// Bullet's pass in Bullet's order: the joint rows, then the contacts, then their friction
-// (limited by the contact's impulse so far), then rolling friction; the largest squared
-// change is what Bullet's early stop compares.
+btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    return residual(c, row_lower_limit(a, b, c));
+}
+
+// Bullet's pass: the joint rows, then the contacts, then their friction (limited by the
+// contact's impulse so far), then rolling friction, each in Bullet's order within a group
+// of rows (see interleave_groups); the largest squared change is what Bullet's early
+// stop compares (the same largest in any order, short of a NaN row).
 btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
                                          btPersistentManifold** manifolds, int num_manifolds,
                                          btTypedConstraint** constraints, int num_constraints,
                                          const btContactSolverInfo& info, btIDebugDraw* draw) {
     if ((info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) ||
-        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0)
+        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0 ||
+        !interleaved())
         return btSequentialImpulseConstraintSolver::solveSingleIteration(
             iteration, bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
     btSolverBody* const pool = &m_tmpSolverBodyPool[0];
     btScalar worst = 0.0f;
+    // Bullet only asks whether the largest squared change is above its threshold: once
+    // one is, the rest of the pass need not work theirs out (what the pass returns is
+    // still above the threshold: the largest up to that row).
+    const btScalar threshold = info.m_leastSquaresResidualThreshold;
+    auto note = [&](const btSolverConstraint& c, float d) {
+        if (worst > threshold) return;
+        const btScalar r = residual(c, d);
+        worst = btMax(worst, r * r);
+    };
     const int joint_rows = m_tmpSolverNonContactConstraintPool.size();
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    const int* const joint_order = m_joint_order.data();
+    const int* const contact_order = m_contact_order.data();
+    const int* const friction_order = m_friction_order.data();
     for (int j = 0; j < joint_rows; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[joint_order[j]];
         if (iteration < c.m_overrideNumSolverIterations) {
-            const btScalar r = row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-            worst = btMax(worst, r * r);
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
         }
     }
     if (iteration >= info.m_numIterations) return worst;
-    const int contacts = m_tmpSolverContactConstraintPool.size();
     for (int j = 0; j < contacts; ++j) {
-        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-        const btScalar r = row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-        worst = btMax(worst, r * r);
+        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[contact_order[j]];
+        note(c, row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
     }
-    const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
     for (int j = 0; j < frictions; ++j) {
-        btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[friction_order[j]];
         const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
         if (total > btScalar(0)) {
             c.m_lowerLimit = -(c.m_friction * total);
             c.m_upperLimit = c.m_friction * total;
-            const btScalar r = row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-            worst = btMax(worst, r * r);
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
         }
     }
     const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
@@ -154,11 +175,89 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
             if (most > c.m_friction) most = c.m_friction;
             c.m_lowerLimit = -most;
             c.m_upperLimit = most;
-            const btScalar r = row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c);
-            worst = btMax(worst, r * r);
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
         }
     }
     return worst;
+}
+
+// The set-up's orders still fit the pools (a pass over pools it did not see takes
+// Bullet's own loop).
+bool RowSolver::interleaved() const {
+    return static_cast<int>(m_joint_order.size()) == m_tmpSolverNonContactConstraintPool.size() &&
+           static_cast<int>(m_contact_order.size()) == m_tmpSolverContactConstraintPool.size() &&
+           static_cast<int>(m_friction_order.size()) == m_tmpSolverContactFrictionConstraintPool.size();
+}
+
+// Groups are joined through every body a row moves (one with an original body: a
+// moving piece or a kinematic one); the fixed body no row moves joins nothing. Rows of
+// one group keep Bullet's order among themselves in every pass, so each body sees the
+// same updates in the same order as in Bullet's pass.
+void RowSolver::interleave_groups() {
+    const int n_bodies = m_tmpSolverBodyPool.size();
+    m_root.resize(static_cast<std::size_t>(n_bodies));
+    for (int i = 0; i < n_bodies; ++i) m_root[static_cast<std::size_t>(i)] = i;
+    auto find = [&](int x) {
+        while (m_root[static_cast<std::size_t>(x)] != x) {
+            m_root[static_cast<std::size_t>(x)] = m_root[static_cast<std::size_t>(m_root[static_cast<std::size_t>(x)])];
+            x = m_root[static_cast<std::size_t>(x)];
+        }
+        return x;
+    };
+    auto moves = [&](int body) { return m_tmpSolverBodyPool[body].m_originalBody != nullptr; };
+    auto join_all = [&](const btConstraintArray& pool) {
+        for (int i = 0; i < pool.size(); ++i) {
+            const int a = pool[i].m_solverBodyIdA, b = pool[i].m_solverBodyIdB;
+            if (!moves(a) || !moves(b)) continue;
+            const int ra = find(a), rb = find(b);
+            if (ra != rb) m_root[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+        }
+    };
+    join_all(m_tmpSolverNonContactConstraintPool);
+    join_all(m_tmpSolverContactConstraintPool);
+    join_all(m_tmpSolverContactFrictionConstraintPool);
+    join_all(m_tmpSolverContactRollingFrictionConstraintPool);
+    // A row between two fixed sides moves nothing: any place in the pass is its place.
+    auto group_of = [&](const btSolverConstraint& c) {
+        return moves(c.m_solverBodyIdA) ? find(c.m_solverBodyIdA)
+                                        : moves(c.m_solverBodyIdB) ? find(c.m_solverBodyIdB) : -1;
+    };
+    m_groups = 0;
+    m_count.assign(static_cast<std::size_t>(n_bodies), 0);
+    auto count_groups = [&](const btConstraintArray& pool) {
+        for (int i = 0; i < pool.size(); ++i) {
+            const int g = group_of(pool[i]);
+            if (g >= 0 && m_count[static_cast<std::size_t>(g)]++ == 0) ++m_groups;
+        }
+    };
+    count_groups(m_tmpSolverNonContactConstraintPool);
+    count_groups(m_tmpSolverContactConstraintPool);
+    // Each row's place among its group's rows in the pass is its round; a stable sort
+    // by round takes round 0 of every group in Bullet's order, then round 1, ...
+    auto arrange = [&](const btAlignedObjectArray<int>& bullet_order, const btConstraintArray& pool,
+                       std::vector<int>& out) {
+        const int n = bullet_order.size();
+        out.resize(static_cast<std::size_t>(n));
+        m_count.assign(static_cast<std::size_t>(n_bodies), 0);
+        m_rank.resize(static_cast<std::size_t>(n));
+        int rounds = 0;
+        for (int j = 0; j < n; ++j) {
+            const int g = group_of(pool[bullet_order[j]]);
+            const int r = g < 0 ? 0 : m_count[static_cast<std::size_t>(g)]++;
+            m_rank[static_cast<std::size_t>(j)] = r;
+            rounds = std::max(rounds, r + 1);
+        }
+        m_group_of_row.assign(static_cast<std::size_t>(rounds) + 1, 0);
+        for (int j = 0; j < n; ++j) ++m_group_of_row[static_cast<std::size_t>(m_rank[static_cast<std::size_t>(j)]) + 1];
+        for (int r = 0; r < rounds; ++r)
+            m_group_of_row[static_cast<std::size_t>(r) + 1] += m_group_of_row[static_cast<std::size_t>(r)];
+        for (int j = 0; j < n; ++j)
+            out[static_cast<std::size_t>(m_group_of_row[static_cast<std::size_t>(m_rank[static_cast<std::size_t>(j)])]++)] =
+                bullet_order[j];
+    };
+    arrange(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool, m_joint_order);
+    arrange(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool, m_contact_order);
+    arrange(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool, m_friction_order);
 }
 
 void RowSolver::use_rows() {
@@ -186,6 +285,7 @@ btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverC
 }
 
 void RowSolver::use_rows() {}
+void RowSolver::interleave_groups() {}
 
 btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
                                          btPersistentManifold** manifolds, int num_manifolds,
