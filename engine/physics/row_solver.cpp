@@ -19,10 +19,10 @@ namespace nf::physics_detail {
 
 namespace {
 
-inline __m128 load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
+[[gnu::always_inline]] inline __m128 load(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }
 
 // a.x * b.x + a.y * b.y + a.z * b.z, summed in that order, in the lowest lane.
-inline __m128 dot3(__m128 a, __m128 b) {
+[[gnu::always_inline]] inline __m128 dot3(__m128 a, __m128 b) {
     const __m128 p = _mm_mul_ps(a, b);
     const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
     return _mm_add_ss(xy, _mm_movehl_ps(p, p));
@@ -30,7 +30,8 @@ inline __m128 dot3(__m128 a, __m128 b) {
 
 // What the row's change of impulse is before clamping: rhs - applied * cfm, less both
 // bodies' relative velocity along the row scaled by the row's inverse effective mass.
-inline float unclamped(const btSolverBody& a, const btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline float unclamped(const btSolverBody& a, const btSolverBody& b,
+                                              const btSolverConstraint& c) {
     const __m128 va = _mm_add_ss(dot3(load(c.m_contactNormal1), load(a.m_deltaLinearVelocity)),
                                  dot3(load(c.m_relpos1CrossNormal), load(a.m_deltaAngularVelocity)));
     const __m128 vb = _mm_add_ss(dot3(load(c.m_contactNormal2), load(b.m_deltaLinearVelocity)),
@@ -42,12 +43,13 @@ inline float unclamped(const btSolverBody& a, const btSolverBody& b, const btSol
 }
 
 // The fourth float of a vector is left as it was.
-inline void add3(btVector3& v, __m128 delta) {
+[[gnu::always_inline]] inline void add3(btVector3& v, __m128 delta) {
     const __m128 keep_w = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     _mm_storeu_ps(v.m_floats, _mm_add_ps(load(v), _mm_and_ps(delta, keep_w)));
 }
 
-inline void apply(btSolverBody& body, const btVector3& normal, const btVector3& angular, float impulse) {
+[[gnu::always_inline]] inline void apply(btSolverBody& body, const btVector3& normal, const btVector3& angular,
+                                         float impulse) {
     if (!body.m_originalBody) return;
     const __m128 m = _mm_set1_ps(impulse);
     // (normal * inverse mass) * impulse * linear factor, and angular * (impulse * angular factor).
@@ -57,18 +59,19 @@ inline void apply(btSolverBody& body, const btVector3& normal, const btVector3& 
 }
 
 // The row's change of impulse as Bullet reports it for its early stop.
-inline btScalar residual(const btSolverConstraint& c, float d) {
+[[gnu::always_inline]] inline btScalar residual(const btSolverConstraint& c, float d) {
     return static_cast<btScalar>(d * (1. / c.m_jacDiagABInv));
 }
 
 // Applies the clamped change d to both bodies and gives it back.
-inline float finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float d) {
+[[gnu::always_inline]] inline float finish(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c, float d) {
     apply(a, c.m_contactNormal1, c.m_angularComponentA, d);
     apply(b, c.m_contactNormal2, c.m_angularComponentB, d);
     return d;
 }
 
-inline float row_generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+// Inlined in the pass: a call per row costs about what the row does.
+[[gnu::always_inline]] inline float row_generic(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float d = unclamped(a, b, c);
     const float sum = static_cast<float>(c.m_appliedImpulse) + d;
     if (sum < c.m_lowerLimit) {
@@ -83,7 +86,7 @@ inline float row_generic(btSolverBody& a, btSolverBody& b, const btSolverConstra
     return finish(a, b, c, d);
 }
 
-inline float row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline float row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
     float d = unclamped(a, b, c);
     const float sum = static_cast<float>(c.m_appliedImpulse) + d;
     if (sum < c.m_lowerLimit) {
@@ -125,8 +128,7 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
                                          btTypedConstraint** constraints, int num_constraints,
                                          const btContactSolverInfo& info, btIDebugDraw* draw) {
     if ((info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) ||
-        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0 ||
-        !interleaved())
+        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0 || !interleaved())
         return btSequentialImpulseConstraintSolver::solveSingleIteration(
             iteration, bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
     btSolverBody* const pool = &m_tmpSolverBodyPool[0];
@@ -219,8 +221,9 @@ void RowSolver::interleave_groups() {
     join_all(m_tmpSolverContactRollingFrictionConstraintPool);
     // A row between two fixed sides moves nothing: any place in the pass is its place.
     auto group_of = [&](const btSolverConstraint& c) {
-        return moves(c.m_solverBodyIdA) ? find(c.m_solverBodyIdA)
-                                        : moves(c.m_solverBodyIdB) ? find(c.m_solverBodyIdB) : -1;
+        return moves(c.m_solverBodyIdA)   ? find(c.m_solverBodyIdA)
+               : moves(c.m_solverBodyIdB) ? find(c.m_solverBodyIdB)
+                                          : -1;
     };
     m_groups = 0;
     m_count.assign(static_cast<std::size_t>(n_bodies), 0);
@@ -252,8 +255,8 @@ void RowSolver::interleave_groups() {
         for (int r = 0; r < rounds; ++r)
             m_group_of_row[static_cast<std::size_t>(r) + 1] += m_group_of_row[static_cast<std::size_t>(r)];
         for (int j = 0; j < n; ++j)
-            out[static_cast<std::size_t>(m_group_of_row[static_cast<std::size_t>(m_rank[static_cast<std::size_t>(j)])]++)] =
-                bullet_order[j];
+            out[static_cast<std::size_t>(
+                m_group_of_row[static_cast<std::size_t>(m_rank[static_cast<std::size_t>(j)])]++)] = bullet_order[j];
     };
     arrange(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool, m_joint_order);
     arrange(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool, m_contact_order);
