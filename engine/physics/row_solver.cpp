@@ -197,70 +197,54 @@ bool RowSolver::interleaved() const {
 // same updates in the same order as in Bullet's pass.
 void RowSolver::interleave_groups() {
     const int n_bodies = m_tmpSolverBodyPool.size();
-    m_root.resize(static_cast<std::size_t>(n_bodies));
-    for (int i = 0; i < n_bodies; ++i) m_root[static_cast<std::size_t>(i)] = i;
+    m_root.resize(n_bodies);
+    for (int i = 0; i < n_bodies; ++i) m_root[i] = i;
     auto find = [&](int x) {
-        while (m_root[static_cast<std::size_t>(x)] != x) {
-            m_root[static_cast<std::size_t>(x)] = m_root[static_cast<std::size_t>(m_root[static_cast<std::size_t>(x)])];
-            x = m_root[static_cast<std::size_t>(x)];
-        }
+        while (m_root[x] != x) x = m_root[x] = m_root[m_root[x]];
         return x;
     };
     auto moves = [&](int body) { return m_tmpSolverBodyPool[body].m_originalBody != nullptr; };
-    auto join_all = [&](const btConstraintArray& pool) {
-        for (int i = 0; i < pool.size(); ++i) {
-            const int a = pool[i].m_solverBodyIdA, b = pool[i].m_solverBodyIdB;
+    const btConstraintArray* pools[] = {&m_tmpSolverNonContactConstraintPool, &m_tmpSolverContactConstraintPool,
+                                        &m_tmpSolverContactFrictionConstraintPool,
+                                        &m_tmpSolverContactRollingFrictionConstraintPool};
+    for (const btConstraintArray* pool : pools)
+        for (int i = 0; i < pool->size(); ++i) {
+            const int a = (*pool)[i].m_solverBodyIdA, b = (*pool)[i].m_solverBodyIdB;
             if (!moves(a) || !moves(b)) continue;
             const int ra = find(a), rb = find(b);
-            if (ra != rb) m_root[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+            if (ra != rb) m_root[std::max(ra, rb)] = std::min(ra, rb);
         }
-    };
-    join_all(m_tmpSolverNonContactConstraintPool);
-    join_all(m_tmpSolverContactConstraintPool);
-    join_all(m_tmpSolverContactFrictionConstraintPool);
-    join_all(m_tmpSolverContactRollingFrictionConstraintPool);
     // A row between two fixed sides moves nothing: any place in the pass is its place.
     auto group_of = [&](const btSolverConstraint& c) {
-        return moves(c.m_solverBodyIdA)   ? find(c.m_solverBodyIdA)
-               : moves(c.m_solverBodyIdB) ? find(c.m_solverBodyIdB)
-                                          : -1;
+        if (moves(c.m_solverBodyIdA)) return find(c.m_solverBodyIdA);
+        if (moves(c.m_solverBodyIdB)) return find(c.m_solverBodyIdB);
+        return -1;
     };
-    m_groups = 0;
-    m_count.assign(static_cast<std::size_t>(n_bodies), 0);
-    auto count_groups = [&](const btConstraintArray& pool) {
-        for (int i = 0; i < pool.size(); ++i) {
-            const int g = group_of(pool[i]);
-            if (g >= 0 && m_count[static_cast<std::size_t>(g)]++ == 0) ++m_groups;
-        }
-    };
-    count_groups(m_tmpSolverNonContactConstraintPool);
-    count_groups(m_tmpSolverContactConstraintPool);
     // Each row's place among its group's rows in the pass is its round; a stable sort
     // by round takes round 0 of every group in Bullet's order, then round 1, ...
+    m_groups = 0;
+    m_count.assign(n_bodies, 0);  // rows per group over the joint and contact passes
     auto arrange = [&](const btAlignedObjectArray<int>& bullet_order, const btConstraintArray& pool,
-                       std::vector<int>& out) {
+                       std::vector<int>& out, bool count) {
         const int n = bullet_order.size();
-        out.resize(static_cast<std::size_t>(n));
-        m_count.assign(static_cast<std::size_t>(n_bodies), 0);
-        m_rank.resize(static_cast<std::size_t>(n));
-        int rounds = 0;
+        m_rank.resize(n);
+        m_seen.assign(n_bodies, 0);  // rows per group so far in this pass
+        m_round_start.assign(1, 0);
         for (int j = 0; j < n; ++j) {
             const int g = group_of(pool[bullet_order[j]]);
-            const int r = g < 0 ? 0 : m_count[static_cast<std::size_t>(g)]++;
-            m_rank[static_cast<std::size_t>(j)] = r;
-            rounds = std::max(rounds, r + 1);
+            const int round = g < 0 ? 0 : m_seen[g]++;
+            if (g >= 0 && count && m_count[g]++ == 0) ++m_groups;
+            m_rank[j] = round;
+            if (round + 2 > static_cast<int>(m_round_start.size())) m_round_start.resize(round + 2, 0);
+            ++m_round_start[round + 1];
         }
-        m_group_of_row.assign(static_cast<std::size_t>(rounds) + 1, 0);
-        for (int j = 0; j < n; ++j) ++m_group_of_row[static_cast<std::size_t>(m_rank[static_cast<std::size_t>(j)]) + 1];
-        for (int r = 0; r < rounds; ++r)
-            m_group_of_row[static_cast<std::size_t>(r) + 1] += m_group_of_row[static_cast<std::size_t>(r)];
-        for (int j = 0; j < n; ++j)
-            out[static_cast<std::size_t>(
-                m_group_of_row[static_cast<std::size_t>(m_rank[static_cast<std::size_t>(j)])]++)] = bullet_order[j];
+        for (std::size_t r = 1; r < m_round_start.size(); ++r) m_round_start[r] += m_round_start[r - 1];
+        out.resize(n);
+        for (int j = 0; j < n; ++j) out[m_round_start[m_rank[j]]++] = bullet_order[j];
     };
-    arrange(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool, m_joint_order);
-    arrange(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool, m_contact_order);
-    arrange(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool, m_friction_order);
+    arrange(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool, m_joint_order, true);
+    arrange(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool, m_contact_order, true);
+    arrange(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool, m_friction_order, false);
 }
 
 void RowSolver::use_rows() {

@@ -55,7 +55,7 @@ private:
     void interleave_groups();
     bool interleaved() const;
     std::vector<int> m_joint_order, m_contact_order, m_friction_order;
-    std::vector<int> m_root, m_group_of_row, m_rank, m_count;
+    std::vector<int> m_root, m_rank, m_round_start, m_count, m_seen;
     int m_groups = 0;
 };
 

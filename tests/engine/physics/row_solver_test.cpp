@@ -216,7 +216,9 @@ TEST(SolverRows, AJointedHeapStepsAsBulletsOwnStepsIt) {
         EXPECT_GT(touching, 4000);
         EXPECT_GT(bar_touches, 50);
         EXPECT_GT(empty, 4000);
-        if (apart) EXPECT_GE(most_groups, 6);
+        if (apart) {
+            EXPECT_GE(most_groups, 6);
+        }
     }
 }
 
