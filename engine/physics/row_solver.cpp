@@ -214,10 +214,11 @@ void RowSolver::interleave_groups() {
             const int ra = find(a), rb = find(b);
             if (ra != rb) m_root[std::max(ra, rb)] = std::min(ra, rb);
         }
+    for (int i = 0; i < n_bodies; ++i) m_root[i] = find(i);
     // A row between two fixed sides moves nothing: any place in the pass is its place.
     auto group_of = [&](const btSolverConstraint& c) {
-        if (moves(c.m_solverBodyIdA)) return find(c.m_solverBodyIdA);
-        if (moves(c.m_solverBodyIdB)) return find(c.m_solverBodyIdB);
+        if (moves(c.m_solverBodyIdA)) return m_root[c.m_solverBodyIdA];
+        if (moves(c.m_solverBodyIdB)) return m_root[c.m_solverBodyIdB];
         return -1;
     };
     // Each row's place among its group's rows in the pass is its round; a stable sort
