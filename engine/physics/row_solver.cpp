@@ -214,12 +214,12 @@ void RowSolver::interleave_groups() {
             const int ra = find(a), rb = find(b);
             if (ra != rb) m_root[std::max(ra, rb)] = std::min(ra, rb);
         }
-    for (int i = 0; i < n_bodies; ++i) m_root[i] = find(i);
-    // A row between two fixed sides moves nothing: any place in the pass is its place.
+    // From here a body's entry is its group, -1 for the fixed body. A row between two
+    // fixed sides moves nothing: any place in the pass is its place.
+    for (int i = 0; i < n_bodies; ++i) m_root[i] = moves(i) ? find(i) : -1;
     auto group_of = [&](const btSolverConstraint& c) {
-        if (moves(c.m_solverBodyIdA)) return m_root[c.m_solverBodyIdA];
-        if (moves(c.m_solverBodyIdB)) return m_root[c.m_solverBodyIdB];
-        return -1;
+        const int a = m_root[c.m_solverBodyIdA];
+        return a >= 0 ? a : m_root[c.m_solverBodyIdB];
     };
     // Each row's place among its group's rows in the pass is its round; a stable sort
     // by round takes round 0 of every group in Bullet's order, then round 1, ...
