@@ -121,8 +121,8 @@ btScalar solve_row_lower_limit(btSolverBody& a, btSolverBody& b, const btSolverC
 
 // Bullet's pass: the joint rows, then the contacts, then their friction (limited by the
 // contact's impulse so far), then rolling friction, each in Bullet's order within a group
-// of rows (see interleave_groups); the largest squared change is what Bullet's early
-// stop compares (the same largest in any order, short of a NaN row).
+// of rows (see interleave_groups); Bullet's early stop compares the rows' squared
+// changes folded in its order.
 btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
                                          btPersistentManifold** manifolds, int num_manifolds,
                                          btTypedConstraint** constraints, int num_constraints,
@@ -132,55 +132,76 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
         return btSequentialImpulseConstraintSolver::solveSingleIteration(
             iteration, bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
     btSolverBody* const pool = &m_tmpSolverBodyPool[0];
-    btScalar worst = 0.0f;
-    // Bullet only asks whether the largest squared change is above its threshold: once
-    // one is, the rest of the pass need not work theirs out (what the pass returns is
-    // still above the threshold: the largest up to that row).
-    const btScalar threshold = info.m_leastSquaresResidualThreshold;
-    auto note = [&](const btSolverConstraint& c, float d) {
-        if (worst > threshold) return;
-        const btScalar r = residual(c, d);
-        worst = btMax(worst, r * r);
-    };
     const int joint_rows = m_tmpSolverNonContactConstraintPool.size();
     const int contacts = m_tmpSolverContactConstraintPool.size();
     const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
+    // Each row's squared change at its place in Bullet's pass (a row the pass leaves
+    // out: below zero). Bullet folds them with btMax in its order; without a NaN among
+    // them that is their largest in any order, and with one the fold is redone in
+    // Bullet's order (a NaN row drops what came before it).
+    m_squares.resize(joint_rows + contacts + frictions + rolling);
+    float* const squares = m_squares.data();
+    btScalar worst = 0.0f;
+    bool nan = false;
+    auto note = [&](const btSolverConstraint& c, float d, int at) {
+        const btScalar r = residual(c, d);
+        const btScalar square = r * r;
+        squares[at] = square;
+        nan |= square != square;
+        worst = btMax(worst, square);
+    };
+    auto result = [&](int rows) {
+        if (!nan) return worst;
+        btScalar folded = 0.0f;
+        for (int i = 0; i < rows; ++i)
+            if (!(squares[i] < 0.0f)) folded = btMax(folded, squares[i]);
+        return folded;
+    };
     const int* const joint_order = m_joint_order.data();
     const int* const contact_order = m_contact_order.data();
     const int* const friction_order = m_friction_order.data();
     for (int j = 0; j < joint_rows; ++j) {
-        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[joint_order[j]];
-        if (iteration < c.m_overrideNumSolverIterations) {
-            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
-        }
+        const int at = joint_order[j];
+        btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[at];
+        if (iteration < c.m_overrideNumSolverIterations)
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), at);
+        else
+            squares[at] = -1.0f;
     }
-    if (iteration >= info.m_numIterations) return worst;
+    if (iteration >= info.m_numIterations) return result(joint_rows);
     for (int j = 0; j < contacts; ++j) {
-        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[contact_order[j]];
-        note(c, row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
+        const int at = contact_order[j];
+        const btSolverConstraint& c = m_tmpSolverContactConstraintPool[at];
+        note(c, row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), joint_rows + at);
     }
     for (int j = 0; j < frictions; ++j) {
-        btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[friction_order[j]];
+        const int at = friction_order[j];
+        btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[at];
         const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
         if (total > btScalar(0)) {
             c.m_lowerLimit = -(c.m_friction * total);
             c.m_upperLimit = c.m_friction * total;
-            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), joint_rows + contacts + at);
+        } else {
+            squares[joint_rows + contacts + at] = -1.0f;
         }
     }
-    const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
     for (int j = 0; j < rolling; ++j) {
         btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
         const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        const int at = joint_rows + contacts + frictions + j;
         if (total > btScalar(0)) {
             btScalar most = c.m_friction * total;
             if (most > c.m_friction) most = c.m_friction;
             c.m_lowerLimit = -most;
             c.m_upperLimit = most;
-            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c));
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), at);
+        } else {
+            squares[at] = -1.0f;
         }
     }
-    return worst;
+    return result(joint_rows + contacts + frictions + rolling);
 }
 
 // The set-up's orders still fit the pools (a pass over pools it did not see takes
@@ -196,6 +217,19 @@ bool RowSolver::interleaved() const {
 // one group keep Bullet's order among themselves in every pass, so each body sees the
 // same updates in the same order as in Bullet's pass.
 void RowSolver::interleave_groups() {
+    // Bullet's set-up takes the rows in the order it made them; the pass relies on a
+    // row's place in the pool being its place in Bullet's pass.
+    auto in_pool_order = [](const btAlignedObjectArray<int>& order, int rows) {
+        for (int i = 0; i < rows; ++i)
+            if (order[i] != i) return false;
+        return true;
+    };
+    if (!in_pool_order(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool.size()) ||
+        !in_pool_order(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool.size()) ||
+        !in_pool_order(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool.size())) {
+        m_joint_order.assign(m_tmpSolverNonContactConstraintPool.size() + 1, 0);  // fits no pool: Bullet's pass
+        return;
+    }
     const int n_bodies = m_tmpSolverBodyPool.size();
     m_root.resize(n_bodies);
     for (int i = 0; i < n_bodies; ++i) m_root[i] = i;
@@ -222,17 +256,17 @@ void RowSolver::interleave_groups() {
         return a >= 0 ? a : m_root[c.m_solverBodyIdB];
     };
     // Each row's place among its group's rows in the pass is its round; a stable sort
-    // by round takes round 0 of every group in Bullet's order, then round 1, ...
+    // by round takes round 0 of every group in Bullet's order, then round 1, ... (the
+    // orders hold pool places, which are Bullet's places)
     m_groups = 0;
     m_count.assign(n_bodies, 0);  // rows per group over the joint and contact passes
-    auto arrange = [&](const btAlignedObjectArray<int>& bullet_order, const btConstraintArray& pool,
-                       std::vector<int>& out, bool count) {
-        const int n = bullet_order.size();
+    auto arrange = [&](const btConstraintArray& pool, std::vector<int>& out, bool count) {
+        const int n = pool.size();
         m_rank.resize(n);
         m_seen.assign(n_bodies, 0);  // rows per group so far in this pass
         m_round_start.assign(1, 0);
         for (int j = 0; j < n; ++j) {
-            const int g = group_of(pool[bullet_order[j]]);
+            const int g = group_of(pool[j]);
             const int round = g < 0 ? 0 : m_seen[g]++;
             if (g >= 0 && count && m_count[g]++ == 0) ++m_groups;
             m_rank[j] = round;
@@ -241,11 +275,11 @@ void RowSolver::interleave_groups() {
         }
         for (std::size_t r = 1; r < m_round_start.size(); ++r) m_round_start[r] += m_round_start[r - 1];
         out.resize(n);
-        for (int j = 0; j < n; ++j) out[m_round_start[m_rank[j]]++] = bullet_order[j];
+        for (int j = 0; j < n; ++j) out[m_round_start[m_rank[j]]++] = j;
     };
-    arrange(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool, m_joint_order, true);
-    arrange(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool, m_contact_order, true);
-    arrange(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool, m_friction_order, false);
+    arrange(m_tmpSolverNonContactConstraintPool, m_joint_order, true);
+    arrange(m_tmpSolverContactConstraintPool, m_contact_order, true);
+    arrange(m_tmpSolverContactFrictionConstraintPool, m_friction_order, false);
 }
 
 void RowSolver::use_rows() {

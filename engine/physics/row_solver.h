@@ -56,6 +56,7 @@ private:
     bool interleaved() const;
     std::vector<int> m_joint_order, m_contact_order, m_friction_order;
     std::vector<int> m_root, m_rank, m_round_start, m_count, m_seen;
+    std::vector<float> m_squares;  // a pass's squared row changes, in Bullet's order
     int m_groups = 0;
 };
 
