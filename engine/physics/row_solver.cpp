@@ -128,31 +128,40 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
                                          btTypedConstraint** constraints, int num_constraints,
                                          const btContactSolverInfo& info, btIDebugDraw* draw) {
     if ((info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) ||
-        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0 || !interleaved())
+        !only_row_joints(constraints, num_constraints) || m_tmpSolverBodyPool.size() == 0 || m_mode == Mode::bullet ||
+        (m_mode == Mode::mixed && !interleaved()))
         return btSequentialImpulseConstraintSolver::solveSingleIteration(
             iteration, bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
+    return m_mode == Mode::mixed ? pass<true>(iteration, info) : pass<false>(iteration, info);
+}
+
+// The pass proper: in Bullet's order, or mixed (the rows' orders from interleave_groups).
+template <bool Mixed>
+btScalar RowSolver::pass(int iteration, const btContactSolverInfo& info) {
     btSolverBody* const pool = &m_tmpSolverBodyPool[0];
     const int joint_rows = m_tmpSolverNonContactConstraintPool.size();
     const int contacts = m_tmpSolverContactConstraintPool.size();
     const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
     const int rolling = m_tmpSolverContactRollingFrictionConstraintPool.size();
-    // Each row's squared change at its place in Bullet's pass (a row the pass leaves
-    // out: below zero). Bullet folds them with btMax in its order; without a NaN among
-    // them that is their largest in any order, and with one the fold is redone in
-    // Bullet's order (a NaN row drops what came before it).
-    m_squares.resize(joint_rows + contacts + frictions + rolling);
+    // Mixed, each row's squared change is kept at its place in Bullet's pass (a row the
+    // pass leaves out: below zero). Bullet folds them with btMax in its order; without a
+    // NaN among them that is their largest in any order, and with one the fold is redone
+    // in Bullet's order (a NaN row drops what came before it).
+    if (Mixed) m_squares.resize(joint_rows + contacts + frictions + rolling);
     float* const squares = m_squares.data();
     btScalar worst = 0.0f;
     bool nan = false;
     auto note = [&](const btSolverConstraint& c, float d, int at) {
         const btScalar r = residual(c, d);
         const btScalar square = r * r;
-        squares[at] = square;
-        nan |= square != square;
+        if (Mixed) {
+            squares[at] = square;
+            nan |= square != square;
+        }
         worst = btMax(worst, square);
     };
     auto result = [&](int rows) {
-        if (!nan) return worst;
+        if (!Mixed || !nan) return worst;
         btScalar folded = 0.0f;
         for (int i = 0; i < rows; ++i)
             if (!(squares[i] < 0.0f)) folded = btMax(folded, squares[i]);
@@ -162,21 +171,21 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
     const int* const contact_order = m_contact_order.data();
     const int* const friction_order = m_friction_order.data();
     for (int j = 0; j < joint_rows; ++j) {
-        const int at = joint_order[j];
+        const int at = Mixed ? joint_order[j] : j;
         btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[at];
         if (iteration < c.m_overrideNumSolverIterations)
             note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), at);
         else
-            squares[at] = -1.0f;
+            if (Mixed) squares[at] = -1.0f;
     }
     if (iteration >= info.m_numIterations) return result(joint_rows);
     for (int j = 0; j < contacts; ++j) {
-        const int at = contact_order[j];
+        const int at = Mixed ? contact_order[j] : j;
         const btSolverConstraint& c = m_tmpSolverContactConstraintPool[at];
         note(c, row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), joint_rows + at);
     }
     for (int j = 0; j < frictions; ++j) {
-        const int at = friction_order[j];
+        const int at = Mixed ? friction_order[j] : j;
         btSolverConstraint& c = m_tmpSolverContactFrictionConstraintPool[at];
         const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
         if (total > btScalar(0)) {
@@ -184,7 +193,7 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
             c.m_upperLimit = c.m_friction * total;
             note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), joint_rows + contacts + at);
         } else {
-            squares[joint_rows + contacts + at] = -1.0f;
+            if (Mixed) squares[joint_rows + contacts + at] = -1.0f;
         }
     }
     for (int j = 0; j < rolling; ++j) {
@@ -198,7 +207,7 @@ btScalar RowSolver::solveSingleIteration(int iteration, btCollisionObject** bodi
             c.m_upperLimit = most;
             note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), at);
         } else {
-            squares[at] = -1.0f;
+            if (Mixed) squares[at] = -1.0f;
         }
     }
     return result(joint_rows + contacts + frictions + rolling);
@@ -227,9 +236,14 @@ void RowSolver::interleave_groups() {
     if (!in_pool_order(m_orderNonContactConstraintPool, m_tmpSolverNonContactConstraintPool.size()) ||
         !in_pool_order(m_orderTmpConstraintPool, m_tmpSolverContactConstraintPool.size()) ||
         !in_pool_order(m_orderFrictionConstraintPool, m_tmpSolverContactFrictionConstraintPool.size())) {
-        m_joint_order.assign(m_tmpSolverNonContactConstraintPool.size() + 1, 0);  // fits no pool: Bullet's pass
+        m_mode = Mode::bullet;
         return;
     }
+    // Without joints the rows are contacts, mostly of a piece with the fixed floor, which
+    // follow one another well enough as they are.
+    m_groups = 0;
+    m_mode = Mode::in_order;
+    if (m_tmpSolverNonContactConstraintPool.size() == 0) return;
     const int n_bodies = m_tmpSolverBodyPool.size();
     m_root.resize(n_bodies);
     for (int i = 0; i < n_bodies; ++i) m_root[i] = i;
@@ -258,7 +272,6 @@ void RowSolver::interleave_groups() {
     // Each row's place among its group's rows in the pass is its round; a stable sort
     // by round takes round 0 of every group in Bullet's order, then round 1, ... (the
     // orders hold pool places, which are Bullet's places)
-    m_groups = 0;
     m_count.assign(n_bodies, 0);  // rows per group over the joint and contact passes
     auto arrange = [&](const btConstraintArray& pool, std::vector<int>& out, bool count) {
         const int n = pool.size();
@@ -279,7 +292,9 @@ void RowSolver::interleave_groups() {
     };
     arrange(m_tmpSolverNonContactConstraintPool, m_joint_order, true);
     arrange(m_tmpSolverContactConstraintPool, m_contact_order, true);
+    if (m_groups <= 1) return;  // one chain of rows however they are taken
     arrange(m_tmpSolverContactFrictionConstraintPool, m_friction_order, false);
+    m_mode = Mode::mixed;
 }
 
 void RowSolver::use_rows() {

@@ -54,6 +54,12 @@ private:
     // one chain of velocity updates.
     void interleave_groups();
     bool interleaved() const;
+    template <bool Mixed>
+    btScalar pass(int iteration, const btContactSolverInfo& info);
+    // How the set-up left the rows: for Bullet's own pass (not in the order it made
+    // them), for ours in that order, or for ours mixed.
+    enum class Mode { bullet, in_order, mixed };
+    Mode m_mode = Mode::bullet;
     std::vector<int> m_joint_order, m_contact_order, m_friction_order;
     std::vector<int> m_root, m_rank, m_round_start, m_count, m_seen;
     std::vector<float> m_squares;  // a pass's squared row changes, in Bullet's order
