@@ -150,23 +150,29 @@ btScalar RowSolver::pass(int iteration, const btContactSolverInfo& info) {
     if (Mixed) m_squares.resize(joint_rows + contacts + frictions + rolling);
     float* const squares = m_squares.data();
     btScalar worst = 0.0f;
-    bool nan = false;
-    auto note = [&](const btSolverConstraint& c, float d, int at) {
+    btScalar sum = 0.0f;  // NaN once a square was (squares are never below zero)
+    auto note = [&](const btSolverConstraint& c, float d, float* at) {
         const btScalar r = residual(c, d);
         const btScalar square = r * r;
         if (Mixed) {
-            squares[at] = square;
-            nan |= square != square;
+            *at = square;
+            sum += square;
         }
         worst = btMax(worst, square);
     };
     auto result = [&](int rows) {
-        if (!Mixed || !nan) return worst;
+        if (!Mixed || sum == sum) return worst;
         btScalar folded = 0.0f;
         for (int i = 0; i < rows; ++i)
             if (!(squares[i] < 0.0f)) folded = btMax(folded, squares[i]);
         return folded;
     };
+    // Where each pass keeps its squares (nowhere unless mixed).
+    float* const joint_squares = Mixed ? squares : nullptr;
+    float* const contact_squares = Mixed ? squares + joint_rows : nullptr;
+    float* const friction_squares = Mixed ? squares + joint_rows + contacts : nullptr;
+    float* const rolling_squares = Mixed ? squares + joint_rows + contacts + frictions : nullptr;
+    auto place = [](float* squares_of_pass, int at) { return Mixed ? squares_of_pass + at : nullptr; };
     const int* const joint_order = m_joint_order.data();
     const int* const contact_order = m_contact_order.data();
     const int* const friction_order = m_friction_order.data();
@@ -174,15 +180,15 @@ btScalar RowSolver::pass(int iteration, const btContactSolverInfo& info) {
         const int at = Mixed ? joint_order[j] : j;
         btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[at];
         if (iteration < c.m_overrideNumSolverIterations)
-            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), at);
-        else
-            if (Mixed) squares[at] = -1.0f;
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), place(joint_squares, at));
+        else if (Mixed)
+            joint_squares[at] = -1.0f;
     }
     if (iteration >= info.m_numIterations) return result(joint_rows);
     for (int j = 0; j < contacts; ++j) {
         const int at = Mixed ? contact_order[j] : j;
         const btSolverConstraint& c = m_tmpSolverContactConstraintPool[at];
-        note(c, row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), joint_rows + at);
+        note(c, row_lower_limit(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), place(contact_squares, at));
     }
     for (int j = 0; j < frictions; ++j) {
         const int at = Mixed ? friction_order[j] : j;
@@ -191,23 +197,22 @@ btScalar RowSolver::pass(int iteration, const btContactSolverInfo& info) {
         if (total > btScalar(0)) {
             c.m_lowerLimit = -(c.m_friction * total);
             c.m_upperLimit = c.m_friction * total;
-            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), joint_rows + contacts + at);
-        } else {
-            if (Mixed) squares[joint_rows + contacts + at] = -1.0f;
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), place(friction_squares, at));
+        } else if (Mixed) {
+            friction_squares[at] = -1.0f;
         }
     }
     for (int j = 0; j < rolling; ++j) {
         btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
         const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
-        const int at = joint_rows + contacts + frictions + j;
         if (total > btScalar(0)) {
             btScalar most = c.m_friction * total;
             if (most > c.m_friction) most = c.m_friction;
             c.m_lowerLimit = -most;
             c.m_upperLimit = most;
-            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), at);
-        } else {
-            if (Mixed) squares[at] = -1.0f;
+            note(c, row_generic(pool[c.m_solverBodyIdA], pool[c.m_solverBodyIdB], c), place(rolling_squares, j));
+        } else if (Mixed) {
+            rolling_squares[j] = -1.0f;
         }
     }
     return result(joint_rows + contacts + frictions + rolling);
