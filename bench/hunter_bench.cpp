@@ -76,11 +76,12 @@ void BM_HunterFrame(benchmark::State& state) {
     state.counters["opponents"] = opponents;
     state.counters["p99_ms"] = frame_ms.empty() ? 0.0 : frame_ms[frame_ms.size() * 99 / 100];
     state.counters["budget_ms"] = frame_budget_ms;
-    // Corpses are the dynamic bodies: how many there are, and how many of them are awake.
+    // Corpses still falling are the dynamic bodies (one laid to rest is held, kinematic):
+    // how many there are, and how many of them are awake.
     state.counters["dynamic_bodies"] = samples ? dynamic_sum / static_cast<double>(samples) : 0.0;
     state.counters["awake_bodies"] = samples ? awake_sum / static_cast<double>(samples) : 0.0;
     // The living figures' bones and the corpses laid to rest, and of them the ones out of
-    // the simulation for now (nothing near them that they could meet).
+    // the simulation for now (nothing near that they could meet).
     state.counters["kinematic_bodies"] = samples ? kinematic_sum / static_cast<double>(samples) : 0.0;
     state.counters["parked_bodies"] = samples ? parked_sum / static_cast<double>(samples) : 0.0;
     // Contact pairs with points (the solver's contact rows come from these), and of them
