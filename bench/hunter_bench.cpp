@@ -7,7 +7,9 @@
 //
 // The level is started and left to play: the opponents wander and kill one another
 // (the player stands still). Every 20 s of game time the level is reloaded (untimed), so
-// the measured frames stay within a running fight.
+// the measured frames stay within a running fight. Every count measures the same two
+// whole levels of frames: a fight's start (all alive, no corpse yet) is cheaper than its
+// end, so a count timed over fewer frames would look better than it is.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +47,8 @@ void BM_HunterFrame(benchmark::State& state) {
 
     std::vector<double> frame_ms;
     int frames = 0;
-    double awake_sum = 0.0, dynamic_sum = 0.0, touching_sum = 0.0, ragdoll_sum = 0.0, near_sum = 0.0;
+    double awake_sum = 0.0, dynamic_sum = 0.0, kinematic_sum = 0.0, parked_sum = 0.0, touching_sum = 0.0,
+           ragdoll_sum = 0.0, near_sum = 0.0;
     std::uint64_t samples = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -55,6 +58,8 @@ void BM_HunterFrame(benchmark::State& state) {
             const nf::PhysicsStats p = h.engine().system<nf::PhysicsWorld>().stats();
             awake_sum += p.awake_bodies;
             dynamic_sum += p.dynamic_bodies;
+            kinematic_sum += p.kinematic_bodies;
+            parked_sum += p.parked_bodies;
             touching_sum += p.touching_pairs;
             ragdoll_sum += p.ragdoll_pairs;
             near_sum += p.near_pairs;
@@ -71,9 +76,14 @@ void BM_HunterFrame(benchmark::State& state) {
     state.counters["opponents"] = opponents;
     state.counters["p99_ms"] = frame_ms.empty() ? 0.0 : frame_ms[frame_ms.size() * 99 / 100];
     state.counters["budget_ms"] = frame_budget_ms;
-    // Corpses are the dynamic bodies: how many there are, and how many of them are awake.
+    // Corpses still falling are the dynamic bodies (one laid to rest is held, kinematic):
+    // how many there are, and how many of them are awake.
     state.counters["dynamic_bodies"] = samples ? dynamic_sum / static_cast<double>(samples) : 0.0;
     state.counters["awake_bodies"] = samples ? awake_sum / static_cast<double>(samples) : 0.0;
+    // The living figures' bones and the corpses laid to rest, and of them the ones out of
+    // the simulation for now (nothing near that they could meet).
+    state.counters["kinematic_bodies"] = samples ? kinematic_sum / static_cast<double>(samples) : 0.0;
+    state.counters["parked_bodies"] = samples ? parked_sum / static_cast<double>(samples) : 0.0;
     // Contact pairs with points (the solver's contact rows come from these), and of them
     // the corpse-on-corpse ones: per corpse they grow with the count in the fixed arena.
     state.counters["touching_pairs"] = samples ? touching_sum / static_cast<double>(samples) : 0.0;
@@ -85,8 +95,9 @@ BENCHMARK(BM_HunterFrame)
     ->Arg(50)    // with 100 and 200: how the frame grows with the count (linear is the goal)
     ->Arg(100)   // a hundred
     ->Arg(200)
+    ->Arg(400)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
+    ->Iterations(2 * frames_per_level)
     ->ComputeStatistics("min", fastest);
 
 }  // namespace

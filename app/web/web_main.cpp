@@ -10,6 +10,8 @@
 // ?levels=N stops the run after N results as --levels does, and ?steps=K plays K fixed
 // steps a frame, drawing the last (a seeded run compared with the native one, faster).
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -302,6 +304,12 @@ EMSCRIPTEN_KEEPALIVE const char* nf_web_status() {
         std::sort(w.begin(), w.end());
         j["gpu_wait_p50_ms"] = w[w.size() / 2];
     }
+    // The wasm heap as tests/web/measure.mjs reports it: its size, and how much of it
+    // malloc has handed out (the rest is free or never touched).
+    const struct mallinfo heap = mallinfo();
+    j["heap"] = {{"bytes", static_cast<std::uint64_t>(__builtin_wasm_memory_size(0)) * 65536u},
+                 {"malloc_arena", static_cast<std::uint64_t>(heap.arena)},
+                 {"malloc_in_use", static_cast<std::uint64_t>(heap.uordblks)}};
     if (p.window) {
         j["canvas"] = {p.window->drawable_size().x, p.window->drawable_size().y};
         j["renderer"] = p.window->gl_renderer();

@@ -28,6 +28,12 @@ void Collider::set_trigger(bool trigger) {
     changed();
 }
 
+void Collider::set_meets_only_triggers(bool only) {
+    if (m_only_triggers == only) return;
+    m_only_triggers = only;
+    changed();
+}
+
 void Collider::set_center(const glm::vec3& center) {
     m_center = center;
     changed();

@@ -57,6 +57,13 @@ public:
 
     bool is_trigger() const { return m_trigger; }
     void set_trigger(bool trigger);
+    // A trigger that notices other triggers only (a figure's hit zone that only weapons,
+    // themselves triggers, can enter): it never pairs with a body or a solid, so a crowd's
+    // hit zones cost nothing against the bones around them, and a still figure's bones
+    // may leave the simulation beside one (see parked ragdolls in physics_world.h).
+    // No effect on a solid collider.
+    bool meets_only_triggers() const { return m_only_triggers; }
+    void set_meets_only_triggers(bool only);
     // Offset of the shape from the object's origin, in local units.
     const glm::vec3& center() const { return m_center; }
     void set_center(const glm::vec3& center);
@@ -88,6 +95,7 @@ private:
     PhysicsLink m_link;
     std::uint64_t m_id = 0;  // registration order, for deterministic event order
     bool m_trigger = false;
+    bool m_only_triggers = false;
     glm::vec3 m_center{0.0f};
     float m_friction = 0.6f;
     float m_bounciness = 0.0f;

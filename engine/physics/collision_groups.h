@@ -30,4 +30,14 @@ inline int mask_of(int group) {
     }
 }
 
+// A trigger that meets other triggers only (Collider::meets_only_triggers) keeps its
+// group and narrows its own mask: a pair needs each side in the other's mask.
+inline int mask_of(int group, bool only_triggers) {
+    const int mask = mask_of(group);
+    return only_triggers && (group & g_triggers) ? mask & g_triggers : mask;
+}
+
+// A fixed collider of this group and mask that a kinematic body (a held bone) can meet.
+inline bool meets_bones(int group, int mask) { return (group & g_triggers) && (mask & g_kinematic); }
+
 }  // namespace nf::physics_detail

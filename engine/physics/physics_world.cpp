@@ -92,7 +92,7 @@ void PhysicsWorld::Impl::teardown(Entry& e, bool keep_motion) {
     }
     for (auto& s : e.solos) {
         world.removeCollisionObject(s->object.get());
-        if (s->group & g_triggers) --trigger_solos;
+        if (meets_bones(s->group, s->mask())) --trigger_solos;
     }
     e.solos.clear();
     e.body_parts.clear();

@@ -134,8 +134,9 @@ void PhysicsWorld::Impl::build_solo(Entry& e, Collider& c, const Pose& p, bool p
     // sleep so Bullet leaves their boxes alone until they move.
     s->object->forceActivationState(c.m_trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s->group = c.m_trigger ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
-    world.addCollisionObject(s->object.get(), s->group, mask_of(s->group));
-    if (s->group & g_triggers) ++trigger_solos;
+    s->only_triggers = c.m_only_triggers;
+    world.addCollisionObject(s->object.get(), s->group, s->mask());
+    if (meets_bones(s->group, s->mask())) ++trigger_solos;
     e.solos.push_back(std::move(s));
     sync_dirty = true;
 }
@@ -195,9 +196,10 @@ void PhysicsWorld::Impl::sync_builds() {
                 const int group = trig ? (phys ? g_trigger_physical : g_trigger) : (phys ? g_static_physical : g_static);
                 if (group == s->group) continue;
                 world.removeCollisionObject(s->object.get());
-                trigger_solos += ((group & g_triggers) != 0) - ((s->group & g_triggers) != 0);
+                trigger_solos -= meets_bones(s->group, s->mask());
                 s->group = group;
-                world.addCollisionObject(s->object.get(), group, mask_of(group));
+                trigger_solos += meets_bones(s->group, s->mask());
+                world.addCollisionObject(s->object.get(), group, s->mask());
             }
         }
     }

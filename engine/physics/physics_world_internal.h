@@ -99,6 +99,8 @@ struct PhysicsWorld::Impl {
         BtUser user;
         glm::vec3 offset{0.0f};  // the scaled centre
         int group = physics_detail::g_static;
+        bool only_triggers = false;  // the collider's meets_only_triggers when built
+        int mask() const { return physics_detail::mask_of(group, only_triggers); }
         // The rotation of the object's world transform as getRotation() gives it, while
         // `rotation_known`: a collider turning in place compares one rotation per step.
         btQuaternion rotation_seen{0, 0, 0, 1};
@@ -250,8 +252,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapping_next;
     std::vector<Ragdoll> ragdolls;
     bool ragdolls_dirty = true;  // a body was built, torn down, switched or jointed
-    // Fixed colliders in Bullet's world as triggers. With none, and no dynamic body,
-    // nothing is there for a parked ragdoll to meet.
+    // Fixed colliders in Bullet's world as triggers that bodies can meet. With none, and
+    // no dynamic body, nothing is there for a parked ragdoll to meet.
     int trigger_solos = 0;
 
     // Records: physics_world.cpp.

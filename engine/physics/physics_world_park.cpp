@@ -155,7 +155,7 @@ bool PhysicsWorld::Impl::anything_near(const Ragdoll& r, const glm::vec3& center
     const auto meets = [&r](const btBroadphaseProxy& proxy) {
         const int group = proxy.m_collisionFilterGroup;
         if (group & g_dynamic) return true;
-        if (!(group & g_triggers)) return false;
+        if (!meets_bones(group, proxy.m_collisionFilterMask)) return false;
         // A trigger on the owner or above it is related to every bone: never a pair.
         auto* u = static_cast<const BtUser*>(static_cast<const btCollisionObject*>(proxy.m_clientObject)->getUserPointer());
         const GameObject* g = u && u->entry ? u->entry->object : nullptr;

@@ -4,6 +4,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
+#include <vector>
+
 namespace nf::physics_detail {
 
 // The solver's row updates (row_solver.cpp): Bullet's arithmetic, vectorised.
@@ -23,6 +25,7 @@ protected:
         const btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
             bodies, num_bodies, manifolds, num_manifolds, constraints, num_constraints, info, draw);
         use_rows();
+        interleave_groups();
         return r;
     }
     // A manifold without contact points adds no row; Bullet would still set up a solver
@@ -37,8 +40,30 @@ protected:
                                   btPersistentManifold** manifolds, int num_manifolds, btTypedConstraint** constraints,
                                   int num_constraints, const btContactSolverInfo& info, btIDebugDraw* draw) override;
 
+public:
+    // How many groups of rows sharing no moving body the last set-up found (the
+    // islands Bullet solved as one batch).
+    int last_groups() const { return m_groups; }
+
 private:
     void use_rows();
+    // Rows of different groups touch different bodies, so a pass may take them in any
+    // mix as long as each group keeps its own order: the pass takes the first row of
+    // each group, then the second of each, and so on, which gives the same floats and
+    // lets the processor work on several groups' rows at once instead of waiting on
+    // one chain of velocity updates.
+    void interleave_groups();
+    bool interleaved() const;
+    template <bool Mixed>
+    btScalar pass(int iteration, const btContactSolverInfo& info);
+    // How the set-up left the rows: for Bullet's own pass (not in the order it made
+    // them), for ours in that order, or for ours mixed.
+    enum class Mode { bullet, in_order, mixed };
+    Mode m_mode = Mode::bullet;
+    std::vector<int> m_joint_order, m_contact_order, m_friction_order;
+    std::vector<int> m_root, m_rank, m_round_start, m_count, m_seen;
+    std::vector<float> m_squares;  // a pass's squared row changes, in Bullet's order
+    int m_groups = 0;
 };
 
 }  // namespace nf::physics_detail

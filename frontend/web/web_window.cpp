@@ -225,7 +225,10 @@ void WebWindow::render() {
 }
 
 // The scene at its own scale: straight into the canvas at the canvas's pixels, else into
-// a smaller target stretched over the canvas (the browser's fill is most of a frame).
+// a smaller target stretched over the canvas (the browser's fill is most of a frame). A
+// canvas without depth, the scene always in its own target, held 10 MB less of headless
+// Chromium's GPU process, but the full-size copy made its software renderer's frame a
+// quarter longer: the canvas keeps its depth, and the scene at full size its direct path.
 void WebWindow::draw_scene(bool hidden) {
     const double canvas_ratio = m_pixels.x / std::max(1.0, static_cast<double>(m_css.x));
     const double ratio = std::min(canvas_ratio, m_scene_ratio > 0.0 ? m_scene_ratio : canvas_ratio);
@@ -254,6 +257,9 @@ void WebWindow::draw_scene(bool hidden) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     m_scene->draw(m_engine, size, false);
+    // The depth is not needed past the scene: a tiler need not write it back.
+    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, m_pixels.x, m_pixels.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -261,9 +267,11 @@ void WebWindow::draw_scene(bool hidden) {
     glViewport(0, 0, m_pixels.x, m_pixels.y);
 }
 
-// Chooses the scene's scale from the pace of the last frames: a second of frames slower
-// than the display's 60 Hz steps it down (to one pixel per CSS pixel at the least); five
-// seconds of frames well inside it step it back up.
+// Chooses the scene's scale from the pace of the last frames. Each half second of frames
+// slower than the display's 60 Hz steps it down at once by as much as those frames ask
+// (the pixels go with the square of the scale; at least one step, to one pixel per CSS
+// pixel at the least), so a slow phone settles within a second or two; five seconds of
+// frames well inside it step it back up, one step at a time.
 void WebWindow::pace(double now_ms) {
     const double canvas_ratio = m_pixels.x / std::max(1.0, static_cast<double>(m_css.x));
     if (m_options.scene_pixel_ratio > 0.0) {
@@ -276,16 +284,25 @@ void WebWindow::pace(double now_ms) {
     // A hidden page, a covered game or a stall (a load, a tab switch) says nothing of the pace.
     if (m_engine.in_background() || since <= 0.0 || since > 250.0) {
         m_intervals.clear();
+        m_judged = 0;
+        m_judged_ms = 0.0;
         return;
     }
     m_intervals.push_back(since);
-    constexpr double step = 0.25, floor_ratio = 1.0;
-    if (m_intervals.size() >= 60) {
-        std::vector<double> last(m_intervals.end() - 60, m_intervals.end());
-        std::nth_element(last.begin(), last.begin() + 30, last.end());
-        if (last[30] > 18.5 && m_scene_ratio > floor_ratio) {
-            m_scene_ratio = std::max(floor_ratio, m_scene_ratio - step);
+    m_judged_ms += since;
+    constexpr double step = 0.25, floor_ratio = 1.0, display_ms = 1000.0 / 60.0;
+    const std::size_t window = m_intervals.size() - m_judged;
+    if (m_judged_ms >= 500.0 && window >= 8) {
+        std::vector<double> last(m_intervals.begin() + static_cast<std::ptrdiff_t>(m_judged), m_intervals.end());
+        std::nth_element(last.begin(), last.begin() + last.size() / 2, last.end());
+        const double median = last[last.size() / 2];
+        m_judged = m_intervals.size();
+        m_judged_ms = 0.0;
+        if (median > 18.5 && m_scene_ratio > floor_ratio) {
+            const double asked = std::floor(m_scene_ratio * std::sqrt(display_ms / median) / step) * step;
+            m_scene_ratio = std::max(floor_ratio, std::min(m_scene_ratio - step, asked));
             m_intervals.clear();
+            m_judged = 0;
             m_engine.log().info("[web] frames behind: the scene drawn at {:.2f} pixels per CSS pixel", m_scene_ratio);
             return;
         }
@@ -298,6 +315,8 @@ void WebWindow::pace(double now_ms) {
             m_engine.log().info("[web] frames on time: the scene drawn at {:.2f} pixels per CSS pixel", m_scene_ratio);
         }
         m_intervals.clear();
+        m_judged = 0;
+        m_judged_ms = 0.0;
     }
 }
 

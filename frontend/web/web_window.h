@@ -92,6 +92,8 @@ private:
     glm::ivec2 m_fbo_size{0, 0};
     double m_scene_ratio = 0.0;    // current scene pixels per CSS pixel (0: not chosen yet)
     double m_last_frame_ms = 0.0;  // when the last frame began (the page's clock)
+    std::size_t m_judged = 0;      // of m_intervals, those the pace has judged
+    double m_judged_ms = 0.0;      // the frames' time since the pace was last judged
     std::vector<double> m_intervals;  // between the last frames, ms
     bool m_drawn = false;
     bool m_unseen = false;  // the step in progress draws nothing

@@ -150,7 +150,26 @@ std::optional<HttpTarget> parse_http_url(std::string_view url, std::string& erro
         error = shown + ": a login in the address (user:password@host) is not supported; serve the document without one";
         return std::nullopt;
     }
-    const auto colon = authority.rfind(':');
+    // An IPv6 literal is bracketed and full of colons: the port's colon is the one after
+    // the closing bracket, if there is one.
+    std::size_t host_end = 0;
+    if (authority.starts_with('[')) {
+        host_end = authority.find(']');
+        if (host_end == std::string_view::npos || host_end == 1) {
+            error = "bad host in " + shown + ": an IPv6 address goes in brackets, as in http://[::1]:8080/";
+            return std::nullopt;
+        }
+        ++host_end;
+        if (host_end < authority.size() && authority[host_end] != ':') {
+            error = "bad host in " + shown + ": only a port may follow the bracketed address";
+            return std::nullopt;
+        }
+    }
+    const auto colon = authority.find(':', host_end);
+    if (host_end == 0 && colon != std::string_view::npos && authority.find(':', colon + 1) != std::string_view::npos) {
+        error = "bad host in " + shown + ": an IPv6 address goes in brackets, as in http://[::1]:8080/";
+        return std::nullopt;
+    }
     if (colon != std::string_view::npos) {
         const std::string_view port = authority.substr(colon + 1);
         int value = 0;

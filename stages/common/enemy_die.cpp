@@ -7,6 +7,7 @@ namespace game {
 void enemy_die::start() {
     ragdoll::set_pose_bools(anim.get(), false, true, false);
     rbs.collect(game_object());
+    rbs.rest_when_still();  // a corpse on the arena's sand, among many
     IsKinematic(false);
 }
 

@@ -5,6 +5,7 @@ namespace game {
 void player_die::start() {
     ragdoll::set_pose_bools(anim.get(), false, true, false);
     rbs.collect(game_object());
+    rbs.rest_when_still();  // it lies among the opponents' corpses
     IsKinematic(false);  // lies down at once
 }
 

@@ -16,6 +16,7 @@ void Bodies::switch_to(bool kinematic, nf::Animator* anim, const nf::Transform& 
     if (kinematic) {
         for (const auto& handle : m_bodies)
             if (auto* body = handle.get()) body->set_kinematic(true);
+        after_switch(true, root);
         return;
     }
     if (anim) anim->set_enabled(false);
@@ -28,6 +29,7 @@ void Bodies::switch_to(bool kinematic, nf::Animator* anim, const nf::Transform& 
         body->set_kinematic(false);
         if (push != 0.0f) body->add_force(-push * root.forward(), nf::ForceMode::impulse);
     }
+    after_switch(false, root);
 }
 
 void Bodies::set_all(bool kinematic, const nf::Transform& root, float force) const {
@@ -38,6 +40,21 @@ void Bodies::set_all(bool kinematic, const nf::Transform& root, float force) con
         // A kinematic body ignores impulses, so a hold pushes nothing whatever the force.
         body->add_force(-force * root.forward(), nf::ForceMode::impulse);
     }
+    after_switch(kinematic, root);
+}
+
+void Bodies::after_switch(bool kinematic, const nf::Transform& root) const {
+    if (!m_rest) return;
+    nf::GameObject& g = root.game_object();
+    auto* rest = g.get_component<corpse_rest>();
+    if (kinematic) {
+        if (rest) rest->set_enabled(false);
+        return;
+    }
+    if (!rest) rest = g.add_component<corpse_rest>();
+    rest->bodies.assign(m_bodies.begin(), m_bodies.end());
+    rest->rule = *m_rest;
+    rest->arm();
 }
 
 void set_pose_bools(nf::Animator* anim, bool run, bool idle, bool jump_goal) {

@@ -11,10 +11,12 @@
 // The figure classes keep their own IsKinematic / AddForce operations (the game's names)
 // as one-line calls of this member.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "stages/common/corpse_rest.h"
 
 namespace nf {
 class Animator;
@@ -45,6 +47,11 @@ public:
     // push). The animator is left alone.
     void set_all(bool kinematic, const nf::Transform& root, float force) const;
 
+    // For figures that die on the ground among many (a crowd's runners, an arena's
+    // corpses): from now on every release also lays the figure to rest once it lies still
+    // (corpse_rest.h, on the root), and every hold stops that.
+    void rest_when_still(const RestRule& rule = {}) { m_rest = rule; }
+
     const nf::Handle<nf::RigidBody>& operator[](std::size_t i) const { return m_bodies[i]; }
     const nf::Handle<nf::RigidBody>& front() const { return m_bodies.front(); }
     List::const_iterator begin() const { return m_bodies.begin(); }
@@ -53,7 +60,11 @@ public:
     bool empty() const { return m_bodies.empty(); }
 
 private:
+    // After a switch: arms or stops the root's corpse_rest (when rest_when_still is on).
+    void after_switch(bool kinematic, const nf::Transform& root) const;
+
     List m_bodies;
+    std::optional<RestRule> m_rest;
 };
 
 // The animator parameters the figures set, tolerating a figure without an animator.

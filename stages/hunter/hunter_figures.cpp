@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render.h"
 #include "scenes/kit/figure.h"
@@ -46,6 +47,9 @@ nf::Template armed(glm::vec4 suit, bool trigger) {
         kit::FigureRig* rig = suited(root, {.name = "Fighter", .kind = kit::FigureKind::hunter, .body_color = suit,
                                              .root_trigger = trigger});
         for (nf::GameObject* w : kit::build_weapons(*rig->weapon_slot.get())) rig->weapons.emplace_back(w);
+        // The hit zone only weapons (triggers) enter: in a crowd it would otherwise pair
+        // with every bone and corpse around it, each step, for nothing.
+        if (trigger) root.get_component<nf::BoxCollider>()->set_meets_only_triggers(true);
     });
 }
 

@@ -137,8 +137,11 @@ struct PlayerParts {
 
 PlayerParts build_player(Builder& b, nf::GameObject* world, nf::GameObject* voices, nf::GameObject* opponents) {
     nf::GameObject* root = b.object(world, {.name = names::player});
-    // The trigger the opponents' weapons meet; the body's bones make it count.
-    root->add_component<nf::BoxCollider>(glm::vec3(0.6f, 1.8f, 0.5f), glm::vec3(0.0f, 0.9f, 0.0f))->set_trigger(true);
+    // The trigger the opponents' weapons meet; the body's bones make it count. Weapons are
+    // triggers: nothing else need meet it.
+    auto* hit_zone = root->add_component<nf::BoxCollider>(glm::vec3(0.6f, 1.8f, 0.5f), glm::vec3(0.0f, 0.9f, 0.0f));
+    hit_zone->set_trigger(true);
+    hit_zone->set_meets_only_triggers(true);
     nf::GameObject* body = b.e.instantiate(figures::armed(kit::palette::cream, false), root);
     body->set_name(std::string(names::body));
     auto* rig = body->get_component<kit::FigureRig>();

@@ -32,6 +32,7 @@ void enemies::start() {
 
     agent = get_component<nf::NavMeshAgent>();
     rbs.collect(game_object());
+    rbs.rest_when_still();  // shot runners lie on the field among the others
     anim = get_component<nf::Animator>();
 
     AddForce(true, 0.0f);

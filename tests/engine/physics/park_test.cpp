@@ -48,7 +48,7 @@ TEST_F(ParkTest, WhatKeepsAStillFigureInTheWorld) {
     struct Case {
         const char* what;
         glm::vec3 other_at;  // relative to the figure's root
-        enum { none, dynamic_box, fixed_box, zone, own_root_trigger } other;
+        enum { none, dynamic_box, fixed_box, zone, zone_for_triggers, own_root_trigger } other;
         bool parked;
     } cases[] = {
         {"alone on the ground", {}, Case::none, true},
@@ -57,6 +57,7 @@ TEST_F(ParkTest, WhatKeepsAStillFigureInTheWorld) {
         {"a dynamic box far away", {10, 0.5f, 0}, Case::dynamic_box, true},
         {"a dynamic box at arm's length", {1.5f, 0.5f, 0}, Case::dynamic_box, false},
         {"a fixed trigger it stands next to", {1.2f, 1, 0}, Case::zone, false},
+        {"a trigger for triggers only it stands next to (a crowd's hit zone)", {1.2f, 1, 0}, Case::zone_for_triggers, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,11 +65,12 @@ TEST_F(ParkTest, WhatKeepsAStillFigureInTheWorld) {
         Engine& e = fresh.engine();
         ground(e);
         Figure f = figure(e, {0, 0, 0});
-        if (c.other == Case::dynamic_box || c.other == Case::fixed_box || c.other == Case::zone) {
+        if (c.other != Case::none && c.other != Case::own_root_trigger) {
             GameObject* o = e.create_object("Other");
             o->transform().set_position(c.other_at);
             auto* col = o->add_component<BoxCollider>(glm::vec3(0.5f));
-            if (c.other == Case::zone) col->set_trigger(true);
+            if (c.other == Case::zone || c.other == Case::zone_for_triggers) col->set_trigger(true);
+            col->set_meets_only_triggers(c.other == Case::zone_for_triggers);
             if (c.other == Case::dynamic_box) o->add_component<RigidBody>();
         }
         if (c.other == Case::own_root_trigger)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -90,7 +91,7 @@ TEST(SolverRows, GiveBulletsOwnResultsBitForBit) {
 // loose balls and hulls among them, and a kinematic bar sweeping through the heap, as a
 // figure's bones walk through corpses.
 struct Heap : PlainWorld {
-    btBoxShape floor_shape{btVector3(4.0f, 0.1f, 4.0f)};
+    btBoxShape floor_shape{btVector3(7.0f, 0.1f, 7.0f)};
     btCapsuleShape bone_shape{0.08f, 0.3f};
     btBoxShape bar_shape{btVector3(0.1f, 0.3f, 1.2f)};
     btSphereShape ball_shape{0.12f};
@@ -99,7 +100,9 @@ struct Heap : PlainWorld {
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
     btRigidBody* bar = nullptr;
 
-    explicit Heap(bool engines) : PlainWorld(engines) {
+    // apart: the chains fall side by side, each its own group of rows, instead of on
+    // top of each other.
+    Heap(bool engines, bool apart) : PlainWorld(engines) {
         if (engines) {
             physics_detail::use_quick_box_pairs(dispatcher);
             physics_detail::use_quick_convex_pairs(dispatcher);
@@ -115,7 +118,8 @@ struct Heap : PlainWorld {
         std::mt19937 rng(5);
         std::uniform_real_distribution<float> u(-1.0f, 1.0f);
         for (int chain = 0; chain < 8; ++chain) {
-            const btVector3 base(0.4f * u(rng), 0.5f + 0.45f * static_cast<float>(chain), 0.4f * u(rng));
+            btVector3 base(0.4f * u(rng), 0.5f + 0.45f * static_cast<float>(chain), 0.4f * u(rng));
+            if (apart) base = btVector3(1.7f * static_cast<float>(chain) - 6.0f, 0.5f, base.z());
             const btQuaternion lie(btVector3(u(rng), 0.2f * u(rng), u(rng)).normalized(), 1.5f + 0.3f * u(rng));
             btRigidBody* previous = nullptr;
             for (int bone = 0; bone < 5; ++bone) {
@@ -181,32 +185,41 @@ TEST(SolverRows, AJointedHeapStepsAsBulletsOwnStepsIt) {
                               config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE))
                         << a << " " << b;
     }
-    auto bullet = std::make_unique<Heap>(false);
-    auto engine = std::make_unique<Heap>(true);
-    long touching = 0, bar_touches = 0, empty = 0;
-    for (int step = 0; step < 400; ++step) {
-        bullet->step(step);
-        engine->step(step);
-        for (std::size_t i = 0; i < bullet->bodies.size(); ++i)
-            ASSERT_TRUE(same_bits(bullet->bodies[i]->getWorldTransform(), engine->bodies[i]->getWorldTransform()))
-                << "body " << i << " at step " << step;
-        ASSERT_EQ(bullet->dispatcher.getNumManifolds(), engine->dispatcher.getNumManifolds()) << "step " << step;
-        for (int m = 0; m < engine->dispatcher.getNumManifolds(); ++m) {
-            const btPersistentManifold* mf = engine->dispatcher.getManifoldByIndexInternal(m);
-            ASSERT_EQ(mf->getNumContacts(), bullet->dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
-            if (mf->getNumContacts() == 0) {
-                ++empty;
-                continue;
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "chains apart" : "chains heaped");
+        auto bullet = std::make_unique<Heap>(false, apart);
+        auto engine = std::make_unique<Heap>(true, apart);
+        long touching = 0, bar_touches = 0, empty = 0;
+        int most_groups = 0;
+        for (int step = 0; step < 400; ++step) {
+            bullet->step(step);
+            engine->step(step);
+            most_groups = std::max(most_groups, engine->engine_solver.last_groups());
+            for (std::size_t i = 0; i < bullet->bodies.size(); ++i)
+                ASSERT_TRUE(same_bits(bullet->bodies[i]->getWorldTransform(), engine->bodies[i]->getWorldTransform()))
+                    << "body " << i << " at step " << step;
+            ASSERT_EQ(bullet->dispatcher.getNumManifolds(), engine->dispatcher.getNumManifolds()) << "step " << step;
+            for (int m = 0; m < engine->dispatcher.getNumManifolds(); ++m) {
+                const btPersistentManifold* mf = engine->dispatcher.getManifoldByIndexInternal(m);
+                ASSERT_EQ(mf->getNumContacts(), bullet->dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
+                if (mf->getNumContacts() == 0) {
+                    ++empty;
+                    continue;
+                }
+                ++touching;
+                bar_touches += mf->getBody0() == engine->bar || mf->getBody1() == engine->bar;
             }
-            ++touching;
-            bar_touches += mf->getBody0() == engine->bar || mf->getBody1() == engine->bar;
+        }
+        // The heap was a heap: chains lay on the floor and on each other, the bar met
+        // them, and many pairs the broadphase kept had no contact (the ones the quick
+        // pairs skip). Apart, the solver took the rows of several chains in turns.
+        EXPECT_GT(touching, 4000);
+        EXPECT_GT(bar_touches, 50);
+        EXPECT_GT(empty, 4000);
+        if (apart) {
+            EXPECT_GE(most_groups, 6);
         }
     }
-    // The heap was a heap: chains lay on the floor and on each other, the bar met them,
-    // and many pairs the broadphase kept had no contact (the ones the quick pairs skip).
-    EXPECT_GT(touching, 4000);
-    EXPECT_GT(bar_touches, 50);
-    EXPECT_GT(empty, 4000);
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ TEST_F(TriggerTest, WhichPairsCount) {
         bool zone_enabled;
         bool zone_active;
         bool expect_enter;
+        bool zone_only_triggers = false;  // the zone meets other triggers only
+        bool mover_trigger = false;       // the mover's sphere is a trigger itself
     } cases[] = {
         {"dynamic body into a fixed trigger", true, false, false, true, true, true},
         {"kinematic body into a fixed trigger", true, true, false, true, true, true},
@@ -106,6 +108,9 @@ TEST_F(TriggerTest, WhichPairsCount) {
         {"fixed collider into a trigger with a body", false, false, true, true, true, true},
         {"disabled trigger collider", true, false, false, false, true, false},
         {"inactive trigger object", true, false, false, true, false, false},
+        {"dynamic body into a trigger for triggers only", true, false, false, true, true, false, true},
+        {"kinematic body into a trigger for triggers only", true, true, false, true, true, false, true},
+        {"a kinematic body's trigger into a trigger for triggers only", true, true, false, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,13 +120,14 @@ TEST_F(TriggerTest, WhichPairsCount) {
         z->transform().set_position({5, 1, 0});
         auto* zc = z->add_component<BoxCollider>(glm::vec3(2.0f));
         zc->set_trigger(true);
+        zc->set_meets_only_triggers(c.zone_only_triggers);
         auto* spy = z->add_component<TriggerSpy>();
         if (c.zone_body) z->add_component<RigidBody>()->set_kinematic(true);
         if (!c.zone_enabled) zc->set_enabled(false);
         if (!c.zone_active) z->set_active(false);
         GameObject* m = e.create_object("Mover");
         m->transform().set_position({0, 1, 0});
-        m->add_component<SphereCollider>(0.3f);
+        m->add_component<SphereCollider>(0.3f)->set_trigger(c.mover_trigger);
         RigidBody* rb = nullptr;
         if (c.mover_body) {
             rb = m->add_component<RigidBody>();

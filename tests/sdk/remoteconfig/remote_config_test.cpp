@@ -35,7 +35,8 @@ using namespace test;
 // joined when the test ends.
 class LocalServer {
 public:
-    LocalServer() {
+    // host: "127.0.0.1", or "::1" for the IPv6 loopback (bound() is false where it has none).
+    explicit LocalServer(std::string host = "127.0.0.1") : m_host(std::move(host)) {
         m_server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"config_level_open": "3,1,2", "banner_every": 4})", "application/json");
         });
@@ -45,17 +46,23 @@ public:
         m_server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"x": 1e999})", "application/json");
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_port = m_server.bind_to_any_port(m_host);
+        if (m_port <= 0) return;
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::sleep_for(milliseconds(1));
     }
     ~LocalServer() {
         m_server.stop();
-        m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    bool bound() const { return m_port > 0; }
+    std::string url(const std::string& path) const {
+        const std::string host = m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
+        return "http://" + host + ":" + std::to_string(m_port) + path;
+    }
 
 private:
+    std::string m_host;
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
@@ -142,15 +149,22 @@ TEST_F(RemoteConfigTest, AFileFetchActivatesOnTheMainLoop) {
 }
 
 TEST_F(RemoteConfigTest, AnHttpFetchFromALocalServerActivates) {
-    LocalServer server;
-    RemoteConfig config(log, dispatcher);
-    config.set_defaults_from_bundle();
-    const auto c = fetch(config, server.url("/config"));
-    EXPECT_TRUE(c.ok) << c.error;
-    EXPECT_EQ(config.get_value("config_level_open"), "3,1,2");
-    EXPECT_EQ(config.get_value("banner_every"), "4");
-    EXPECT_EQ(config.keys(), (std::vector<std::string>{"banner_every", "config_level_open"}));
-    EXPECT_TRUE(log.contains("[remoteconfig] activated 2 keys from " + server.url("/config")));
+    for (const char* host : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(host);
+        LocalServer server(host);
+        if (!server.bound()) {
+            ASSERT_STREQ(host, "::1") << "the IPv4 loopback must be there";
+            continue;  // a machine without an IPv6 loopback
+        }
+        RemoteConfig config(log, dispatcher);
+        config.set_defaults_from_bundle();
+        const auto c = fetch(config, server.url("/config"));
+        EXPECT_TRUE(c.ok) << c.error;
+        EXPECT_EQ(config.get_value("config_level_open"), "3,1,2");
+        EXPECT_EQ(config.get_value("banner_every"), "4");
+        EXPECT_EQ(config.keys(), (std::vector<std::string>{"banner_every", "config_level_open"}));
+        EXPECT_TRUE(log.contains("[remoteconfig] activated 2 keys from " + server.url("/config")));
+    }
 }
 
 // Whether the HTTP client module is mapped into this process. Under ctest each test runs
@@ -199,6 +213,13 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheLastActivatedValues) {
         {"https to a closed port", "https://127.0.0.1:1/config", "https://127.0.0.1:1/config: "},
         {"a bad port", "http://127.0.0.1:99999/config", "bad port"},
         {"no host", "http://:80/config", "no host"},
+        // An IPv6 literal's colons are not a port: without one the default port is tried.
+        {"an IPv6 host, default port", "http://[::1]/config", "http://[::1]/config: "},
+        {"an IPv6 host, bad port", "http://[::1]:99999/config", "bad port"},
+        {"an IPv6 host unclosed", "http://[::1:8080/config", "bad host"},
+        {"an IPv6 host unbracketed", "http://::1:8080/config", "an IPv6 address goes in brackets"},
+        {"text after the brackets", "http://[::1]x:8080/config", "only a port may follow"},
+        {"empty brackets", "http://[]:8080/config", "bad host"},
         {"a 404", server.url("/missing"), "HTTP 404"},
         {"a malformed answer", server.url("/broken"), "malformed JSON"},
         // Numbers past a double's range make the JSON library throw a range error rather

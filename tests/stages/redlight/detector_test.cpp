@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "stages/common/corpse_rest.h"
 #include "stages/redlight/redlight_texts.h"
 
 namespace redlight::testing {
@@ -197,7 +198,10 @@ TEST_F(RedLight, RedLightTimeline) {
         EXPECT_FALSE(marked[k]->anim->enabled());
         EXPECT_FALSE(marked[k]->alert->active_self());
         EXPECT_TRUE(marked[k]->bloodParticle->active_self());
-        for (auto& b : marked[k]->rbs) EXPECT_FALSE(b->is_kinematic());
+        // Released: falling, or already lying still and laid to rest where it fell.
+        const auto* rest = marked[k]->get_component<game::corpse_rest>();
+        ASSERT_NE(rest, nullptr) << name << " was never released";
+        for (auto& b : marked[k]->rbs) EXPECT_TRUE(!b->is_kinematic() || rest->at_rest()) << name;
     }
 
     // 2.5 s: the flag falls, the head turns away, the eyes go dark.

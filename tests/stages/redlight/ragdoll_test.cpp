@@ -11,6 +11,7 @@
 #include "scenes/kit/figure.h"
 #include "scenes/kit/hair_set.h"
 #include "stages/redlight/player.h"
+#include "stages/common/corpse_rest.h"
 #include "stages/common/enemy_die.h"
 #include "stages/common/player_die.h"
 #include "stages/common/player_idle.h"
@@ -156,6 +157,81 @@ TEST_F(Ragdoll, DeadFiguresCollapseAtTheirFirstFrame) {
     h.run_for(4.0);
     for (auto& b : pd->rbs) EXPECT_GT(b->transform().position().y, -0.05f) << b->game_object().name();
     EXPECT_LT(pd->rbs.front()->transform().position().y, 0.6f) << "the hips lie on the ground";
+}
+
+// Figures that die on the ground among many are laid to rest (corpse_rest.h): a shot
+// runner once it lies still, one kept stirring at the cap, and a corpse released again
+// falls anew before it is laid down again. The player's own figure is not one of them.
+class Rest : public Ragdoll {
+public:
+    static bool all_held(const game::ragdoll::Bodies& bodies) {
+        for (auto& b : bodies)
+            if (!b->is_kinematic()) return false;
+        return true;
+    }
+    // Runs until the figure's corpse_rest lays it down (or `limit` seconds pass); the
+    // seconds it took.
+    double until_at_rest(nf::GameObject& root, double limit = 5.0) {
+        const double from = now();
+        while (now() < from + limit) {
+            h.run_frames(1);
+            auto* rest = root.get_component<game::corpse_rest>();
+            if (rest && rest->at_rest()) break;
+        }
+        return now() - from;
+    }
+};
+
+TEST_F(Rest, AShotRunnerIsLaidDownWhereItLies) {
+    auto* r = runners().front();
+    r->Die();
+    const double took = until_at_rest(r->game_object());
+    EXPECT_LT(took, game::RestRule{}.cap) << "still on open ground before the cap";
+    EXPECT_TRUE(all_held(r->rbs));
+    std::vector<glm::vec3> lying;
+    for (auto& b : r->rbs) lying.push_back(b->transform().position());
+    h.run_for(2.0);
+    for (std::size_t i = 0; i < lying.size(); ++i)
+        EXPECT_EQ(r->rbs[i]->transform().position(), lying[i]) << r->rbs[i]->game_object().name();
+}
+
+TEST_F(Rest, ACorpseThatKeepsStirringIsLaidDownAtTheCap) {
+    auto* r = runners().front();
+    r->Die();
+    const double fell = now();
+    auto* rest = r->get_component<game::corpse_rest>();
+    ASSERT_NE(rest, nullptr);
+    // A limb kept twitching, as a figure walking into it would.
+    nf::RigidBody* limb = r->rbs[r->rbs.size() - 1].get();
+    while (!rest->at_rest() && now() < fell + 5.0) {
+        if (!limb->is_kinematic()) limb->set_velocity({0.0f, 0.0f, 1.0f});
+        h.run_frames(1);
+    }
+    EXPECT_NEAR(now() - fell, game::RestRule{}.cap, 2.0 * h.frame_time());
+    EXPECT_TRUE(all_held(r->rbs));
+}
+
+TEST_F(Rest, ACorpseReleasedAgainFallsAnewThenRestsAgain) {
+    auto* ed = spawn<game::enemy_die>({8.0f, 0.0f, 6.0f}, 0.0f);
+    until_at_rest(ed->game_object());
+    ASSERT_TRUE(all_held(ed->rbs));
+    ed->Die();  // the second release of a corpse: a push of its own
+    for (auto& b : ed->rbs) {
+        EXPECT_FALSE(b->is_kinematic());
+        EXPECT_NEAR(glm::length(b->velocity()), game::ragdoll::default_push / b->mass(), 1e-3f) << "from rest";
+    }
+    EXPECT_FALSE(ed->get_component<game::corpse_rest>()->at_rest());
+    EXPECT_LT(until_at_rest(ed->game_object()), game::RestRule{}.cap + 0.1);
+    EXPECT_TRUE(all_held(ed->rbs));
+}
+
+TEST_F(Rest, ThePlayersFigureIsLeftToThePhysics) {
+    // The level's player shares its figure class with the track runner, whose falls are not
+    // all on flat ground: nothing lays it down.
+    me().IsKinematic(false);
+    h.run_for(4.0);
+    EXPECT_EQ(me().get_component<game::corpse_rest>(), nullptr);
+    for (auto& b : me().rbs) EXPECT_FALSE(b->is_kinematic());
 }
 
 TEST_F(Ragdoll, AHoldDoesNotRestartAStoppedAnimator) {
