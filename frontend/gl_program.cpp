@@ -44,9 +44,13 @@ namespace {
 GLuint compile(GLenum stage, const char* body, std::string& error, bool separable = false) {
     std::string source = context_is_gles() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                            : "#version 330 core\n";
+#ifndef __EMSCRIPTEN__
     // Desktop GL before 4.1 has separable programs only as an extension.
     if (separable && !context_is_gles() && epoxy_gl_version() < 41)
         source += "#extension GL_ARB_separate_shader_objects : require\n";
+#else
+    (void)separable;
+#endif
     source += body;
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
