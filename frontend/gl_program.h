@@ -10,6 +10,19 @@ namespace nf::frontend {
 
 // True when the current context is OpenGL ES (shaders then get `#version 300 es`).
 bool context_is_gles();
+// True when the current context can pair separately linked stages in program pipelines
+// (desktop GL 4.1 or ARB_separate_shader_objects, GLES 3.1): programs that share a vertex
+// stage then share its driver code too.
+bool separate_stages_supported();
+
+// Program pipelines of separable stages (only where separate_stages_supported()): one
+// pairing a vertex and a fragment stage, bound in place of a program (glUseProgram(0)
+// first: a current program overrides it), and a uniform set on one stage's program.
+GLuint make_pipeline(GLuint vertex_stage, GLuint fragment_stage);
+void bind_pipeline(GLuint pipeline);  // 0 unbinds
+void delete_pipeline(GLuint pipeline);
+void set_stage_uniform(GLuint stage, GLint location, int value);
+void set_stage_uniform(GLuint stage, GLint location, float x, float y);
 
 // GLSL shared by the scene's and the UI's fragment shaders, put before a body that uses it.
 namespace glsl {
@@ -32,6 +45,9 @@ public:
 
     // Compiles and links; on failure `error()` holds the driver's message.
     bool build(const char* name, const char* vertex_body, const char* fragment_body);
+    // One stage alone, linked as a separable program to be paired with others of the
+    // other stage in program pipelines (needs separate_stages_supported()).
+    bool build_stage(const char* name, GLenum stage, const char* body);
     GLuint id() const { return m_id; }
     GLint uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
     const std::string& error() const { return m_error; }

@@ -100,7 +100,8 @@ private:
         std::vector<std::uint32_t> indices;   // one copy
     };
     // One draw of objects of one mesh: their data start at `offset` bytes into the frame's
-    // instance buffer (as copies: at most m_chunk objects, the block's start).
+    // upload (instanced: that part goes into the instance buffer alone, just before the
+    // draw; as copies: at most m_chunk objects, the block's start).
     struct Draw {
         GpuMesh* mesh;
         bool mirrored;

@@ -125,8 +125,7 @@ void SceneRenderer::draw_meshes(Frame& frame) {
         }
         glBufferSubData(GL_UNIFORM_BUFFER, 0, bytes, m_upload.data());
     } else {
-        glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer);
-        glBufferData(GL_ARRAY_BUFFER, bytes, m_upload.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer);  // filled draw by draw below
     }
 
     GlProgram* program = mesh_program(frame.light_count);
@@ -171,7 +170,13 @@ void SceneRenderer::draw_meshes(Frame& frame) {
             glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_instance_buffer, static_cast<GLintptr>(d.offset), block);
             glDrawElements(GL_TRIANGLES, d.mesh->index_count * d.count, GL_UNSIGNED_INT, nullptr);
         } else {
-            point_instances(d.offset);
+            // Each draw's objects go in alone, from the buffer's start. From a shared upload
+            // each draw's attributes start wherever the objects before it end, and Mesa's
+            // software rasteriser was seen to build its vertex code anew (30 ms) for a
+            // draw a level had drawn every frame, once those starts had moved.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(d.count) * sizeof(Instance)),
+                         reinterpret_cast<const char*>(m_upload.data()) + d.offset, GL_STREAM_DRAW);
+            point_instances(0);
             glDrawElementsInstanced(GL_TRIANGLES, d.mesh->index_count, GL_UNSIGNED_INT, nullptr, d.count);
         }
         ++m_stats.mesh_draw_calls;

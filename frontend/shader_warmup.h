@@ -2,8 +2,9 @@
 // Draws, once, every program the renderers use with each state the real passes give it,
 // so that a driver which builds shader code on first use (Mesa's software rasteriser
 // with a cold cache; a phone's GL driver) does that while the boot and loading scenes
-// show, not in a level's first frames. One piece of work a frame, each drawn into the
-// back buffer before the frame's own clear, so nothing of it is ever seen.
+// show, not in a level's first frames. One piece of work a frame, run after the frame's
+// swap (in the idle time before the next one is due) and drawn into the back buffer,
+// which the next frame clears, so nothing of it is ever seen.
 
 #include <memory>
 

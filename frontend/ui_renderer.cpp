@@ -80,6 +80,7 @@ AdOverlayLayout layout_ad_overlay(glm::vec2 screen) {
 UiRenderer::UiRenderer() = default;
 
 UiRenderer::~UiRenderer() {
+    for (GLuint p : m_pipelines) delete_pipeline(p);
     glDeleteVertexArrays(1, &m_vao);
     const GLuint buffers[] = {m_vbo, m_ibo};
     glDeleteBuffers(2, buffers);
@@ -99,7 +100,15 @@ GlProgram* UiRenderer::program(int index) {
         const std::string fragment = "#define UI_MODE " + std::to_string(std::min(index, first_icon_program)) +
                                      "\n#define ICON_ID " + std::to_string(icon) + "\n" + glsl::sdf_coverage + ui_shader::fragment;
         const std::string name = icon < 0 ? mode_names[index] : "ui icon " + std::string(icon_list[static_cast<std::size_t>(icon)]);
-        if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) {
+        if (m_separable) {
+            // Every program pairs its fragment stage with the one vertex stage.
+            if (!slot->build_stage(name.c_str(), GL_FRAGMENT_SHADER, fragment.c_str())) {
+                m_error = slot->error();
+            } else {
+                set_stage_uniform(slot->id(), slot->uniform("u_atlas"), 0);
+                m_pipelines[static_cast<std::size_t>(index)] = make_pipeline(m_vertex_stage.id(), slot->id());
+            }
+        } else if (!slot->build(name.c_str(), ui_shader::vertex, fragment.c_str())) {
             m_error = slot->error();
         } else {
             // The atlas sits on unit 0 for every program, once and for all.
@@ -112,11 +121,18 @@ GlProgram* UiRenderer::program(int index) {
     return slot->id() ? slot.get() : nullptr;
 }
 
-bool UiRenderer::init(const FontTexture* font) {
+bool UiRenderer::init(const FontTexture* font, bool separate_stages) {
     m_font = font;
     m_programs.resize(first_icon_program + icon_list.size());
     m_screen_uniform.assign(m_programs.size(), -1);
     m_screen_set.assign(m_programs.size(), glm::vec2(-1.0f));
+    m_pipelines.assign(m_programs.size(), 0);
+    // A software rasteriser builds a vertex pipeline's code per linked program, as long to
+    // build as the fragment stage's and as large: with separable stages all programs share
+    // one.
+    m_separable = separate_stages && separate_stages_supported() &&
+                  m_vertex_stage.build_stage("ui vertex", GL_VERTEX_SHADER, ui_shader::vertex);
+    if (m_separable) m_vertex_screen = m_vertex_stage.uniform("u_screen");
     for (int p : {program_box, program_shadow, program_glyph, program_flat})
         if (!program(p)) return false;
     glGenVertexArrays(1, &m_vao);
@@ -510,6 +526,13 @@ void UiRenderer::end() {
     }
     int blending = -1;  // not set yet
     GLuint used = 0;
+    if (m_separable) {
+        glUseProgram(0);  // a current program would override the pipeline
+        if (m_vertex_screen_set != m_screen) {
+            m_vertex_screen_set = m_screen;
+            set_stage_uniform(m_vertex_stage.id(), m_vertex_screen, m_screen.x, m_screen.y);
+        }
+    }
     for (const Segment& seg : m_segments) {
         GlProgram* p = program(seg.program);
         if (!p) continue;
@@ -521,12 +544,17 @@ void UiRenderer::end() {
             else
                 glDisable(GL_BLEND);
         }
-        if (p->id() != used) {
+        const auto slot = static_cast<std::size_t>(seg.program);
+        if (m_separable) {
+            if (m_pipelines[slot] != used) {
+                used = m_pipelines[slot];
+                bind_pipeline(used);
+            }
+        } else if (p->id() != used) {
             used = p->id();
             glUseProgram(used);
         }
-        const auto slot = static_cast<std::size_t>(seg.program);
-        if (m_screen_set[slot] != m_screen) {
+        if (!m_separable && m_screen_set[slot] != m_screen) {
             m_screen_set[slot] = m_screen;
             glUniform2f(m_screen_uniform[slot], m_screen.x, m_screen.y);
         }
@@ -535,6 +563,7 @@ void UiRenderer::end() {
         ++m_stats.draw_calls;
     }
     if (blending == 1) glDisable(GL_BLEND);
+    if (m_separable) bind_pipeline(0);
     glBindVertexArray(0);
 }
 

@@ -58,7 +58,10 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool init(const FontTexture* font);
+    // `separate_stages`: where the context can, every program pairs its own fragment
+    // stage with one shared vertex stage (off: each program links both, as in a browser).
+    bool init(const FontTexture* font, bool separate_stages = true);
+    bool separate_stages() const { return m_separable; }
     const std::string& error() const { return m_error; }
 
     // A frame: begin, any number of draws, end (one draw call). `screen` is the window in
@@ -114,6 +117,13 @@ private:
     // Per program: u_screen's location and the value it was last given.
     std::vector<GLint> m_screen_uniform;
     std::vector<glm::vec2> m_screen_set;
+    // Separable stages (where the context has them): the one vertex stage, its u_screen
+    // and the value it was last given, and each program's pipeline.
+    bool m_separable = false;
+    GlProgram m_vertex_stage;
+    GLint m_vertex_screen = -1;
+    glm::vec2 m_vertex_screen_set{-1.0f};
+    std::vector<GLuint> m_pipelines;
     std::vector<Segment> m_segments;
     std::vector<std::uint32_t> m_quad_segment;  // each quad's group, in the order asked
     std::vector<std::size_t> m_cursor;           // end() scratch

@@ -108,7 +108,7 @@ bool Window::open() {
     m_scene = std::make_unique<SceneRenderer>();
     m_ui = std::make_unique<UiRenderer>();
     if (!m_font->font().valid()) log.error("[window] the embedded font could not be read; texts stay blank");
-    if (!m_scene->init(m_font.get()) || !m_ui->init(m_font.get())) {
+    if (!m_scene->init(m_font.get()) || !m_ui->init(m_font.get(), m_options.separate_stages)) {
         log.error("[window] shader build failed: {}{}", m_scene->error(), m_ui->error());
         return false;
     }
@@ -220,6 +220,8 @@ void Window::render() {
     // Under an opaque full-screen layer (an ad card) none of the scene would show.
     m_scene->draw(m_engine, drawable, m_ui->covers_screen());
     m_ui->end();
+    m_scene_stats = m_scene->stats();
+    m_ui_stats = m_ui->stats();
     if (!m_ui->error().empty() && !m_ui_error_logged) {
         m_ui_error_logged = true;  // an icon whose program failed stays undrawn; say so once
         m_engine.log().error("[window] UI shader build failed: {}", m_ui->error());
@@ -249,10 +251,6 @@ bool Window::frame(double dt) {
     if (m_quit) return false;
     m_engine.input().set_screen_size(window_size());
     m_drawn = false;
-    if (m_shader_warmup) {
-        m_shader_warmup->step(*m_scene, *m_ui, window_size(), drawable_size());
-        if (m_shader_warmup->done()) m_shader_warmup.reset();
-    }
     m_engine.step(dt);
     // In the background the engine draws nothing: keep showing the frozen scene.
     if (!m_drawn) render();
@@ -264,6 +262,14 @@ bool Window::frame(double dt) {
                     m_engine.scenes().active_index());
     m_last_swap = swapped;
     if (!m_first_frame_shown) after_first_frame();
+    // The frame is on screen and the next one is not due until the pacing sleep ends: a
+    // piece of the warm-up here takes that idle time instead of delaying a frame (a piece
+    // that outlasts it delays the next frame by the difference only). It draws into the
+    // back buffer, which the next frame clears before drawing.
+    if (m_shader_warmup) {
+        m_shader_warmup->step(*m_scene, *m_ui, window_size(), drawable_size());
+        if (m_shader_warmup->done()) m_shader_warmup.reset();
+    }
     poll_audio();
     return true;
 }
@@ -307,8 +313,8 @@ int Window::run() {
         std::printf("frontend bench: %zu frames of scene %d at %dx%d on %s (%s): p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, "
                     "load frame %.2f ms, worst swap interval %.2f ms; %d mesh draws for %d objects, %d UI quads, sky over %d rows (budget 16.7 ms)\n",
                     b.frames, m_engine.scenes().active_index(), d.x, d.y, m_gl_renderer.c_str(),
-                    m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_swaps.worst_ms(), m_scene->stats().mesh_draw_calls,
-                    m_scene->stats().instances, m_ui->stats().quads, m_scene->stats().sky_rows);
+                    m_video_driver.c_str(), b.p50_ms, b.p95_ms, b.p99_ms, b.load_ms, m_swaps.worst_ms(), m_scene_stats.mesh_draw_calls,
+                    m_scene_stats.instances, m_ui_stats.quads, m_scene_stats.sky_rows);
         std::fflush(stdout);
     }
     log_swap_report();

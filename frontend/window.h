@@ -6,8 +6,9 @@
 // One frame: the app's on_frame hook, SDL events (pointer input queued on the engine,
 // focus changes reported as background/foreground), engine.step(real frame time) with
 // the renderer as its draw hook (3D scene, UI canvases, advertising overlays), a
-// screenshot if one is due, the buffer swap, then sleep to the frame-rate target
-// (engine.time().target_frame_rate, or 60 with vsync when it is not set).
+// screenshot if one is due, the buffer swap, a piece of the shader warm-up while it
+// lasts, then sleep to the frame-rate target (engine.time().target_frame_rate, or 60
+// with vsync when it is not set).
 
 #include <chrono>
 #include <cstdint>
@@ -66,6 +67,7 @@ struct WindowOptions {
     bool paced = true;              // sleep to the frame-rate target (tests turn it off)
     bool audio = true;              // open an audio device (silent fallback when none)
     bool warm_shaders = true;       // build every program's driver code in the frames after the first
+    bool separate_stages = true;    // the UI's programs share one vertex stage where the context can
     // glFinish before each swap, so a frame's measured time includes the GPU's work
     // (benchmarks; bench_frames implies it).
     bool finish_frames = false;
@@ -117,8 +119,10 @@ public:
     const std::string& gl_renderer() const { return m_gl_renderer; }
     bool gles() const { return m_gles; }
     bool audio_open() const;
-    const SceneStats& scene_stats() const { return m_scene->stats(); }
-    const UiStats& ui_stats() const { return m_ui->stats(); }
+    // What the last frame shown drew (not the warm-up's draws after it).
+    const SceneStats& scene_stats() const { return m_scene_stats; }
+    const UiStats& ui_stats() const { return m_ui_stats; }
+    bool ui_separate_stages() const { return m_ui->separate_stages(); }
     const std::vector<double>& frame_times() const { return m_frame_times; }  // seconds, bench runs
     bool screenshot_taken() const { return m_shot_done; }
     bool screenshot_ok() const { return m_shot_done && m_shot_ok; }  // taken and written
@@ -155,6 +159,8 @@ private:
     bool m_capture_requested = false;
     bool m_first_frame_shown = false;
     Image m_capture;
+    SceneStats m_scene_stats;
+    UiStats m_ui_stats;
     std::vector<double> m_frame_times;
     std::vector<int> m_frame_scenes;  // active scene after each bench frame
     SwapIntervals m_swaps;                                  // every frame the player saw, loads included

@@ -138,6 +138,51 @@ TEST_F(UiDrawing, EveryIconDrawsItsOwnPicture) {
             EXPECT_NE(pictures[a], pictures[b]) << "icons " << a << " and " << b << " look the same";
 }
 
+TEST_F(UiDrawing, ProgramsSharingOneVertexStageDrawWhatLinkedProgramsDraw) {
+    // Every icon, a rounded outlined box, a flat rect, a soft shadow and a shadowed text:
+    // each program the UI has, drawn once with the one vertex stage they share and once
+    // with a vertex stage linked into each, must give the same pixels.
+    const auto& names = icon_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const glm::vec2 centre{110.0f + 170.0f * static_cast<float>(i % 6), 140.0f + 170.0f * static_cast<float>(i / 6)};
+        auto* img = element("Icon", centre, {140, 140})->add_component<UiImage>();
+        img->shape = UiShape::icon;
+        img->icon = std::string(names[i]);
+    }
+    auto* box = element("Box", {300, 1100}, {400, 200})->add_component<UiImage>();
+    box->shape = UiShape::rounded;
+    box->corner_radius = 40;
+    box->outline = 8;
+    box->color = {0.9f, 0.5f, 0.2f, 0.8f};
+    element("Flat", {800, 1100}, {300, 200})->add_component<UiImage>()->color = {0.2f, 0.7f, 0.3f, 1.0f};
+    auto* label = element("Label", {540, 1500}, {900, 200})->add_component<UiText>();
+    label->text = "Ninefold 9";
+    label->font_size = 100;
+    label->shadow = true;
+    GameObject* button = element("Button", {540, 1760}, {500, 160});  // a raised button casts a soft shadow
+    button->add_component<UiImage>()->color = {0.3f, 0.5f, 0.95f, 1.0f};
+    button->add_component<UiButton>();
+
+    open({.audio = false, .warm_shaders = false});
+    if (!window->ui_separate_stages()) GTEST_SKIP() << "this context has no separable programs";
+    const Image shared = capture();
+    window.reset();
+    open({.audio = false, .warm_shaders = false, .separate_stages = false});
+    ASSERT_FALSE(window->ui_separate_stages());
+    const Image linked = capture();
+
+    ASSERT_EQ(shared.width, linked.width);
+    ASSERT_EQ(shared.height, linked.height);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < shared.height; ++y)
+        for (int x = 0; x < shared.width; ++x) {
+            if (test::differs(shared.at(x, y), linked.at(x, y), 0)) ++differ;
+            if (test::differs(shared.at(x, y), background(), 30)) ++inked;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, shared.width * shared.height / 20) << "the UI drew too little to compare";
+}
+
 TEST_F(UiDrawing, ShapesAndTintFollowTheImage) {
     GameObject* g = element("Panel", {540, 960}, {600, 300});
     auto* img = g->add_component<UiImage>();
