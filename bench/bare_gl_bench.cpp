@@ -1,7 +1,8 @@
 // Level 1's whole window frame against a bare GL program drawing the same triangles, so
 // the renderer's overhead over the least a frame of that scene could cost stays measured
-// (the goal: at most 1.4 times). Both run in one window, at 540 × 960, one after the
-// other, each frame ending in glFinish and the buffer swap.
+// (the goal: at most 1.4 times). Both run in one window, at 540 × 960, in turns of 30
+// frames (240 of each after 3 s of play), each frame ending in glFinish and the buffer
+// swap; each turn's bare frames draw what the turn's last game frame drew.
 //
 //   game   the real Window::frame on level 1, its bot playing: events, the engine's step
 //          (the level's logic), the scene (sky, meshes, shadows, particles, 3D text) and
@@ -12,9 +13,11 @@
 //          per-vertex lit program, nearest first, back faces culled where the game culls
 //          them
 //
-// Reports per-frame medians of both, their ratio, and the triangles and objects of each;
-// `match` is 1 when the objects read here are the ones the game's frame drew (its drawn,
-// culled and reduced counts agree), so the triangles are the same.
+// Reports per-frame medians of both, their ratio, and the triangles and objects of the
+// last turn; `match` is 1 when in every turn the objects read here were the ones the
+// game's frame drew (its drawn, culled and reduced counts agree), so the triangles were
+// the same. The window keeps no triangle count of its own: game_tris is the read
+// objects' count where they match, 0 where they do not.
 //
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 540x960x24" bare_gl_bench
 #include <cstdio>
@@ -52,7 +55,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double frame_dt = 1.0 / 60.0;
 constexpr double play_seconds = 3.0;  // the start tap, then the crowd well out on the field
-constexpr int timed_frames = 240;
+constexpr int timed_frames = 240;  // of each
+constexpr int frames_per_turn = 30;
 
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -358,57 +362,63 @@ void BM_window_frame_vs_bare_gl(benchmark::State& state) {
     double game_instances = 0.0, bare_draws = 0.0, game_draws = 0.0;
     bool match = true;
     for (auto _ : state) {
+        // Short turns of each, so a neighbour's load on a shared machine falls on both;
+        // each turn's bare frames draw what its last game frame drew.
         std::vector<double> game_times, bare_times;
-        for (int i = 0; i < timed_frames; ++i) {
-            const auto t = Clock::now();
-            window.frame(frame_dt);
-            game_times.push_back(ms_since(t));
-        }
-        if (engine.scenes().active_index() != index) {
-            state.SkipWithError("level 1 ended before its frames were timed");
-            return;
-        }
-        // What the last frame drew: nothing has moved since its draw.
-        const nf::Camera* camera = nf::Camera::main(engine);
-        if (!camera) {
-            state.SkipWithError("level 1 has no camera");
-            return;
-        }
-        Capture capture;
-        const glm::ivec2 drawable = window.drawable_size();
-        SceneReader(engine, *camera, drawable, capture);
-        const auto& sky = engine.render_settings().sky;
-        capture.clear = sky ? glm::vec4(sky->horizon, 1.0f) : camera->clear_color;
-        const nf::frontend::SceneStats& stats = window.scene_stats();
-        match = static_cast<int>(capture.items.size()) == stats.instances && capture.culled == stats.culled &&
-                capture.reduced == stats.reduced;
-        if (!match)
-            std::fprintf(stderr, "bare_gl_bench: read %zu objects (%d culled, %d reduced), the frame drew %d (%d, %d)\n",
-                         capture.items.size(), capture.culled, capture.reduced, stats.instances, stats.culled,
-                         stats.reduced);
-        game_instances = stats.instances;
-        game_draws = stats.mesh_draw_calls;
-        game_triangles = bare_triangles = static_cast<double>(capture.triangles);
-        if (!match) game_triangles = 0.0;  // unknown: the objects differ
+        for (int turn = 0; turn < timed_frames / frames_per_turn; ++turn) {
+            for (int i = 0; i < frames_per_turn; ++i) {
+                const auto t = Clock::now();
+                window.frame(frame_dt);
+                game_times.push_back(ms_since(t));
+            }
+            const nf::Camera* camera = nf::Camera::main(engine);
+            if (engine.scenes().active_index() != index || !camera) {
+                state.SkipWithError("level 1 ended before its frames were timed");
+                return;
+            }
+            // Nothing has moved since that frame's draw.
+            Capture capture;
+            const glm::ivec2 drawable = window.drawable_size();
+            SceneReader(engine, *camera, drawable, capture);
+            const auto& sky = engine.render_settings().sky;
+            capture.clear = sky ? glm::vec4(sky->horizon, 1.0f) : camera->clear_color;
+            const nf::frontend::SceneStats& stats = window.scene_stats();
+            const bool same = static_cast<int>(capture.items.size()) == stats.instances &&
+                              capture.culled == stats.culled && capture.reduced == stats.reduced;
+            if (!same)
+                std::fprintf(stderr, "bare_gl_bench: read %zu objects (%d culled, %d reduced), the frame drew %d (%d, %d)\n",
+                             capture.items.size(), capture.culled, capture.reduced, stats.instances, stats.culled,
+                             stats.reduced);
+            match = match && same;
+            game_instances = stats.instances;
+            game_draws = stats.mesh_draw_calls;
+            game_triangles = same ? static_cast<double>(capture.triangles) : 0.0;  // 0: unknown, the objects differ
+            bare_triangles = static_cast<double>(capture.triangles);
 
-        BareScene bare(capture, window.gles());
-        if (!bare.ok()) {
-            state.SkipWithError("bare program did not link");
-            return;
+            BareScene bare(capture, window.gles());
+            if (!bare.ok()) {
+                state.SkipWithError("bare program did not link");
+                return;
+            }
+            const auto bare_frame = [&] {
+                bare.draw(drawable);
+                glFinish();
+                SDL_GL_SwapWindow(sdl_window);
+            };
+            for (int i = 0; i < 3; ++i) bare_frame();  // the driver's code for the draws built
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            for (int i = 0; i < frames_per_turn; ++i) {
+                const auto t = Clock::now();
+                bare_frame();
+                bare_times.push_back(ms_since(t));
+            }
+            if (glGetError() != GL_NO_ERROR) {
+                state.SkipWithError("GL error in the bare frames");
+                return;
+            }
+            bare_draws = bare.draws();
         }
-        for (int i = 0; i < 10; ++i) {  // the driver's code for the draws built
-            bare.draw(drawable);
-            glFinish();
-            SDL_GL_SwapWindow(sdl_window);
-        }
-        for (int i = 0; i < timed_frames; ++i) {
-            const auto t = Clock::now();
-            bare.draw(drawable);
-            glFinish();
-            SDL_GL_SwapWindow(sdl_window);
-            bare_times.push_back(ms_since(t));
-        }
-        bare_draws = bare.draws();
         game_ms = median(game_times);
         bare_ms = median(bare_times);
     }
