@@ -75,6 +75,16 @@ build/release/bench/hunter_bench --benchmark_min_time=1 2>/dev/null | awk '/BM_H
     split($1, n, "/"); printf "    %4s opponents: mean %s %s, p99 %.2f ms\n", n[2], $2, $3, p }'
 xvfb-run -a -s "-screen 0 540x960x24" tools/first_frame/first_frame.py -n "$rounds" "$bin" |
     sed 's/.*: exec to first frame median \([0-9]*\) ms.*/exec -> first window frame on screen:       \1 ms/'
+# Level 1's whole window frame over a bare GL program drawing the same triangles, one
+# draw per object (bench/bare_gl_bench.cpp); "match" is 1 when both drew the same objects.
+: >"$tmp/bare"
+for _ in $(seq "$rounds"); do
+    LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 540x960x24" build/release/bench/bare_gl_bench 2>/dev/null |
+        sed -n 's/.* bare_ms=\([0-9.]*\) .* game_ms=\([0-9.]*\) .* match=\([01]\) ratio=\([0-9.]*\).*/\4 \2 \1 \3/p' >>"$tmp/bare"
+done
+printf 'window frame vs bare GL, level 1:              %s x (%s ms over %s ms, match %s)\n' \
+    "$(cut -d' ' -f1 "$tmp/bare" | median)" "$(cut -d' ' -f2 "$tmp/bare" | median)" \
+    "$(cut -d' ' -f3 "$tmp/bare" | median)" "$(cut -d' ' -f4 "$tmp/bare" | sort | head -1)"
 echo "headless exec -> level 1 built:                $(median <"$tmp/head") s"
 echo "window peak RSS, level 1, no sound device:     $(median <"$tmp/rss_none") MB"
 echo "window peak RSS, level 1, with a device:       $(median <"$tmp/rss_dummy") MB"
