@@ -133,6 +133,7 @@ public:
 private:
     void handle_events();
     void render();
+    void present();  // swaps the drawn frame onto the screen and counts its interval
     void set_background(bool background);
     void after_first_frame();
     void poll_audio();  // starts the sound once its device, asked for off the frame, is there
