@@ -122,8 +122,11 @@ TEST(SettingsPanel, TheGearOpensItAndEachRowFlipsStoresAndAppliesItsSwitch) {
         EXPECT_EQ(g.knob_x(c.row), -knob_before) << "the knob crosses to the other end";
         c.effect(g, probe, !c.default_on);
         // The other three are left as they were.
-        for (const settings::SwitchInfo& s : settings::switches)
-            if (s.name != c.row) EXPECT_FALSE(g.store().has_key(s.key)) << s.key;
+        for (const settings::SwitchInfo& s : settings::switches) {
+            if (s.name != c.row) {
+                EXPECT_FALSE(g.store().has_key(s.key)) << s.key;
+            }
+        }
 
         // A second tap brings it back.
         g.tap(c.row);

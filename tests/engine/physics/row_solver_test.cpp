@@ -35,6 +35,7 @@ TEST(SolverRows, GiveBulletsOwnResultsBitForBit) {
     for (int i = 0; i < 20000; ++i) {
         btSolverBody a{}, b{};
         for (btSolverBody* s : {&a, &b}) {
+            s->m_worldTransform.setIdentity();  // its constructor leaves it unset; the rows never read it
             s->m_deltaLinearVelocity = vec();
             s->m_deltaAngularVelocity = vec();
             s->m_invMass = btVector3(1, 1, 1) * (0.1f + std::abs(u(rng)));
@@ -178,12 +179,15 @@ TEST(SolverRows, AJointedHeapStepsAsBulletsOwnStepsIt) {
         btDefaultCollisionConfiguration config;
         const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
                              CONVEX_HULL_SHAPE_PROXYTYPE};
-        for (int a : kinds)
-            for (int b : kinds)
-                if (a != b || (a != BOX_SHAPE_PROXYTYPE && a != SPHERE_SHAPE_PROXYTYPE))
+        for (int a : kinds) {
+            for (int b : kinds) {
+                if (a != b || (a != BOX_SHAPE_PROXYTYPE && a != SPHERE_SHAPE_PROXYTYPE)) {
                     EXPECT_EQ(config.getCollisionAlgorithmCreateFunc(a, b),
                               config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE))
                         << a << " " << b;
+                }
+            }
+        }
     }
     for (const bool apart : {false, true}) {
         SCOPED_TRACE(apart ? "chains apart" : "chains heaped");
