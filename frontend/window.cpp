@@ -116,7 +116,14 @@ bool Window::open() {
     const glm::ivec2 d = drawable_size();
     log.info("[window] {}x{} ({}x{} pixels) on '{}', {} / {}", w, h, d.x, d.y, m_video_driver, version ? version : "?",
              m_gl_renderer);
-    m_engine.set_draw_hook([this] { render(); });
+    // The picture goes out as soon as it is drawn: what the engine does after its draw
+    // (destroys, a scene load, the save point) then runs in the time before the next
+    // frame is due instead of holding this one back (a level's build, about 2 ms, made
+    // its load frame's swap interval that much longer than its neighbours').
+    m_engine.set_draw_hook([this] {
+        render();
+        present();
+    });
     return true;
 }
 
@@ -243,6 +250,17 @@ void Window::render() {
     }
 }
 
+void Window::present() {
+    if (m_options.bench_frames > 0 || m_options.finish_frames) glFinish();
+    SDL_GL_SwapWindow(m_window);
+    const Clock::time_point swapped = Clock::now();
+    if (m_swaps_seen++ > 0)
+        m_swaps.add(std::chrono::duration<double>(swapped - m_last_swap).count(), m_swaps_seen,
+                    m_engine.scenes().active_index());
+    m_last_swap = swapped;
+    if (!m_first_frame_shown) after_first_frame();
+}
+
 bool Window::frame(double dt) {
     if (!m_window) return false;
     if (m_options.on_frame && !m_options.on_frame(m_engine)) return false;
@@ -253,15 +271,10 @@ bool Window::frame(double dt) {
     m_drawn = false;
     m_engine.step(dt);
     // In the background the engine draws nothing: keep showing the frozen scene.
-    if (!m_drawn) render();
-    if (m_options.bench_frames > 0 || m_options.finish_frames) glFinish();
-    SDL_GL_SwapWindow(m_window);
-    const Clock::time_point swapped = Clock::now();
-    if (m_swaps_seen++ > 0)
-        m_swaps.add(std::chrono::duration<double>(swapped - m_last_swap).count(), m_swaps_seen,
-                    m_engine.scenes().active_index());
-    m_last_swap = swapped;
-    if (!m_first_frame_shown) after_first_frame();
+    if (!m_drawn) {
+        render();
+        present();
+    }
     // The frame is on screen and the next one is not due until the pacing sleep ends: a
     // piece of the warm-up here takes that idle time instead of delaying a frame (a piece
     // that outlasts it delays the next frame by the difference only). It draws into the

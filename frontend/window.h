@@ -5,10 +5,10 @@
 //
 // One frame: the app's on_frame hook, SDL events (pointer input queued on the engine,
 // focus changes reported as background/foreground), engine.step(real frame time) with
-// the renderer as its draw hook (3D scene, UI canvases, advertising overlays), a
-// screenshot if one is due, the buffer swap, a piece of the shader warm-up while it
-// lasts, then sleep to the frame-rate target (engine.time().target_frame_rate, or 60
-// with vsync when it is not set).
+// the renderer as its draw hook (3D scene, UI canvases, advertising overlays, a
+// screenshot if one is due, then the buffer swap, before the engine's end of frame and
+// any scene load), a piece of the shader warm-up while it lasts, then sleep to the
+// frame-rate target (engine.time().target_frame_rate, or 60 with vsync when it is not set).
 
 #include <chrono>
 #include <cstdint>
@@ -133,6 +133,7 @@ public:
 private:
     void handle_events();
     void render();
+    void present();  // swaps the drawn frame onto the screen and counts its interval
     void set_background(bool background);
     void after_first_frame();
     void poll_audio();  // starts the sound once its device, asked for off the frame, is there

@@ -346,6 +346,30 @@ TEST_F(WindowTest, PointerReachesTheEngineInScreenPixels) {
     EXPECT_FALSE(engine.input().pointer_held());
 }
 
+TEST_F(WindowTest, AFrameThatLoadsASceneIsOnScreenBeforeTheSceneIsBuilt) {
+    // The load runs after the engine's draw; the frame drawn just before it goes out
+    // first, so a slow build waits in the time before the next frame instead of holding
+    // this one back. In the background nothing is drawn, and the frozen picture still
+    // goes out once a frame.
+    std::uint64_t swaps_at_build = 0;
+    engine.scenes().add_scene("First", [](Engine&) {});
+    const int second = engine.scenes().add_scene("Second", [&](Engine&) {
+        swaps_at_build = window->swap_intervals().count();
+    });
+    open({.audio = false});
+    frames(2);
+    ASSERT_EQ(window->swap_intervals().count(), 2u);
+    engine.scenes().load(second);
+    frames(1);
+    EXPECT_EQ(engine.scenes().active_index(), second);
+    EXPECT_EQ(swaps_at_build, 3u);  // this frame's swap came before the build
+    EXPECT_EQ(window->swap_intervals().count(), 3u);
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(2);
+    ASSERT_TRUE(engine.in_background());
+    EXPECT_EQ(window->swap_intervals().count(), 5u);
+}
+
 TEST_F(WindowTest, QuitEventEndsTheRun) {
     open({.audio = false});
     SDL_Event quit{};
