@@ -76,6 +76,20 @@ GlProgram::~GlProgram() {
     if (m_id) glDeleteProgram(m_id);
 }
 
+// After glLinkProgram: on failure the driver's message goes to error() and the program
+// is deleted, leaving none.
+bool GlProgram::linked(const char* name) {
+    GLint ok = 0;
+    glGetProgramiv(m_id, GL_LINK_STATUS, &ok);
+    if (ok) return true;
+    char log[2048] = {};
+    glGetProgramInfoLog(m_id, sizeof log, nullptr, log);
+    m_error = std::string(name) + " link: " + log;
+    glDeleteProgram(m_id);
+    m_id = 0;
+    return false;
+}
+
 bool GlProgram::build(const char* name, const char* vertex_body, const char* fragment_body) {
     m_error.clear();
     ++s_builds;
@@ -92,17 +106,7 @@ bool GlProgram::build(const char* name, const char* vertex_body, const char* fra
     glLinkProgram(m_id);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(m_id, sizeof log, nullptr, log);
-        m_error = std::string(name) + " link: " + log;
-        glDeleteProgram(m_id);
-        m_id = 0;
-        return false;
-    }
-    return true;
+    return linked(name);
 }
 
 bool GlProgram::build_stage(const char* name, GLenum stage, const char* body) {
@@ -120,17 +124,7 @@ bool GlProgram::build_stage(const char* name, GLenum stage, const char* body) {
     glAttachShader(m_id, shader);
     glLinkProgram(m_id);
     glDeleteShader(shader);
-    GLint ok = 0;
-    glGetProgramiv(m_id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(m_id, sizeof log, nullptr, log);
-        m_error = std::string(name) + " link: " + log;
-        glDeleteProgram(m_id);
-        m_id = 0;
-        return false;
-    }
-    return true;
+    return linked(name);
 }
 
 }  // namespace nf::frontend

@@ -56,6 +56,8 @@ public:
     static int builds() { return s_builds; }
 
 private:
+    bool linked(const char* name);
+
     static inline int s_builds = 0;
     GLuint m_id = 0;
     std::string m_error;
