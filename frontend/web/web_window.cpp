@@ -283,9 +283,7 @@ void WebWindow::pace(double now_ms) {
     m_last_frame_ms = now_ms;
     // A hidden page, a covered game or a stall (a load, a tab switch) says nothing of the pace.
     if (m_engine.in_background() || since <= 0.0 || since > 250.0) {
-        m_intervals.clear();
-        m_judged = 0;
-        m_judged_ms = 0.0;
+        forget_pace();
         return;
     }
     m_intervals.push_back(since);
@@ -301,8 +299,7 @@ void WebWindow::pace(double now_ms) {
         if (median > 18.5 && m_scene_ratio > floor_ratio) {
             const double asked = std::floor(m_scene_ratio * std::sqrt(display_ms / median) / step) * step;
             m_scene_ratio = std::max(floor_ratio, std::min(m_scene_ratio - step, asked));
-            m_intervals.clear();
-            m_judged = 0;
+            forget_pace();
             m_engine.log().info("[web] frames behind: the scene drawn at {:.2f} pixels per CSS pixel", m_scene_ratio);
             return;
         }
@@ -314,10 +311,15 @@ void WebWindow::pace(double now_ms) {
             m_scene_ratio = std::min(canvas_ratio, m_scene_ratio + step);
             m_engine.log().info("[web] frames on time: the scene drawn at {:.2f} pixels per CSS pixel", m_scene_ratio);
         }
-        m_intervals.clear();
-        m_judged = 0;
-        m_judged_ms = 0.0;
+        forget_pace();
     }
+}
+
+// After a change of scale or a pause the frames before say nothing of those to come.
+void WebWindow::forget_pace() {
+    m_intervals.clear();
+    m_judged = 0;
+    m_judged_ms = 0.0;
 }
 
 void WebWindow::frame(double dt) {

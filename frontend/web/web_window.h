@@ -73,6 +73,7 @@ private:
     void render();
     void fit_canvas();
     void pace(double now_ms);
+    void forget_pace();
     void draw_scene(bool hidden);
 
     Engine& m_engine;
